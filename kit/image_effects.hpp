@@ -1,0 +1,29 @@
+// image_effects.hpp: bilinear resampling, the cached Gaussian kernels, blur and desaturation.
+//
+// The blur runs at one sixth of the resolution for the frosted backdrop of the extension
+// launcher. Resampling and blurring may run on several threads at once on different images.
+#pragma once
+
+#include "kit/textures.hpp"
+
+#include <SFML/Graphics/Image.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+using GaussianKernel = std::shared_ptr<const std::vector<float>>;
+
+// Resamples RGBA pixels (rows top to bottom, no padding) of srcW x srcH into dstW x dstH.
+// Both variants give the same bytes; the vectorised one needs AVX2.
+void resizePixelsBilinearPlain(const std::uint8_t* src, int srcW, int srcH, std::uint8_t* dst, int dstW,
+                               int dstH);
+void resizePixelsBilinearVectorised(const std::uint8_t* src, int srcW, int srcH, std::uint8_t* dst, int dstW,
+                                    int dstH);
+bool processorHasAvx2();
+
+void resizeTextureBilinear(KitTexture& texture, int newW, int newH);
+GaussianKernel gaussianKernel(int radius, double sigma);
+void blurImage(sf::Image& image, int radius, double sigma);
+void blurTexture(KitTexture& texture, double sigma);
+sf::Color desaturateColor(sf::Color color, float amount);

@@ -1,0 +1,25 @@
+// input.hpp: the per-frame event pump and the pointer tests.
+//
+// pollInput refills kitState.input and the key queue once per frame from the window's
+// events; the frame drivers of the three programs call it. The screens read the record and
+// test the pointer against their click rectangles.
+#pragma once
+
+#include "kit/kit_state.hpp"
+
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Window/Event.hpp>
+#include <SFML/Window/Keyboard.hpp>
+
+#include <string>
+
+void pollInput(sf::RenderWindow& window);
+// The effect of one window event on the input record (the pump calls it per event).
+void applyInputEvent(const sf::Event& event, sf::RenderWindow& window);
+// The key's name in the queue: "0x" and two lowercase hexadecimal digits.
+std::string keyName(sf::Keyboard::Key key);
+
+sf::Vector2i pointerPosition(const sf::RenderWindow& window);
+// Edges included; in developer mode the rectangle is outlined as well.
+bool pointerInRect(float x, float y, float w, float h, sf::RenderWindow& window);
+void resetInput();

@@ -1,0 +1,82 @@
+// kit_state.hpp: the kit's one process-wide record, shared by all three programs.
+//
+// The drawing style, the user-interface font with the one text object that draws every text,
+// the per-frame input record with its key queue, and the pump's two globals (close request and
+// input cool-down). Each program's own state record (AppState, SettingsState) holds the rest.
+// Everything here belongs to the user-interface thread.
+#pragma once
+
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/Text.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One enumeration for both text axes. Horizontal takes Left, Right or Center; vertical takes
+// Center, Top or Bottom. Any other value counts as Center on that axis.
+enum class TextAlign : int { Left = 0, Right = 1, Center = 2, Top = 3, Bottom = 4 };
+
+// Ends of lines and of thick arcs. Any other value draws no caps.
+enum class LineCap : int { None = 0, Round = 1, Square = 2 };
+
+// The current style that every draw call reads. Callers set it, then draw.
+struct DrawStyle {
+    sf::Color textColor = sf::Color(0, 0, 0, 255);
+    TextAlign alignX = TextAlign::Left;
+    TextAlign alignY = TextAlign::Top;
+
+    sf::Color fillColor = sf::Color(0, 0, 0, 255);
+    sf::Color lineColor = sf::Color(0, 0, 0, 255);
+    float lineWidth = 1.0f;
+    LineCap lineCap = LineCap::Round;
+
+    // The settings and repair programs draw with whole-pixel line widths.
+    bool wholePixelLineWidth = false;
+    // The settings program's circle outline also fills the inside with the fill colour.
+    bool filledCircleOutline = false;
+    // The repair program's lines always end in round caps, whatever lineCap says.
+    bool alwaysRoundCaps = false;
+};
+
+// The per-frame input state, refilled by pollInput once per frame.
+struct InputRecord {
+    bool moved = false;
+    bool leftPressed = false;
+    bool leftReleased = false;
+    bool rightPressed = false;
+    bool rightReleased = false;
+    bool middlePressed = false;
+    bool middleReleased = false;
+    bool leftHeld = false;
+    bool rightHeld = false;
+    bool middleHeld = false;
+    std::int32_t wheel = 0;
+    std::int32_t touchCount = 0;
+    std::int32_t pointerX = 0;
+    std::int32_t pointerY = 0;
+};
+
+struct KitState {
+    DrawStyle style;
+
+    // Opened from the font file at start-up; until then texts draw nothing visible.
+    sf::Font uiFont;
+    sf::Text sharedText{sf::String(), uiFont, 30};
+
+    InputRecord input;
+    // Keys typed this frame: one-character strings from text events and "0x.." key names.
+    std::vector<std::string> keyQueue;
+    bool keyDown = false;
+    bool keyUp = false;
+
+    // Set by the pump on a close request; modal screens clear it again when they end.
+    bool exitRequested = false;
+    // Frames that the pump still swallows whole after a modal screen closed.
+    std::int32_t inputCooldownFrames = 0;
+    // Developer mode: pointerInRect outlines every click rectangle.
+    bool outlineClickRects = false;
+};
+
+extern KitState kitState;

@@ -1,0 +1,17 @@
+// window.hpp: opening program windows and the few window calls whose form differs between
+// SFML versions. Called by the three programs' start-ups and by the platform calls that need
+// a window's native handle.
+#pragma once
+
+#include "platform/platform.hpp"
+
+#include <SFML/Graphics/RenderWindow.hpp>
+
+#include <cstdint>
+#include <string_view>
+
+// A width below 1 becomes 800, a height below 1 becomes 600, an empty title "VantleWindow".
+void createKitWindow(sf::RenderWindow& window, int width, int height, std::string_view titleUtf8,
+                     std::uint32_t style, const sf::ContextSettings& settings);
+
+NativeWindow nativeHandle(const sf::Window& window);

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing TivSlate needs.
+# Called by the README's two commands and by CI; safe to run again (apt-get skips what is there).
+set -euo pipefail
+
+packages=(
+  # toolchain and test libraries
+  build-essential cmake ninja-build clang clang-format libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev pkg-config
+  # graphics, windowing and the platform layer
+  libsfml-dev libx11-dev libxi-dev libxtst-dev libxrandr-dev
+  libzip-dev libcanberra-dev
+  # data files: font, icon theme, SVG rasteriser, zip archive
+  fonts-wqy-microhei breeze-icon-theme librsvg2-bin
+  # end-to-end tests: a real X server of their own
+  xvfb xauth x11-utils libgl1-mesa-dri libglx-mesa0
+)
+
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=sudo
+else
+  sudo=
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
