@@ -1,1 +1,245 @@
-// placeholder: being written
+// x11.cpp: the platform layer on X11.
+//
+// The layer keeps one connection of its own to the X server, opened on first use and kept for
+// the whole run, so it never disturbs the connection SFML draws through. Every request that
+// names a window runs inside an error trap: a window may vanish between two calls, and Xlib's
+// default handler would end the program for that.
+#include "platform/platform.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Connection and error trap
+
+Display* connection() {
+    static Display* display = XOpenDisplay(nullptr);
+    return display;
+}
+
+// Runs the requests of `body` with errors ignored; true when none of them failed.
+template <typename Body>
+bool trapped(Display* display, Body body) {
+    static bool failed = false;
+    failed = false;
+    XSync(display, False);
+    auto previous = XSetErrorHandler([](Display*, XErrorEvent*) -> int {
+        failed = true;
+        return 0;
+    });
+    body();
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return !failed;
+}
+
+Atom atom(Display* display, const char* name) { return XInternAtom(display, name, False); }
+
+// The bytes of a window property, empty when it is missing.
+std::vector<unsigned char> property(Display* display, Window window, Atom name, Atom type, int& format,
+                                    unsigned long& items) {
+    std::vector<unsigned char> bytes;
+    Atom actualType = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    format = 0;
+    items = 0;
+    trapped(display, [&] {
+        if (XGetWindowProperty(display, window, name, 0, 1 << 20, False, type, &actualType, &format, &items,
+                               &remaining, &data) != Success)
+            data = nullptr;
+    });
+    if (data != nullptr) {
+        // Xlib hands 32-bit items out as longs.
+        const std::size_t unit = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
+        bytes.assign(data, data + items * unit);
+        XFree(data);
+    } else {
+        items = 0;
+    }
+    return bytes;
+}
+
+std::vector<Window> windowList(Display* display, Window window, Atom name) {
+    int format = 0;
+    unsigned long items = 0;
+    const auto bytes = property(display, window, name, XA_WINDOW, format, items);
+    std::vector<Window> windows;
+    if (format != 32) return windows;
+    for (unsigned long i = 0; i < items; ++i) {
+        long value = 0;
+        std::memcpy(&value, bytes.data() + i * sizeof(long), sizeof(long));
+        windows.push_back(static_cast<Window>(value));
+    }
+    return windows;
+}
+
+// A window manager that follows the desktop conventions announces itself on the root window.
+bool windowManagerRuns(Display* display) {
+    const Atom check = atom(display, "_NET_SUPPORTING_WM_CHECK");
+    const auto onRoot = windowList(display, DefaultRootWindow(display), check);
+    if (onRoot.empty()) return false;
+    const auto onChild = windowList(display, onRoot.front(), check);
+    return !onChild.empty() && onChild.front() == onRoot.front();
+}
+
+std::string windowTitle(Display* display, Window window) {
+    int format = 0;
+    unsigned long items = 0;
+    auto bytes = property(display, window, atom(display, "_NET_WM_NAME"), atom(display, "UTF8_STRING"), format,
+                          items);
+    if (format != 8) bytes = property(display, window, XA_WM_NAME, AnyPropertyType, format, items);
+    if (format != 8) return {};
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Top-level windows: the window manager's client list when it keeps one, else the root's
+// children and one level below them (where a window manager without the list puts frames).
+std::vector<Window> topLevelWindows(Display* display) {
+    const Window root = DefaultRootWindow(display);
+    auto windows = windowList(display, root, atom(display, "_NET_CLIENT_LIST"));
+    if (!windows.empty()) return windows;
+    auto children = [&](Window parent) {
+        std::vector<Window> found;
+        Window rootReturn = 0;
+        Window parentReturn = 0;
+        Window* list = nullptr;
+        unsigned int count = 0;
+        trapped(display, [&] {
+            if (XQueryTree(display, parent, &rootReturn, &parentReturn, &list, &count) == 0) list = nullptr;
+        });
+        if (list != nullptr) {
+            found.assign(list, list + count);
+            XFree(list);
+        }
+        return found;
+    };
+    for (Window top : children(root)) {
+        windows.push_back(top);
+        for (Window inner : children(top)) windows.push_back(inner);
+    }
+    return windows;
+}
+
+void sendRootMessage(Display* display, Window window, Atom type, long a, long b, long c) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = a;
+    event.xclient.data.l[1] = b;
+    event.xclient.data.l[2] = c;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+}
+
+} // namespace
+
+// -------------------------------------------------------------------------------------------------
+// Screen and windows
+
+ScreenSize screenSize() {
+    Display* display = connection();
+    if (display == nullptr) return {};
+    const int screen = DefaultScreen(display);
+    return {DisplayWidth(display, screen), DisplayHeight(display, screen)};
+}
+
+NativeWindow findWindowByTitle(std::string_view titleUtf8) {
+    Display* display = connection();
+    if (display == nullptr) return 0;
+    for (Window window : topLevelWindows(display))
+        if (windowTitle(display, window) == titleUtf8) return window;
+    return 0;
+}
+
+bool windowExists(NativeWindow window) {
+    Display* display = connection();
+    if (display == nullptr || window == 0) return false;
+    XWindowAttributes attributes{};
+    bool found = false;
+    trapped(display, [&] { found = XGetWindowAttributes(display, window, &attributes) != 0; });
+    return found;
+}
+
+void bringWindowToFront(NativeWindow window) {
+    Display* display = connection();
+    if (display == nullptr || window == 0) return;
+    const bool managed = windowManagerRuns(display);
+    trapped(display, [&] {
+        XMapRaised(display, window);
+        if (managed) {
+            // Source 2: a request on the user's behalf, which window managers do not refuse.
+            sendRootMessage(display, window, atom(display, "_NET_ACTIVE_WINDOW"), 2, CurrentTime, 0);
+        }
+    });
+    if (!managed) {
+        // Without a window manager nobody else hands out the focus; a window that is not yet
+        // viewable refuses it, and the next call tries again.
+        trapped(display, [&] { XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime); });
+    }
+}
+
+void setTaskbarVisible(NativeWindow window, bool visible) {
+    // Only a change goes to the window manager; the frame loops call this every frame.
+    static NativeWindow lastWindow = 0;
+    static bool lastVisible = true;
+    if (window == lastWindow && visible == lastVisible) return;
+    Display* display = connection();
+    if (display == nullptr || window == 0 || !windowManagerRuns(display)) return;
+    lastWindow = window;
+    lastVisible = visible;
+    const long action = visible ? 0 : 1; // _NET_WM_STATE_REMOVE or _NET_WM_STATE_ADD
+    trapped(display, [&] {
+        sendRootMessage(display, window, atom(display, "_NET_WM_STATE"), action,
+                        static_cast<long>(atom(display, "_NET_WM_STATE_FULLSCREEN")),
+                        static_cast<long>(atom(display, "_NET_WM_STATE_ABOVE")));
+    });
+}
+
+// -------------------------------------------------------------------------------------------------
+// Keys, buttons and time
+
+bool asyncKeyDown(AsyncKey key) {
+    Display* display = connection();
+    if (display == nullptr) return false;
+    if (key == AsyncKey::LeftButton || key == AsyncKey::RightButton || key == AsyncKey::MiddleButton) {
+        Window rootReturn = 0;
+        Window childReturn = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+        XQueryPointer(display, DefaultRootWindow(display), &rootReturn, &childReturn, &rootX, &rootY, &x, &y,
+                      &mask);
+        const unsigned int button = key == AsyncKey::LeftButton    ? Button1Mask
+                                    : key == AsyncKey::RightButton ? Button3Mask
+                                                                   : Button2Mask;
+        return (mask & button) != 0;
+    }
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    auto down = [&](KeySym symbol) {
+        const KeyCode code = XKeysymToKeycode(display, symbol);
+        return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
+    };
+    switch (key) {
+    case AsyncKey::Control: return down(XK_Control_L) || down(XK_Control_R);
+    case AsyncKey::F10: return down(XK_F10);
+    case AsyncKey::Enter: return down(XK_Return) || down(XK_KP_Enter);
+    default: return false;
+    }
+}
+
+void sleepMilliseconds(int milliseconds) {
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}

@@ -1,1 +1,57 @@
-// placeholder: being written
+// frame.cpp: the frame driver and the animation clocks.
+#include "board/shell/frame.hpp"
+
+#include "kit/input.hpp"
+
+namespace {
+
+// A value that climbs by `step` to 250 and falls back to 1, over and over.
+void pulse(int& value, bool& falling, int step) {
+    if (!falling) {
+        value += step;
+        if (value >= 250) {
+            value = 250;
+            falling = true;
+        }
+    } else {
+        value -= step;
+        if (value <= 1) {
+            value = 1;
+            falling = false;
+        }
+    }
+}
+
+void spin(int& degrees, int step, int extraWhileFalling, bool falling) {
+    degrees += step;
+    if (falling) degrees += extraWhileFalling;
+    if (degrees >= 360) degrees -= 360;
+}
+
+} // namespace
+
+void advanceClocks(AnimationClocks& clocks) {
+    pulse(clocks.pulseSlow, clocks.pulseSlowFalling, 3);
+    spin(clocks.spinSlow, 10, 3, clocks.pulseSlowFalling);
+    pulse(clocks.pulseFast, clocks.pulseFastFalling, 20);
+    spin(clocks.spinFast, 20, 20, clocks.pulseFastFalling);
+
+    // Cycles of 62 frames (61 updates and one turn-over frame), alternating ease-in and ease-out.
+    if (clocks.easeFrame > 60) {
+        clocks.easeFrame = 0;
+        clocks.easeIn = !clocks.easeIn;
+        return;
+    }
+    const double x = clocks.easeFrame / 60.0;
+    const double rest = 1.0 - x;
+    const double y = clocks.easeIn ? x * x : 1.0 - rest * rest * rest * rest;
+    clocks.easeValue = static_cast<int>(y * 100.0);
+    clocks.easeFrame += 1;
+}
+
+void runFrame(int frameLimit, sf::RenderWindow& window) {
+    window.setFramerateLimit(static_cast<unsigned>(frameLimit));
+    window.display();
+    pollInput(window);
+    advanceClocks(app.clocks);
+}

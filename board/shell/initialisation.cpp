@@ -1,1 +1,10 @@
-// placeholder: being written
+// initialisation.cpp: the board's set-up before the splash.
+#include "board/shell/initialisation.hpp"
+
+#include "board/shell/app_state.hpp"
+#include "kit/window.hpp"
+
+void initialiseBoard(sf::RenderWindow& window) {
+    app.nativeWindow = nativeHandle(window);
+    kitState.outlineClickRects = app.settings.debugMode;
+}

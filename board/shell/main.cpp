@@ -1,1 +1,4 @@
-int main() { return 0; }
+// main.cpp: the board program's entry point.
+#include "board/shell/startup.hpp"
+
+int main() { return runBoard(); }

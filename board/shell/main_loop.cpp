@@ -1,1 +1,151 @@
-// placeholder: being written
+// main_loop.cpp: the board's main loop.
+//
+// Per frame: the taskbar by focus, the frame driver, the clear, then (while the board has the
+// focus) the board's layers and the status overlay over them, the developer key, and last the
+// marker watch, which runs whether or not the board has the focus.
+#include "board/shell/main_loop.hpp"
+
+#include "board/shell/crash.hpp"
+#include "board/shell/frame.hpp"
+#include "kit/image_effects.hpp"
+#include "kit/text.hpp"
+#include "platform/platform.hpp"
+
+#include <cstdio>
+#include <ctime>
+#include <exception>
+
+// -------------------------------------------------------------------------------------------------
+// Overlay rules
+
+std::string formatClockText(int hours, int minutes) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", hours % 100, minutes % 100);
+    return text;
+}
+
+sf::Color clockTextColor(const UserSettings& settings, const std::string& channel, int barAlpha) {
+    const auto alpha = static_cast<sf::Uint8>(255 - barAlpha);
+    if (channel != "Alpha")
+        return settings.whiteBoard ? sf::Color(155, 0, 0, alpha) : sf::Color(255, 50, 50, alpha);
+    if (!settings.whiteBoard) {
+        if (settings.debugMode) return sf::Color(255, 255, 100, alpha);
+        const sf::Color main = settings.mainColor;
+        return sf::Color(main.r, main.g, main.b, alpha);
+    }
+    if (settings.debugMode) return sf::Color(155, 155, 0, alpha);
+    auto darker = [](sf::Uint8 c) { return static_cast<sf::Uint8>(c * 0.6); };
+    const sf::Color main = settings.mainColor;
+    return sf::Color(darker(main.r), darker(main.g), darker(main.b), alpha);
+}
+
+bool markerFilePresent() {
+    for (const char* name : {restoreMarker, restartMarker}) {
+        if (std::FILE* file = std::fopen(name, "rb")) {
+            std::fclose(file);
+            return true;
+        }
+    }
+    return false;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Developer mode
+
+void toggleDeveloperMode(bool on) {
+    app.settings.debugMode = on;
+    kitState.outlineClickRects = on;
+
+    // The notification bar takes a dark shade of the mode's colour.
+    const sf::Color base = on ? sf::Color(255, 255, 100, 255) : app.settings.mainColor;
+    const float factor = on ? 0.23f : 0.34f;
+    const sf::Color grey = desaturateColor(base, 0.5f);
+    auto shade = [factor](sf::Uint8 c) { return static_cast<sf::Uint8>(static_cast<float>(c) * factor); };
+    app.accentColor = sf::Color(shade(grey.r), shade(grey.g), shade(grey.b), grey.a);
+    app.toastBackground = app.accentColor;
+
+    sleepMilliseconds(1000);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Status overlay
+
+namespace {
+
+void drawClock(sf::RenderWindow& window, unsigned width) {
+    if (app.clockRefreshFrames < 60) {
+        app.clockRefreshFrames += 1;
+    } else {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        app.clockText = formatClockText(local.tm_hour, local.tm_min);
+        app.clockRefreshFrames = 0;
+    }
+    // The clock fades out while a notification slides out of its corner.
+    if (app.barAlpha >= 255) return;
+    setTextAlign(TextAlign::Center, TextAlign::Center);
+    setTextColorAndSize(clockTextColor(app.settings, app.channel, app.barAlpha), width / 45);
+    const int w = static_cast<int>(width);
+    drawText(static_cast<float>(w * 95 / 100), static_cast<float>(w / 48), app.clockText, window);
+}
+
+void drawModeLabel(sf::RenderWindow& window, unsigned width, unsigned height) {
+    const auto x = static_cast<float>(width / 50);
+    const auto y = static_cast<float>(height / 50);
+    if (app.settings.debugMode) {
+        setTextAlign(TextAlign::Left, TextAlign::Top);
+        setTextColorAndSize(sf::Color(255, 255, 100, 255), width / 70);
+        drawText(x, y, "开发者模式", window);
+        drawText(x, static_cast<float>(3 * height / 50), "当前线段句柄：" + std::to_string(app.overlaySegmentValue),
+                 window);
+        if (app.overlayCountFrames < 600)
+            app.overlayCountFrames += 1;
+        else
+            app.overlayCountFrames = 0;
+    } else if (app.settings.safeMode) {
+        setTextAlign(TextAlign::Left, TextAlign::Top);
+        setTextColorAndSize(sf::Color(200, 0, 0, 255), width / 70);
+        drawText(x, y, "安全模式 " + app.version, window);
+    } else if (app.channel != "Alpha") {
+        setTextAlign(TextAlign::Left, TextAlign::Top);
+        setTextColorAndSize(sf::Color(255, 50, 50, 255), width / 60);
+        drawText(x, y, app.channel + "  " + app.version, window);
+    }
+}
+
+void runMainFrame(sf::RenderWindow& window) {
+    const bool focused = window.hasFocus();
+    setTaskbarVisible(app.nativeWindow, !focused);
+    runFrame(60, window);
+    window.clear(app.settings.whiteBoard ? sf::Color(230, 230, 230, 255) : sf::Color(30, 30, 30, 255));
+
+    if (window.hasFocus()) {
+        const sf::Vector2u size = window.getSize();
+        drawClock(window, size.x);
+        drawModeLabel(window, size.x, size.y);
+        if (asyncKeyDown(AsyncKey::Control) && asyncKeyDown(AsyncKey::F10))
+            toggleDeveloperMode(!app.settings.debugMode);
+    }
+
+    // From the second second on, a marker from the settings program ends the board at once.
+    if (app.markerCheckFrames < 60) {
+        app.markerCheckFrames += 1;
+    } else if (markerFilePresent()) {
+        std::exit(0);
+    }
+}
+
+} // namespace
+
+void runMainLoop(sf::RenderWindow& window) {
+    while (window.isOpen() && !kitState.exitRequested) {
+        try {
+            runMainFrame(window);
+        } catch (const std::exception& error) {
+            reportFatal(mainLoopCrashText, error.what());
+        } catch (...) {
+            reportFatal(mainLoopCrashText, "unknown exception");
+        }
+    }
+}

@@ -1,1 +1,104 @@
-// placeholder: being written
+// startup.cpp: the board's start-up, in its fixed order, and its shutdown.
+#include "board/shell/startup.hpp"
+
+#include "board/shell/app_state.hpp"
+#include "board/shell/initialisation.hpp"
+#include "board/shell/main_loop.hpp"
+#include "board/shell/splash.hpp"
+#include "board/shell/welcome.hpp"
+#include "kit/text.hpp"
+#include "kit/textures.hpp"
+#include "kit/window.hpp"
+#include "platform/platform.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool canOpenForReading(const char* name) {
+    std::FILE* file = std::fopen(name, "rb");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+}
+
+void applySettingsOverrides(int screenWidth) {
+    UserSettings& settings = app.settings;
+    if (settings.safeMode) {
+        settings.enableAnimation = false;
+        settings.antialiasing = 0;
+        settings.mainColor = sf::Color(200, 0, 0, 255);
+    } else {
+        app.screenScale = static_cast<float>(screenWidth / 1920.0);
+    }
+}
+
+// A second board only brings the first one forward.
+void leaveIfAnotherBoardRuns() {
+    const NativeWindow running = findWindowByTitle(boardWindowTitle);
+    if (running != 0 && windowExists(running)) {
+        bringWindowToFront(running);
+        std::exit(0);
+    }
+}
+
+void openWindow(sf::RenderWindow& window, const WindowPlacement& launch) {
+    sf::ContextSettings context;
+    context.antialiasingLevel = static_cast<unsigned>(std::max(0, app.settings.antialiasing));
+    createKitWindow(window, launch.width, launch.height, boardWindowTitle, sf::Style::None, context);
+    window.setPosition({launch.x, launch.y});
+    // The X desktop has no composited border colour or corner preference: the window keeps
+    // the system's look, and keys reach the board as plain keys without an input method.
+    if (!app.settings.safeMode) setWindowIconFromFile(window, programIconFile);
+}
+
+// Full screen one pixel below the top edge, so the desktop does not take the window for an
+// exclusive full-screen program.
+void enterFullScreen(sf::RenderWindow& window, int screenWidth, int screenHeight) {
+    window.setPosition({0, 1});
+    bringWindowToFront(app.nativeWindow);
+    window.setSize({static_cast<unsigned>(screenWidth), static_cast<unsigned>(screenHeight)});
+    window.requestFocus();
+}
+
+void shutDown(sf::RenderWindow& window) {
+    window.close();
+    for (int i = 0; i < 5; ++i) {
+        setTaskbarVisible(app.nativeWindow, true);
+        sleepMilliseconds(100);
+    }
+    // A normal end leaves the next start an empty board.
+    std::remove(backupFile);
+}
+
+} // namespace
+
+int runBoard() {
+    loadUserSettings();
+    applySettingsOverrides(screenSize().width);
+    leaveIfAnotherBoardRuns();
+
+    openUiFont(uiFontFile);
+    std::remove(restartMarker);
+    std::remove(restoreMarker);
+
+    const ScreenSize screen = screenSize();
+    const WindowPlacement launch = launchPlacement(screen.width, screen.height);
+    sf::RenderWindow window;
+    openWindow(window, launch);
+
+    initialiseBoard(window);
+    runSplash(window, screen.width, screen.height);
+    enterFullScreen(window, screen.width, screen.height);
+
+    if (!canOpenForReading(userSettingsFile)) {
+        runWelcomeScreen(window);
+        writeDefaultUserSettings();
+    }
+
+    runMainLoop(window);
+    shutDown(window);
+    return 0;
+}

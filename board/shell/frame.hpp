@@ -1,0 +1,13 @@
+// frame.hpp: the frame driver that every screen of the board calls once per frame.
+//
+// runFrame presents what was drawn since the previous call, pumps the window's events and
+// advances the shared animation clocks. Called by the splash, the main loop and every modal
+// screen before it clears and draws its next frame.
+#pragma once
+
+#include "board/shell/app_state.hpp"
+
+#include <SFML/Graphics/RenderWindow.hpp>
+
+void runFrame(int frameLimit, sf::RenderWindow& window);
+void advanceClocks(AnimationClocks& clocks);

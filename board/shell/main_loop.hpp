@@ -1,0 +1,32 @@
+// main_loop.hpp: the board's main loop with its status overlay, developer key and marker watch.
+//
+// Called once by the start-up after the splash; returns when the window closes or a close
+// was requested. The colour and text rules of the overlay are plain functions so the tests
+// can check them without a window.
+#pragma once
+
+#include "board/shell/app_state.hpp"
+
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+
+#include <string>
+
+// Files through which the settings program asks the board to save and quit.
+inline constexpr const char* restartMarker = "Restart";
+inline constexpr const char* restoreMarker = "Restore";
+// The crash module text of an exception thrown inside a frame.
+inline constexpr const char* mainLoopCrashText = "TivSlate发生严重的意外问题";
+
+void runMainLoop(sf::RenderWindow& window);
+
+// Turns developer mode on or off at run time, then pauses the board for one second so that
+// a held Ctrl+F10 toggles at most once a second.
+void toggleDeveloperMode(bool on);
+
+// "HH:MM", hours 00 to 23.
+std::string formatClockText(int hours, int minutes);
+// The clock's colour at alpha 255 - barAlpha, by board colour, developer mode and channel.
+sf::Color clockTextColor(const UserSettings& settings, const std::string& channel, int barAlpha);
+// Whether one of the marker files can be opened for reading in the working directory.
+bool markerFilePresent();

@@ -1,0 +1,14 @@
+// startup.hpp: the board program's start-up and shutdown.
+//
+// Settings, single instance, font and markers, the launch window, initialisation, the splash
+// and growth, the first-run welcome, the main loop, and the shutdown that leaves the next
+// start an empty board. Called by main(); returns the process's exit code.
+#pragma once
+
+// The board window's title, which is also the board's identity for the other programs.
+inline constexpr const char* boardWindowTitle = "TivSlate";
+inline constexpr const char* uiFontFile = "Fonter.dll";
+inline constexpr const char* programIconFile = "Virodi.Icon.dll";
+inline constexpr const char* backupFile = "TivSlateBackUpFile";
+
+int runBoard();
