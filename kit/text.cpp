@@ -1,1 +1,159 @@
-// placeholder: being written
+// text.cpp: the UTF-8 decoder, the font, the text style setters and the anchored text draws.
+//
+// Every text of the three programs goes through kitState.sharedText: each draw sets the string,
+// measures the glyphs' visible box, anchors it at the point and draws. Between calls the text's
+// fill colour is the style's text colour, so a caller that never sets a colour still draws in it.
+#include "kit/text.hpp"
+
+#include <cmath>
+
+// ---------------------------------------------------------------------------------------------
+// UTF-8 decoding
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+bool isContinuation(unsigned char byte) {
+    return (byte & 0xC0u) == 0x80u;
+}
+
+// Decodes one code point starting at `at`, advancing `at` past it. Overlong forms, surrogates,
+// code points above U+10FFFF, stray continuation bytes and cut-off sequences give false.
+bool decodeCodePoint(std::string_view utf8, std::size_t& at, char32_t& codePoint) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    std::size_t length = 0;
+    char32_t smallest = 0;
+    if (lead < 0x80u) {
+        codePoint = lead;
+        ++at;
+        return true;
+    }
+    if ((lead & 0xE0u) == 0xC0u) {
+        length = 2;
+        smallest = 0x80;
+        codePoint = lead & 0x1Fu;
+    } else if ((lead & 0xF0u) == 0xE0u) {
+        length = 3;
+        smallest = 0x800;
+        codePoint = lead & 0x0Fu;
+    } else if ((lead & 0xF8u) == 0xF0u) {
+        length = 4;
+        smallest = 0x10000;
+        codePoint = lead & 0x07u;
+    } else {
+        return false;
+    }
+    if (utf8.size() - at < length) return false;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[at + i]);
+        if (!isContinuation(byte)) return false;
+        codePoint = (codePoint << 6) | (byte & 0x3Fu);
+    }
+    if (codePoint < smallest) return false;
+    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return false;
+    if (codePoint > 0x10FFFF) return false;
+    at += length;
+    return true;
+}
+
+} // namespace
+
+std::u16string utf8ToWide(std::string_view utf8) {
+    utf8 = utf8.substr(0, utf8.find('\0'));
+    std::u16string wide;
+    wide.reserve(utf8.size());
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        char32_t codePoint = 0;
+        if (!decodeCodePoint(utf8, at, codePoint)) return {};
+        if (codePoint < 0x10000) {
+            wide.push_back(static_cast<char16_t>(codePoint));
+        } else {
+            const char32_t offset = codePoint - 0x10000;
+            wide.push_back(static_cast<char16_t>(0xD800 + (offset >> 10)));
+            wide.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
+        }
+    }
+    return wide;
+}
+
+sf::String utf8ToSfString(std::string_view utf8) {
+    const std::u16string wide = utf8ToWide(utf8);
+    return sf::String::fromUtf16(wide.begin(), wide.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Font and style
+// ---------------------------------------------------------------------------------------------
+
+bool openUiFont(const std::string& path) {
+    const bool opened = kitState.uiFont.loadFromFile(path);
+    kitState.sharedText.setFont(kitState.uiFont);
+    return opened;
+}
+
+void setTextAlign(TextAlign horizontal, TextAlign vertical) {
+    kitState.style.alignX = horizontal;
+    kitState.style.alignY = vertical;
+}
+
+void setTextSize(unsigned size) {
+    kitState.sharedText.setCharacterSize(size);
+}
+
+void setTextColorAndSize(sf::Color color, unsigned size) {
+    kitState.style.textColor = color;
+    kitState.sharedText.setFillColor(color);
+    setTextSize(size);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Sets the string and anchors the glyphs' visible box at (x, y) by the style's anchors. The
+// origin may be fractional; the position is whole pixels, halves away from zero.
+void placeSharedText(float x, float y, std::string_view utf8) {
+    sf::Text& text = kitState.sharedText;
+    text.setString(utf8ToSfString(utf8));
+    const sf::FloatRect bounds = text.getLocalBounds();
+
+    float originX = bounds.left + bounds.width * 0.5f;
+    if (kitState.style.alignX == TextAlign::Left) originX = bounds.left;
+    if (kitState.style.alignX == TextAlign::Right) originX = bounds.left + bounds.width;
+    float originY = bounds.top + bounds.height * 0.5f;
+    if (kitState.style.alignY == TextAlign::Top) originY = bounds.top;
+    if (kitState.style.alignY == TextAlign::Bottom) originY = bounds.top + bounds.height;
+
+    text.setOrigin(originX, originY);
+    text.setPosition(std::round(x), std::round(y));
+}
+
+void drawSharedTextIn(sf::Color color, sf::RenderTarget& target) {
+    kitState.sharedText.setFillColor(color);
+    target.draw(kitState.sharedText, sf::RenderStates::Default);
+    kitState.sharedText.setFillColor(kitState.style.textColor);
+}
+
+} // namespace
+
+void drawText(float x, float y, std::string_view utf8, sf::RenderTarget& target) {
+    placeSharedText(x, y, utf8);
+    drawSharedTextIn(kitState.style.textColor, target);
+}
+
+void drawTextColored(float x, float y, std::string_view utf8, sf::Color color, sf::RenderTarget& target) {
+    placeSharedText(x, y, utf8);
+    drawSharedTextIn(color, target);
+}
+
+void drawTextSized(float x, float y, std::string_view utf8, sf::Color color, unsigned size,
+                   sf::RenderTarget& target) {
+    const unsigned previousSize = kitState.sharedText.getCharacterSize();
+    kitState.sharedText.setCharacterSize(size);
+    placeSharedText(x, y, utf8);
+    drawSharedTextIn(color, target);
+    kitState.sharedText.setCharacterSize(previousSize);
+}

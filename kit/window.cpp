@@ -1,1 +1,18 @@
-// placeholder: being written
+// window.cpp: opening the settings and repair programs' windows with the kit's defaults, and the
+// native handle of a window for the platform calls. Called by those programs' start-ups and by
+// every screen that raises, hides or looks up a window through the platform layer.
+#include "kit/window.hpp"
+
+#include "kit/text.hpp"
+
+void createKitWindow(sf::RenderWindow& window, int width, int height, std::string_view titleUtf8,
+                     std::uint32_t style, const sf::ContextSettings& settings) {
+    const unsigned windowWidth = width < 1 ? 800u : static_cast<unsigned>(width);
+    const unsigned windowHeight = height < 1 ? 600u : static_cast<unsigned>(height);
+    const std::string_view title = titleUtf8.empty() ? std::string_view("VantleWindow") : titleUtf8;
+    window.create(sf::VideoMode(windowWidth, windowHeight, 32), utf8ToSfString(title), style, settings);
+}
+
+NativeWindow nativeHandle(const sf::Window& window) {
+    return static_cast<NativeWindow>(window.getSystemHandle());
+}
