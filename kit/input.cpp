@@ -1,1 +1,225 @@
-// placeholder: being written
+// input.cpp: the per-frame event pump, the key names and the pointer tests.
+//
+// pollInput is called once per frame by the frame drivers of the three programs; every screen
+// then reads kitState.input and tests the pointer against its click rectangles. The SFML event
+// types stay in this file, so a move to another SFML version changes the pump alone.
+#include "kit/input.hpp"
+
+#include "kit/shapes.hpp"
+#include "platform/platform.hpp"
+
+#include <SFML/Graphics/View.hpp>
+#include <SFML/Window/Mouse.hpp>
+
+#include <cstdint>
+#include <cstdio>
+
+// ---------------------------------------------------------------------------------------------
+// Key names
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// The Windows virtual-key code of the keys that have one in the queue's naming, or -1.
+int virtualKeyCode(sf::Keyboard::Key key) {
+    using K = sf::Keyboard;
+    if (key >= K::A && key <= K::Z) return 0x41 + (key - K::A);
+    if (key >= K::Num0 && key <= K::Num9) return 0x30 + (key - K::Num0);
+    if (key >= K::Numpad0 && key <= K::Numpad9) return 0x60 + (key - K::Numpad0);
+    if (key >= K::F1 && key <= K::F15) return 0x70 + (key - K::F1);
+    switch (key) {
+    case K::Escape:
+        return 0x1b;
+    case K::LControl:
+    case K::RControl:
+        return 0x11;
+    case K::LShift:
+    case K::RShift:
+        return 0x10;
+    case K::LAlt:
+    case K::RAlt:
+        return 0x12;
+    case K::Enter:
+        return 0x0d;
+    case K::Backspace:
+        return 0x08;
+    case K::Tab:
+        return 0x09;
+    case K::Space:
+        return 0x20;
+    case K::PageUp:
+        return 0x21;
+    case K::PageDown:
+        return 0x22;
+    case K::End:
+        return 0x23;
+    case K::Home:
+        return 0x24;
+    case K::Left:
+        return 0x25;
+    case K::Up:
+        return 0x26;
+    case K::Right:
+        return 0x27;
+    case K::Down:
+        return 0x28;
+    case K::Insert:
+        return 0x2d;
+    case K::Delete:
+        return 0x2e;
+    case K::Pause:
+        return 0x13;
+    default:
+        return -1;
+    }
+}
+
+// Keys whose typing reaches the queue through the text event only, so they get no name.
+bool typedAsText(sf::Keyboard::Key key) {
+    using K = sf::Keyboard;
+    if (key >= K::A && key <= K::Z) return true;
+    if (key >= K::Num0 && key <= K::Num9) return true;
+    switch (key) {
+    case K::LBracket:
+    case K::RBracket:
+    case K::Comma:
+    case K::Period:
+    case K::Slash:
+    case K::Equal:
+    case K::Hyphen:
+    case K::Space:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void queueKeyName(sf::Keyboard::Key key) {
+    if (!typedAsText(key)) kitState.keyQueue.push_back(keyName(key));
+}
+
+void clearInputRecord() {
+    kitState.input = InputRecord{};
+    kitState.keyQueue.clear();
+    kitState.keyDown = false;
+    kitState.keyUp = false;
+}
+
+} // namespace
+
+std::string keyName(sf::Keyboard::Key key) {
+    const int virtualKey = virtualKeyCode(key);
+    // Keys without a virtual-key code are named by their SFML code. The unknown key (-1) keeps
+    // the two-digit form through its low byte, "0xff".
+    const unsigned code =
+        virtualKey >= 0 ? static_cast<unsigned>(virtualKey) : static_cast<unsigned>(key) & 0xffu;
+    char text[8] = {};
+    std::snprintf(text, sizeof text, "0x%02x", code);
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pump
+// ---------------------------------------------------------------------------------------------
+
+void applyInputEvent(const sf::Event& event, sf::RenderWindow& window) {
+    InputRecord& input = kitState.input;
+    switch (event.type) {
+    case sf::Event::Closed:
+        kitState.exitRequested = true;
+        break;
+    case sf::Event::Resized: {
+        // One view unit stays one pixel, whatever size the window takes.
+        const sf::FloatRect visible(0.0f, 0.0f, static_cast<float>(event.size.width),
+                                    static_cast<float>(event.size.height));
+        window.setView(sf::View(visible));
+        break;
+    }
+    case sf::Event::MouseButtonPressed:
+        if (event.mouseButton.button == sf::Mouse::Left) input.leftPressed = true;
+        if (event.mouseButton.button == sf::Mouse::Right) input.rightPressed = true;
+        if (event.mouseButton.button == sf::Mouse::Middle) input.middlePressed = true;
+        break;
+    case sf::Event::MouseButtonReleased:
+        if (event.mouseButton.button == sf::Mouse::Left) input.leftReleased = true;
+        if (event.mouseButton.button == sf::Mouse::Right) input.rightReleased = true;
+        if (event.mouseButton.button == sf::Mouse::Middle) input.middleReleased = true;
+        break;
+    case sf::Event::MouseMoved:
+        input.moved = true;
+        break;
+    case sf::Event::MouseWheelScrolled:
+        input.wheel = static_cast<std::int32_t>(event.mouseWheelScroll.delta * 120.0f);
+        break;
+    case sf::Event::TextEntered:
+        if (event.text.unicode >= 32 && event.text.unicode <= 126)
+            kitState.keyQueue.emplace_back(1, static_cast<char>(event.text.unicode));
+        break;
+    case sf::Event::KeyPressed:
+        kitState.keyDown = true;
+        queueKeyName(event.key.code);
+        break;
+    case sf::Event::KeyReleased:
+        kitState.keyUp = true;
+        queueKeyName(event.key.code);
+        break;
+    default:
+        break;
+    }
+}
+
+void pollInput(sf::RenderWindow& window) {
+    clearInputRecord();
+
+    // The held state is the one at the start of the frame; a press and release that both
+    // happen within the frame show up only as the two event flags.
+    InputRecord& input = kitState.input;
+    input.leftHeld = asyncKeyDown(AsyncKey::LeftButton);
+    input.rightHeld = asyncKeyDown(AsyncKey::RightButton);
+    input.middleHeld = asyncKeyDown(AsyncKey::MiddleButton);
+    const sf::Vector2i mouse = sf::Mouse::getPosition(window);
+    input.pointerX = mouse.x;
+    input.pointerY = mouse.y;
+
+    sf::Event event;
+    while (window.pollEvent(event))
+        applyInputEvent(event, window);
+
+    // Touch contacts of the frame belong here, after the mouse events: they replace the
+    // pointer position, and the cool-down below swallows them like any other input.
+
+    // A modal screen that just closed leaves its last click behind; the frames right after it
+    // see nothing at all, not even a button that is still held.
+    if (kitState.inputCooldownFrames > 0) {
+        --kitState.inputCooldownFrames;
+        clearInputRecord();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointer tests
+// ---------------------------------------------------------------------------------------------
+
+sf::Vector2i pointerPosition(const sf::RenderWindow& window) {
+    const InputRecord& input = kitState.input;
+    if (input.touchCount != 0) return {input.pointerX, input.pointerY};
+    return sf::Mouse::getPosition(window);
+}
+
+bool pointerInRect(float x, float y, float w, float h, sf::RenderWindow& window) {
+    if (kitState.outlineClickRects) {
+        // The outline leaves its colour and width in the style; callers set the style they
+        // draw with before every draw.
+        kitState.style.lineColor = sf::Color(255, 255, 100, 255);
+        kitState.style.lineWidth = 2.0f;
+        drawRectOutline(x, y, w, h, window);
+    }
+    const sf::Vector2i pointer = pointerPosition(window);
+    const float px = static_cast<float>(pointer.x);
+    const float py = static_cast<float>(pointer.y);
+    return px >= x && px <= x + w && py >= y && py <= y + h;
+}
+
+void resetInput() {
+    clearInputRecord();
+}

@@ -1,0 +1,396 @@
+// kit_input_test.cpp: the event pump, the key names, the cool-down and the pointer tests.
+//
+// Single events are fed to applyInputEvent as built by hand; the pump itself runs on real
+// windows of the test's private X server, with the mouse placed by warping the pointer.
+#include "kit/input.hpp"
+
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Texture.hpp>
+#include <SFML/Window/Mouse.hpp>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+sf::RenderWindow& testWindow() {
+    static sf::RenderWindow window(sf::VideoMode(400, 300), "kit input test");
+    return window;
+}
+
+sf::Event plainEvent(sf::Event::EventType type) {
+    sf::Event event{};
+    event.type = type;
+    return event;
+}
+
+sf::Event buttonEvent(sf::Event::EventType type, sf::Mouse::Button button) {
+    sf::Event event = plainEvent(type);
+    event.mouseButton.button = button;
+    return event;
+}
+
+sf::Event keyEvent(sf::Event::EventType type, sf::Keyboard::Key key) {
+    sf::Event event = plainEvent(type);
+    event.key.code = key;
+    return event;
+}
+
+sf::Event wheelEvent(float delta) {
+    sf::Event event = plainEvent(sf::Event::MouseWheelScrolled);
+    event.mouseWheelScroll.wheel = sf::Mouse::VerticalWheel;
+    event.mouseWheelScroll.delta = delta;
+    return event;
+}
+
+sf::Event textEvent(sf::Uint32 unicode) {
+    sf::Event event = plainEvent(sf::Event::TextEntered);
+    event.text.unicode = unicode;
+    return event;
+}
+
+sf::Event resizedEvent(unsigned width, unsigned height) {
+    sf::Event event = plainEvent(sf::Event::Resized);
+    event.size.width = width;
+    event.size.height = height;
+    return event;
+}
+
+bool recordIsClear(const InputRecord& r) {
+    return !r.moved && !r.leftPressed && !r.leftReleased && !r.rightPressed && !r.rightReleased &&
+           !r.middlePressed && !r.middleReleased && !r.leftHeld && !r.rightHeld && !r.middleHeld &&
+           r.wheel == 0 && r.touchCount == 0 && r.pointerX == 0 && r.pointerY == 0;
+}
+
+void apply(const std::vector<sf::Event>& events) {
+    for (const sf::Event& event : events)
+        applyInputEvent(event, testWindow());
+}
+
+class KitInput : public testing::Test {
+protected:
+    void SetUp() override {
+        resetInput();
+        kitState.exitRequested = false;
+        kitState.inputCooldownFrames = 0;
+        kitState.outlineClickRects = false;
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The event table
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(KitInput, EachEventSetsItsOwnFlagOnly) {
+    struct Case {
+        const char* name;
+        sf::Event event;
+        bool InputRecord::*flag;
+    };
+    const Case cases[] = {
+        {"left press", buttonEvent(sf::Event::MouseButtonPressed, sf::Mouse::Left),
+         &InputRecord::leftPressed},
+        {"left release", buttonEvent(sf::Event::MouseButtonReleased, sf::Mouse::Left),
+         &InputRecord::leftReleased},
+        {"right press", buttonEvent(sf::Event::MouseButtonPressed, sf::Mouse::Right),
+         &InputRecord::rightPressed},
+        {"right release", buttonEvent(sf::Event::MouseButtonReleased, sf::Mouse::Right),
+         &InputRecord::rightReleased},
+        {"middle press", buttonEvent(sf::Event::MouseButtonPressed, sf::Mouse::Middle),
+         &InputRecord::middlePressed},
+        {"middle release", buttonEvent(sf::Event::MouseButtonReleased, sf::Mouse::Middle),
+         &InputRecord::middleReleased},
+        {"move", plainEvent(sf::Event::MouseMoved), &InputRecord::moved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetInput();
+        apply({c.event});
+        EXPECT_TRUE(kitState.input.*c.flag);
+        kitState.input.*c.flag = false;
+        EXPECT_TRUE(recordIsClear(kitState.input));
+        EXPECT_TRUE(kitState.keyQueue.empty());
+        EXPECT_FALSE(kitState.exitRequested);
+    }
+}
+
+TEST_F(KitInput, EventsWithoutAnEffectLeaveEverythingAlone) {
+    apply({buttonEvent(sf::Event::MouseButtonPressed, sf::Mouse::XButton1),
+           buttonEvent(sf::Event::MouseButtonReleased, sf::Mouse::XButton2),
+           plainEvent(sf::Event::GainedFocus), plainEvent(sf::Event::LostFocus),
+           plainEvent(sf::Event::MouseEntered), plainEvent(sf::Event::MouseLeft)});
+    EXPECT_TRUE(recordIsClear(kitState.input));
+    EXPECT_TRUE(kitState.keyQueue.empty());
+    EXPECT_FALSE(kitState.keyDown);
+    EXPECT_FALSE(kitState.exitRequested);
+}
+
+TEST_F(KitInput, CloseRequestOutlivesTheRecordReset) {
+    apply({plainEvent(sf::Event::Closed)});
+    EXPECT_TRUE(kitState.exitRequested);
+    EXPECT_TRUE(recordIsClear(kitState.input));
+    resetInput();
+    EXPECT_TRUE(kitState.exitRequested);
+}
+
+TEST_F(KitInput, PressAndReleaseWithinOneFrameSetBothFlags) {
+    apply({buttonEvent(sf::Event::MouseButtonPressed, sf::Mouse::Left),
+           buttonEvent(sf::Event::MouseButtonReleased, sf::Mouse::Left)});
+    EXPECT_TRUE(kitState.input.leftPressed);
+    EXPECT_TRUE(kitState.input.leftReleased);
+    // The held state comes from the start of the frame, never from the events.
+    EXPECT_FALSE(kitState.input.leftHeld);
+}
+
+TEST_F(KitInput, WheelIsTheLastDeltaTimes120Truncated) {
+    struct Case {
+        std::vector<float> deltas;
+        std::int32_t wheel;
+    };
+    const Case cases[] = {
+        {{1.0f}, 120},   {{-1.0f}, -120},   {{0.5f}, 60},         {{-0.01f}, -1},       {{0.004f}, 0},
+        {{0.999f}, 119}, {{-0.999f}, -119}, {{2.0f, -0.5f}, -60}, {{-3.0f, 1.0f}, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.deltas));
+        resetInput();
+        for (float delta : c.deltas)
+            apply({wheelEvent(delta)});
+        EXPECT_EQ(kitState.input.wheel, c.wheel);
+    }
+}
+
+TEST_F(KitInput, ResizeKeepsOneViewUnitPerPixel) {
+    sf::RenderWindow& window = testWindow();
+    apply({resizedEvent(640, 360)});
+    EXPECT_EQ(window.getView().getSize(), sf::Vector2f(640.0f, 360.0f));
+    EXPECT_EQ(window.getView().getCenter(), sf::Vector2f(320.0f, 180.0f));
+    apply({resizedEvent(400, 300)});
+    EXPECT_EQ(window.getView().getSize(), sf::Vector2f(400.0f, 300.0f));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The key queue
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(KitInput, TypingALetterQueuesOnlyTheTextEvent) {
+    apply({keyEvent(sf::Event::KeyPressed, sf::Keyboard::A), textEvent('a'),
+           keyEvent(sf::Event::KeyReleased, sf::Keyboard::A)});
+    EXPECT_EQ(kitState.keyQueue, std::vector<std::string>{"a"});
+    EXPECT_TRUE(kitState.keyDown);
+    EXPECT_TRUE(kitState.keyUp);
+}
+
+TEST_F(KitInput, EnterIsQueuedOnPressAndOnRelease) {
+    apply({keyEvent(sf::Event::KeyPressed, sf::Keyboard::Enter)});
+    EXPECT_TRUE(kitState.keyDown);
+    EXPECT_FALSE(kitState.keyUp);
+    apply({keyEvent(sf::Event::KeyReleased, sf::Keyboard::Enter)});
+    EXPECT_EQ(kitState.keyQueue, (std::vector<std::string>{"0x0d", "0x0d"}));
+    EXPECT_TRUE(kitState.keyUp);
+}
+
+TEST_F(KitInput, OnlyPrintableAsciiTextIsQueued) {
+    apply(
+        {textEvent(31), textEvent(' '), textEvent('~'), textEvent(127), textEvent(0x4e2d), textEvent('\r')});
+    EXPECT_EQ(kitState.keyQueue, (std::vector<std::string>{" ", "~"}));
+}
+
+TEST_F(KitInput, KeysTypedAsTextQueueNoName) {
+    struct Case {
+        sf::Keyboard::Key key;
+        std::vector<std::string> queued;
+    };
+    const Case cases[] = {
+        {sf::Keyboard::A, {}},
+        {sf::Keyboard::Z, {}},
+        {sf::Keyboard::Num0, {}},
+        {sf::Keyboard::Num9, {}},
+        {sf::Keyboard::LBracket, {}},
+        {sf::Keyboard::RBracket, {}},
+        {sf::Keyboard::Comma, {}},
+        {sf::Keyboard::Period, {}},
+        {sf::Keyboard::Slash, {}},
+        {sf::Keyboard::Equal, {}},
+        {sf::Keyboard::Hyphen, {}},
+        {sf::Keyboard::Space, {}},
+        // Everything else is named, the numeric keypad's digits included.
+        {sf::Keyboard::Numpad7, {"0x67"}},
+        {sf::Keyboard::Semicolon, {"0x30"}},
+        {sf::Keyboard::Escape, {"0x1b"}},
+        {sf::Keyboard::RShift, {"0x10"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        resetInput();
+        apply({keyEvent(sf::Event::KeyPressed, c.key)});
+        EXPECT_TRUE(kitState.keyDown);
+        EXPECT_EQ(kitState.keyQueue, c.queued);
+    }
+}
+
+TEST(KitKeyName, VirtualKeyCodesAndOtherwiseTheKeyCode) {
+    using K = sf::Keyboard;
+    struct Case {
+        K::Key key;
+        const char* name;
+    };
+    const Case cases[] = {
+        {K::Escape, "0x1b"},
+        {K::LControl, "0x11"},
+        {K::RControl, "0x11"},
+        {K::LShift, "0x10"},
+        {K::RShift, "0x10"},
+        {K::LAlt, "0x12"},
+        {K::RAlt, "0x12"},
+        {K::Enter, "0x0d"},
+        {K::Backspace, "0x08"},
+        {K::Tab, "0x09"},
+        {K::Space, "0x20"},
+        {K::PageUp, "0x21"},
+        {K::PageDown, "0x22"},
+        {K::End, "0x23"},
+        {K::Home, "0x24"},
+        {K::Left, "0x25"},
+        {K::Up, "0x26"},
+        {K::Right, "0x27"},
+        {K::Down, "0x28"},
+        {K::Insert, "0x2d"},
+        {K::Delete, "0x2e"},
+        {K::Pause, "0x13"},
+        {K::A, "0x41"},
+        {K::M, "0x4d"},
+        {K::Z, "0x5a"},
+        {K::Num0, "0x30"},
+        {K::Num9, "0x39"},
+        {K::Numpad0, "0x60"},
+        {K::Numpad9, "0x69"},
+        {K::F1, "0x70"},
+        {K::F10, "0x79"},
+        {K::F15, "0x7e"},
+        // Keys without a virtual-key code in the table carry their own key code.
+        {K::LSystem, "0x28"},
+        {K::Menu, "0x2d"},
+        {K::Backslash, "0x35"},
+        {K::Add, "0x43"},
+        {K::Divide, "0x46"},
+        {K::Unknown, "0xff"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keyName(c.key), c.name) << "key code " << static_cast<int>(c.key);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pump on a real window
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(KitInput, PumpReadsTheMouseAndDrainsTheWindowsEvents) {
+    sf::RenderWindow window(sf::VideoMode(320, 200), "kit input resize");
+    sf::Mouse::setPosition(sf::Vector2i(70, 40), window);
+    pollInput(window);
+    EXPECT_EQ(kitState.input.pointerX, 70);
+    EXPECT_EQ(kitState.input.pointerY, 40);
+
+    window.setSize(sf::Vector2u(500, 260));
+    for (int frame = 0; frame < 200 && window.getView().getSize().x != 500.0f; ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        pollInput(window);
+    }
+    EXPECT_EQ(window.getView().getSize(), sf::Vector2f(500.0f, 260.0f));
+    EXPECT_EQ(window.getView().getCenter(), sf::Vector2f(250.0f, 130.0f));
+}
+
+TEST_F(KitInput, CooldownSwallowsExactlyItsFramesThenInputFlows) {
+    sf::RenderWindow& window = testWindow();
+    sf::Mouse::setPosition(sf::Vector2i(120, 80), window);
+    kitState.inputCooldownFrames = 3;
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        kitState.keyQueue.push_back("0x1b");
+        pollInput(window);
+        EXPECT_TRUE(recordIsClear(kitState.input));
+        EXPECT_TRUE(kitState.keyQueue.empty());
+        EXPECT_EQ(kitState.inputCooldownFrames, 2 - frame);
+    }
+    pollInput(window);
+    EXPECT_EQ(kitState.input.pointerX, 120);
+    EXPECT_EQ(kitState.input.pointerY, 80);
+    EXPECT_EQ(kitState.inputCooldownFrames, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointer tests
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(KitInput, PointerFollowsTouchWhileContactsAreReported) {
+    sf::RenderWindow& window = testWindow();
+    sf::Mouse::setPosition(sf::Vector2i(30, 20), window);
+    EXPECT_EQ(pointerPosition(window), sf::Vector2i(30, 20));
+    kitState.input.touchCount = 2;
+    kitState.input.pointerX = 200;
+    kitState.input.pointerY = 150;
+    EXPECT_EQ(pointerPosition(window), sf::Vector2i(200, 150));
+}
+
+TEST_F(KitInput, PointerInRectIncludesTheEdges) {
+    struct Case {
+        int px, py;
+        float x, y, w, h;
+        bool inside;
+    };
+    const Case cases[] = {
+        {10, 10, 10, 10, 20, 30, true},   {30, 40, 10, 10, 20, 30, true},  {20, 25, 10, 10, 20, 30, true},
+        {9, 20, 10, 10, 20, 30, false},   {31, 20, 10, 10, 20, 30, false}, {20, 41, 10, 10, 20, 30, false},
+        {50, 60, 50, 60, 0, 0, true},     {51, 60, 50, 60, 0, 0, false},   {50, 59, 50, 60, 0, 0, false},
+        {10, 10, 10.5f, 10, 5, 5, false}, {15, 10, 10.5f, 10, 5, 5, true},
+    };
+    sf::RenderWindow& window = testWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pointer " << c.px << "," << c.py << " rect " << c.x << "," << c.y
+                                        << " " << c.w << "x" << c.h);
+        kitState.input.touchCount = 1;
+        kitState.input.pointerX = c.px;
+        kitState.input.pointerY = c.py;
+        EXPECT_EQ(pointerInRect(c.x, c.y, c.w, c.h, window), c.inside);
+    }
+}
+
+TEST_F(KitInput, ZeroSizeRectHitsOnlyTheExactMousePosition) {
+    sf::RenderWindow& window = testWindow();
+    sf::Mouse::setPosition(sf::Vector2i(150, 90), window);
+    EXPECT_TRUE(pointerInRect(150, 90, 0, 0, window));
+    EXPECT_FALSE(pointerInRect(151, 90, 0, 0, window));
+    EXPECT_FALSE(pointerInRect(150, 89, 0, 0, window));
+}
+
+TEST_F(KitInput, DeveloperModeOutlinesTheClickRect) {
+    sf::RenderWindow& window = testWindow();
+    window.setView(sf::View(sf::FloatRect(0, 0, 400, 300)));
+    const sf::Color yellow(255, 255, 100, 255);
+    for (bool outline : {false, true}) {
+        SCOPED_TRACE(outline);
+        kitState.outlineClickRects = outline;
+        kitState.style.lineColor = sf::Color::Red;
+        kitState.style.lineWidth = 5.0f;
+        window.clear(sf::Color::Black);
+        pointerInRect(40, 50, 100, 60, window);
+        sf::Texture capture;
+        ASSERT_TRUE(capture.create(400, 300));
+        capture.update(window);
+        const sf::Image image = capture.copyToImage();
+        // The outline lies just outside the rectangle, two pixels wide.
+        EXPECT_EQ(image.getPixel(39, 80), outline ? yellow : sf::Color::Black);
+        EXPECT_EQ(image.getPixel(38, 80), outline ? yellow : sf::Color::Black);
+        EXPECT_EQ(image.getPixel(37, 80), sf::Color::Black);
+        EXPECT_EQ(image.getPixel(90, 80), sf::Color::Black);
+        // The outline's colour and width stay in the style.
+        EXPECT_EQ(kitState.style.lineColor, outline ? yellow : sf::Color::Red);
+        EXPECT_EQ(kitState.style.lineWidth, outline ? 2.0f : 5.0f);
+    }
+}
