@@ -1,1 +1,114 @@
-// placeholder: being written
+// textures.cpp: tinted textures: loading from files, copying, capturing the window, drawing
+// them as anchored sprites, and the settings program's window icon.
+//
+// Called by the board's icon slots and screens, the extension launcher's backdrop and the
+// settings program. Everything here runs on the user-interface thread.
+#include "kit/textures.hpp"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/RenderStates.hpp>
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Window/Window.hpp>
+
+#include <algorithm>
+
+namespace {
+
+const sf::Color opaqueWhite(255, 255, 255, 255);
+
+bool isEmpty(const sf::Texture& texture) {
+    const sf::Vector2u size = texture.getSize();
+    return size.x == 0 || size.y == 0;
+}
+
+// The shared road of the three draw calls: the scale and rotation are already neutral for
+// the simpler forms.
+void drawSprite(const KitTexture& texture, float x, float y, float angle, float scaleX, float scaleY,
+                sf::RenderTarget& target, float anchorX, float anchorY) {
+    if (texture.tint.a == 0 || isEmpty(texture.texture)) return;
+    sf::Sprite sprite(texture.texture);
+    const sf::FloatRect bounds = sprite.getLocalBounds();
+    sprite.setOrigin(bounds.width * anchorX, bounds.height * anchorY);
+    sprite.setScale(scaleX, scaleY);
+    sprite.setRotation(angle);
+    sprite.setPosition(x, y);
+    sprite.setColor(texture.tint);
+    target.draw(sprite, sf::RenderStates(sf::BlendAlpha));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Loading, capturing, copying
+
+bool loadTexture(KitTexture& texture, const std::string& path) {
+    // Narrow strings are file names as they are on this system; no conversion is needed.
+    texture.texture.setSrgb(false);
+    if (!texture.texture.loadFromFile(path, sf::IntRect())) return false;
+    texture.tint = opaqueWhite;
+    return true;
+}
+
+bool captureWindow(const sf::RenderWindow& window, KitTexture& texture, int maxW, int maxH) {
+    if (maxW <= 0 || maxH <= 0) return false;
+    const sf::Vector2u windowSize = window.getSize();
+    const int w = static_cast<int>(windowSize.x);
+    const int h = static_cast<int>(windowSize.y);
+    if (w <= 0 || h <= 0) return false;
+
+    sf::Texture whole;
+    if (!whole.create(windowSize.x, windowSize.y)) return false;
+    whole.update(window);
+    const sf::Image capture = whole.copyToImage();
+
+    const int cornerW = std::min(w, maxW);
+    const int cornerH = std::min(h, maxH);
+    sf::Image corner;
+    corner.create(static_cast<unsigned>(cornerW), static_cast<unsigned>(cornerH));
+    corner.copy(capture, 0, 0, sf::IntRect(0, 0, cornerW, cornerH), true);
+    if (!texture.texture.loadFromImage(corner)) return false;
+    texture.tint = opaqueWhite;
+    return true;
+}
+
+bool copyTexture(KitTexture& destination, const KitTexture& source) {
+    if (isEmpty(source.texture)) return false;
+    const sf::Image sourceImage = source.texture.copyToImage();
+    const sf::Vector2u size = sourceImage.getSize();
+    sf::Image copy;
+    copy.create(size.x, size.y);
+    copy.copy(sourceImage, 0, 0, sf::IntRect(0, 0, static_cast<int>(size.x), static_cast<int>(size.y)));
+    if (!destination.texture.loadFromImage(copy)) return false;
+    destination.tint = source.tint;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+void drawTexture(const KitTexture& texture, float x, float y, sf::RenderTarget& target, float anchorX,
+                 float anchorY) {
+    drawSprite(texture, x, y, 0.0f, 1.0f, 1.0f, target, anchorX, anchorY);
+}
+
+void drawTextureScaled(const KitTexture& texture, float x, float y, float scaleX, float scaleY,
+                       sf::RenderTarget& target, float anchorX, float anchorY) {
+    drawSprite(texture, x, y, 0.0f, scaleX, scaleY, target, anchorX, anchorY);
+}
+
+void drawTextureRotated(const KitTexture& texture, float x, float y, float angle, float scaleX, float scaleY,
+                        sf::RenderTarget& target, float anchorX, float anchorY) {
+    drawSprite(texture, x, y, angle, scaleX, scaleY, target, anchorX, anchorY);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window icon (settings program)
+
+bool setWindowIconFromFile(sf::Window& window, const std::string& path) {
+    sf::Image image;
+    if (!image.loadFromFile(path)) return false;
+    const sf::Vector2u size = image.getSize();
+    window.setIcon(size.x, size.y, image.getPixelsPtr());
+    return true;
+}
