@@ -1,1 +1,198 @@
-// placeholder: being written
+// asset_pack.cpp: reading asset packs and writing their entries out as files.
+//
+// Called by the board, the settings program and tivpack through asset_pack.hpp. The pack is read
+// in blocks; the terminator is searched for in the bytes gathered so far, so a terminator split
+// across two blocks is found just as a byte-by-byte reader would find it.
+#include "assets/asset_pack.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------------------------
+// Reader
+
+// Appends up to one block from the file to `out`; the count of bytes appended (0 at the end).
+static std::size_t readBlock(AssetPackReader& reader, std::string& out) {
+    const std::size_t oldSize = out.size();
+    out.resize(oldSize + reader.blockSize);
+    reader.file.read(out.data() + oldSize, static_cast<std::streamsize>(reader.blockSize));
+    const auto count = static_cast<std::size_t>(reader.file.gcount());
+    out.resize(oldSize + count);
+    return count;
+}
+
+// Moves the unconsumed bytes to the front of the buffer and appends one block.
+static bool refill(AssetPackReader& reader) {
+    reader.buffer.erase(0, reader.position);
+    reader.position = 0;
+    return readBlock(reader, reader.buffer) > 0;
+}
+
+// Gives the next line without its LF; a last line without LF counts. False at the end.
+static bool readLine(AssetPackReader& reader, std::string& line) {
+    line.clear();
+    bool gotBytes = false;
+    for (;;) {
+        const std::size_t end = reader.buffer.find('\n', reader.position);
+        if (end != std::string::npos) {
+            line.append(reader.buffer, reader.position, end - reader.position);
+            reader.position = end + 1;
+            return true;
+        }
+        if (reader.position < reader.buffer.size()) {
+            line.append(reader.buffer, reader.position, std::string::npos);
+            gotBytes = true;
+        }
+        reader.buffer.clear();
+        reader.position = 0;
+        if (!refill(reader)) return gotBytes;
+    }
+}
+
+bool openAssetPack(AssetPackReader& reader, const std::string& packPath, std::size_t blockSize) {
+    reader.file.open(packPath, std::ios::in | std::ios::binary);
+    reader.buffer.clear();
+    reader.position = 0;
+    reader.blockSize = std::max<std::size_t>(blockSize, 1);
+    return reader.file.is_open();
+}
+
+bool nextAssetPackEntry(AssetPackReader& reader, std::string_view marker, std::string& name) {
+    std::string line;
+    while (readLine(reader, line)) {
+        if (!line.empty() && line.starts_with(marker)) {
+            name = line.substr(marker.size());
+            return true;
+        }
+    }
+    return false;
+}
+
+// Ends the payload at the terminator found at `at`; the bytes after it stay for the next line.
+static void endPayload(std::string& payload, std::size_t at) {
+    payload.resize(at);
+    if (!payload.empty() && payload.back() == '\n') payload.pop_back();
+}
+
+bool readAssetPackPayload(AssetPackReader& reader, std::string& payload) {
+    constexpr std::string_view terminator = AssetPack::terminator;
+    payload.clear();
+
+    // Small entries end inside the current block: take them without moving the rest.
+    const std::size_t inBuffer = reader.buffer.find(terminator, reader.position);
+    if (inBuffer != std::string::npos) {
+        payload.assign(reader.buffer, reader.position, inBuffer - reader.position);
+        reader.position = inBuffer + terminator.size();
+        endPayload(payload, payload.size());
+        return true;
+    }
+
+    payload.assign(reader.buffer, reader.position, std::string::npos);
+    reader.buffer.clear();
+    reader.position = 0;
+    for (;;) {
+        // A terminator may start in the last terminator.size() - 1 bytes already searched.
+        const std::size_t searchFrom =
+            payload.size() >= terminator.size() ? payload.size() - (terminator.size() - 1) : 0;
+        if (readBlock(reader, payload) == 0) return false;
+        const std::size_t found = payload.find(terminator, searchFrom);
+        if (found != std::string::npos) {
+            reader.buffer.assign(payload, found + terminator.size(), std::string::npos);
+            endPayload(payload, found);
+            return true;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Extraction
+
+// A name Windows could not create a file under: a control character (such as the CR of a CR LF
+// header line) or one of < > : " | ? *. Refusing these everywhere makes a pack behave the same
+// on every system. The colon also rules out drive letters.
+static bool nameHasForbiddenCharacter(std::string_view name) {
+    return std::any_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || std::string_view("<>:\"|?*").find(c) != std::string_view::npos;
+    });
+}
+
+// The entry name as a relative path with slashes, or empty when it is absolute or climbs out.
+static fs::path relativeEntryPath(std::string name) {
+    std::replace(name.begin(), name.end(), '\\', '/');
+    const fs::path path(name);
+    if (path.empty() || path.has_root_path()) return {};
+    for (const fs::path& part : path)
+        if (part == "..") return {};
+    return path;
+}
+
+// True when the target, with every existing symbolic link on its way resolved, stays inside the
+// output folder. A dangling link as the file itself would let the write land anywhere.
+static bool staysInside(const fs::path& canonicalOutput, const fs::path& target) {
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(target, error)) && !fs::exists(target, error)) return false;
+    const fs::path resolved = fs::weakly_canonical(target, error);
+    if (error) return false;
+    const fs::path relative = resolved.lexically_relative(canonicalOutput);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+static bool writeWholeFile(const fs::path& target, const std::string& payload) {
+    std::ofstream out(target, std::ios::out | std::ios::binary | std::ios::trunc);
+    if (!out.is_open()) return false;
+    out.write(payload.data(), static_cast<std::streamsize>(payload.size()));
+    out.close();
+    return !out.fail();
+}
+
+static bool extractEntries(AssetPackReader& reader, const fs::path& outputDir, const std::string& marker) {
+    std::error_code error;
+    fs::create_directories(outputDir, error);
+    if (error) return false;
+    const fs::path canonicalOutput = fs::canonical(outputDir, error);
+    if (error) return false;
+
+    std::string name;
+    std::string payload;
+    while (nextAssetPackEntry(reader, marker, name)) {
+        if (nameHasForbiddenCharacter(name)) return false;
+        const fs::path relative = relativeEntryPath(name);
+        if (relative.empty()) return false;
+        const fs::path target = outputDir / relative;
+        if (!staysInside(canonicalOutput, target)) return false;
+        if (target.has_parent_path()) {
+            fs::create_directories(target.parent_path(), error);
+            if (error) return false;
+        }
+        if (!readAssetPackPayload(reader, payload)) return false;
+        if (!writeWholeFile(target, payload)) return false;
+    }
+    return true;
+}
+
+bool extractAssetPack(const std::string& packPath, const std::string& outputDir, const std::string& marker,
+                      std::size_t blockSize) {
+    AssetPackReader reader;
+    if (!openAssetPack(reader, packPath, blockSize)) return false;
+    fs::path output(outputDir);
+    if (output.empty()) {
+        std::error_code error;
+        output = fs::current_path(error);
+        if (error) return false;
+    }
+    // A payload too large to hold in memory is a failed extraction, not a crash of the caller.
+    try {
+        return extractEntries(reader, output, marker);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool extractAssetPack(const std::string& packPath, const std::string& outputDir, const std::string& marker) {
+    return extractAssetPack(packPath, outputDir, marker, AssetPack::readBlockSize);
+}

@@ -1,9 +1,52 @@
-// asset_pack.hpp: the reader of asset packs, the container of the programs' pictures.
-// Called by the board's toolbar and welcome screen, the update installer and the settings program.
+// asset_pack.hpp: the asset pack container and its reader.
+//
+// A pack holds named files one after another: a header line (marker, entry name, LF), the raw
+// payload, one LF, and the terminator "_END_FILE_\n". Lines between entries that do not begin
+// with the marker are skipped. The board's toolbar and welcome screen, the update installer and
+// the settings program extract whole packs with extractAssetPack; the build tool tivpack writes
+// and lists packs.
 #pragma once
 
+#include <cstddef>
+#include <fstream>
 #include <string>
+#include <string_view>
+
+// The container's constants. Every caller passes `marker` to extractAssetPack.
+struct AssetPack {
+    static constexpr std::string_view marker = "IEIWWOYYBDDP:";
+    static constexpr std::string_view terminator = "_END_FILE_\n";
+    // Bytes read from the pack at a time; large enough that a big payload costs few reads.
+    static constexpr std::size_t readBlockSize = std::size_t{1} << 20;
+};
 
 // Writes every entry of the pack as a file of its own under outputDir (empty: the working
-// directory). True when the pack was read to its end with every entry complete.
+// directory), in pack order; a later entry of the same name replaces the earlier file.
+// False when the pack cannot be opened, an entry name is absolute or climbs out of outputDir,
+// an entry's file or folder cannot be created, or the pack ends inside an entry (that entry
+// writes nothing). Extraction stops at the first failure; earlier entries stay on disk.
+// Never throws.
 bool extractAssetPack(const std::string& packPath, const std::string& outputDir, const std::string& marker);
+// The same, reading the pack blockSize bytes at a time (tests use tiny blocks).
+bool extractAssetPack(const std::string& packPath, const std::string& outputDir, const std::string& marker,
+                      std::size_t blockSize);
+
+// ---------------------------------------------------------------------------------------------
+// Sequential reading of a pack, for the extractor and for tools that list a pack.
+
+struct AssetPackReader {
+    std::ifstream file;
+    // Bytes read from the file and not consumed yet start at buffer[position].
+    std::string buffer;
+    std::size_t position = 0;
+    std::size_t blockSize = AssetPack::readBlockSize;
+};
+
+// False when the pack cannot be opened for reading.
+bool openAssetPack(AssetPackReader& reader, const std::string& packPath, std::size_t blockSize);
+// Skips to the next line that begins with the marker and gives the rest of that line (without
+// its LF; a CR stays). False at the end of the pack.
+bool nextAssetPackEntry(AssetPackReader& reader, std::string_view marker, std::string& name);
+// Reads the payload that follows a header line, up to the first terminator, without the one LF
+// that a writer puts before the terminator. False when the pack ends first.
+bool readAssetPackPayload(AssetPackReader& reader, std::string& payload);
