@@ -12,13 +12,30 @@
 #include <SFML/Window/Mouse.hpp>
 
 #include <cstdint>
-#include <cstdio>
 
 // ---------------------------------------------------------------------------------------------
 // Key names
 // ---------------------------------------------------------------------------------------------
 
 namespace {
+
+struct VirtualKey {
+    sf::Keyboard::Key key;
+    int code;
+};
+
+// The Windows virtual-key codes of the named keys outside the letter, digit, keypad and
+// function-key runs.
+constexpr VirtualKey namedKeys[] = {
+    {sf::Keyboard::Escape, 0x1b},   {sf::Keyboard::LControl, 0x11}, {sf::Keyboard::RControl, 0x11},
+    {sf::Keyboard::LShift, 0x10},   {sf::Keyboard::RShift, 0x10},   {sf::Keyboard::LAlt, 0x12},
+    {sf::Keyboard::RAlt, 0x12},     {sf::Keyboard::Enter, 0x0d},    {sf::Keyboard::Backspace, 0x08},
+    {sf::Keyboard::Tab, 0x09},      {sf::Keyboard::Space, 0x20},    {sf::Keyboard::PageUp, 0x21},
+    {sf::Keyboard::PageDown, 0x22}, {sf::Keyboard::End, 0x23},      {sf::Keyboard::Home, 0x24},
+    {sf::Keyboard::Left, 0x25},     {sf::Keyboard::Up, 0x26},       {sf::Keyboard::Right, 0x27},
+    {sf::Keyboard::Down, 0x28},     {sf::Keyboard::Insert, 0x2d},   {sf::Keyboard::Delete, 0x2e},
+    {sf::Keyboard::Pause, 0x13},
+};
 
 // The Windows virtual-key code of the keys that have one in the queue's naming, or -1.
 int virtualKeyCode(sf::Keyboard::Key key) {
@@ -27,51 +44,9 @@ int virtualKeyCode(sf::Keyboard::Key key) {
     if (key >= K::Num0 && key <= K::Num9) return 0x30 + (key - K::Num0);
     if (key >= K::Numpad0 && key <= K::Numpad9) return 0x60 + (key - K::Numpad0);
     if (key >= K::F1 && key <= K::F15) return 0x70 + (key - K::F1);
-    switch (key) {
-    case K::Escape:
-        return 0x1b;
-    case K::LControl:
-    case K::RControl:
-        return 0x11;
-    case K::LShift:
-    case K::RShift:
-        return 0x10;
-    case K::LAlt:
-    case K::RAlt:
-        return 0x12;
-    case K::Enter:
-        return 0x0d;
-    case K::Backspace:
-        return 0x08;
-    case K::Tab:
-        return 0x09;
-    case K::Space:
-        return 0x20;
-    case K::PageUp:
-        return 0x21;
-    case K::PageDown:
-        return 0x22;
-    case K::End:
-        return 0x23;
-    case K::Home:
-        return 0x24;
-    case K::Left:
-        return 0x25;
-    case K::Up:
-        return 0x26;
-    case K::Right:
-        return 0x27;
-    case K::Down:
-        return 0x28;
-    case K::Insert:
-        return 0x2d;
-    case K::Delete:
-        return 0x2e;
-    case K::Pause:
-        return 0x13;
-    default:
-        return -1;
-    }
+    for (const VirtualKey& named : namedKeys)
+        if (named.key == key) return named.code;
+    return -1;
 }
 
 // Keys whose typing reaches the queue through the text event only, so they get no name.
@@ -108,14 +83,12 @@ void clearInputRecord() {
 } // namespace
 
 std::string keyName(sf::Keyboard::Key key) {
-    const int virtualKey = virtualKeyCode(key);
-    // Keys without a virtual-key code are named by their SFML code. The unknown key (-1) keeps
+    // Keys without a virtual-key code are named by their SFML code; the unknown key (-1) keeps
     // the two-digit form through its low byte, "0xff".
-    const unsigned code =
-        virtualKey >= 0 ? static_cast<unsigned>(virtualKey) : static_cast<unsigned>(key) & 0xffu;
-    char text[8] = {};
-    std::snprintf(text, sizeof text, "0x%02x", code);
-    return text;
+    const int virtualKey = virtualKeyCode(key);
+    const unsigned code = static_cast<unsigned>(virtualKey >= 0 ? virtualKey : key) & 0xffu;
+    constexpr char hexDigits[] = "0123456789abcdef";
+    return {'0', 'x', hexDigits[code >> 4], hexDigits[code & 0xfu]};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -318,7 +318,12 @@ TEST_F(KitInput, CooldownSwallowsExactlyItsFramesThenInputFlows) {
         EXPECT_TRUE(kitState.keyQueue.empty());
         EXPECT_EQ(kitState.inputCooldownFrames, 2 - frame);
     }
+    // Every frame starts from an empty record and queue, whatever the last one left.
+    kitState.input.leftPressed = true;
+    kitState.keyQueue.push_back("0x1b");
     pollInput(window);
+    EXPECT_FALSE(kitState.input.leftPressed);
+    EXPECT_TRUE(kitState.keyQueue.empty());
     EXPECT_EQ(kitState.input.pointerX, 120);
     EXPECT_EQ(kitState.input.pointerY, 80);
     EXPECT_EQ(kitState.inputCooldownFrames, 0);
