@@ -78,8 +78,8 @@ void takeRestOfToken(std::istream& in, std::streambuf& buffer, std::string* toke
 // ---------------------------------------------------------------------------------------------
 
 // One number of the "%d,%d,%d" pattern: optional whitespace, optional sign, at least one digit.
-// Only the low eight bits are kept, and they are exact for any length of number: the value
-// wraps modulo 2^32 as a 32-bit store would, and 2^32 is a multiple of 256.
+// The number wraps modulo 2^32 as a 32-bit store would; since 256 divides 2^32, the low eight
+// bits kept are exact for a number of any length.
 bool scanColourComponent(std::string_view text, std::size_t& at, std::uint8_t& component) {
     while (at < text.size() && isSettingsSpace(Traits::to_int_type(text[at])))
         ++at;
@@ -89,13 +89,13 @@ bool scanColourComponent(std::string_view text, std::size_t& at, std::uint8_t& c
         ++at;
     }
     if (at >= text.size() || !isDigit(Traits::to_int_type(text[at]))) return false;
-    unsigned lowBits = 0;
+    std::uint32_t wrapped = 0;
     while (at < text.size() && isDigit(Traits::to_int_type(text[at]))) {
-        lowBits = (lowBits * 10u + static_cast<unsigned>(text[at] - '0')) & 0xFFu;
+        wrapped = wrapped * 10u + static_cast<std::uint32_t>(text[at] - '0');
         ++at;
     }
-    if (negative) lowBits = (256u - lowBits) & 0xFFu;
-    component = static_cast<std::uint8_t>(lowBits);
+    if (negative) wrapped = 0u - wrapped;
+    component = static_cast<std::uint8_t>(wrapped & 0xFFu);
     return true;
 }
 
