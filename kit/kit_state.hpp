@@ -64,6 +64,8 @@ struct KitState {
     // Opened from the font file at start-up; until then texts draw nothing visible.
     sf::Font uiFont;
     sf::Text sharedText{sf::String(), uiFont, 30};
+    // Without an opened font SFML still draws a speck per character, so texts are skipped.
+    bool uiFontOpened = false;
 
     InputRecord input;
     // Keys typed this frame: one-character strings from text events and "0x.." key names.

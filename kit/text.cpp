@@ -87,9 +87,9 @@ sf::String utf8ToSfString(std::string_view utf8) {
 // ---------------------------------------------------------------------------------------------
 
 bool openUiFont(const std::string& path) {
-    const bool opened = kitState.uiFont.loadFromFile(path);
+    kitState.uiFontOpened = kitState.uiFont.loadFromFile(path);
     kitState.sharedText.setFont(kitState.uiFont);
-    return opened;
+    return kitState.uiFontOpened;
 }
 
 void setTextAlign(TextAlign horizontal, TextAlign vertical) {
@@ -133,7 +133,7 @@ void placeSharedText(float x, float y, std::string_view utf8) {
 
 void drawSharedTextIn(sf::Color color, sf::RenderTarget& target) {
     kitState.sharedText.setFillColor(color);
-    target.draw(kitState.sharedText, sf::RenderStates::Default);
+    if (kitState.uiFontOpened) target.draw(kitState.sharedText, sf::RenderStates::Default);
     kitState.sharedText.setFillColor(kitState.style.textColor);
 }
 
