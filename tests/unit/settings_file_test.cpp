@@ -85,7 +85,9 @@ struct ScratchFolder {
     fs::path path;
     ScratchFolder() {
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        path = fs::temp_directory_path() / (std::string("settings_file_") + test->name());
+        // Other build folders may run this program at the same time.
+        const std::string suffix = std::to_string(std::random_device{}());
+        path = fs::temp_directory_path() / (std::string("settings_file_") + test->name() + "_" + suffix);
         fs::remove_all(path);
         fs::create_directories(path);
     }
