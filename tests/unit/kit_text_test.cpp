@@ -94,6 +94,12 @@ struct LitBox {
 class KitText : public testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(openUiFont(fontPath)); }
+    // The font's glyph textures go while the private X server still runs: it is stopped at exit
+    // before kitState is destroyed, and a texture freed after that ends the program with an error.
+    static void TearDownTestSuite() {
+        kitState.uiFont = sf::Font();
+        kitState.uiFontOpened = false;
+    }
 
     void SetUp() override {
         kitState.style = DrawStyle{};
