@@ -6,6 +6,7 @@
 // value can overflow.
 #include "board/shell/settings_file.hpp"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <limits>
@@ -150,7 +151,7 @@ bool readSettingsInteger(std::istream& in, std::int32_t& value) {
         takeRestOfToken(in, *buffer, nullptr);
         return false;
     }
-    // Saturates one past the int32 range, which is enough to clamp either sign.
+    // Stops growing once past the int32 range, which is enough to clamp either sign.
     constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
     std::int64_t magnitude = 0;
     while (isDigit(c)) {
@@ -159,13 +160,8 @@ bool readSettingsInteger(std::istream& in, std::int32_t& value) {
     }
     if (Traits::eq_int_type(c, Traits::eof())) in.setstate(std::ios::eofbit);
     const std::int64_t signedValue = negative ? -magnitude : magnitude;
-    if (signedValue > std::numeric_limits<std::int32_t>::max()) {
-        value = std::numeric_limits<std::int32_t>::max();
-    } else if (signedValue < std::numeric_limits<std::int32_t>::min()) {
-        value = std::numeric_limits<std::int32_t>::min();
-    } else {
-        value = static_cast<std::int32_t>(signedValue);
-    }
+    value = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        signedValue, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     return true;
 }
 
