@@ -28,6 +28,9 @@ struct AnimationClocks {
     int easeValue = 0;
 };
 
+// The settings file in the working directory.
+inline constexpr const char* userSettingsFile = "User.ini";
+
 struct AppState {
     // Read once at start-up; the board uses seven of the ten keys and never writes them back.
     UserSettings settings;

@@ -2,6 +2,7 @@
 #include "board/shell/initialisation.hpp"
 
 #include "board/shell/app_state.hpp"
+#include "kit/kit_state.hpp"
 #include "kit/window.hpp"
 
 void initialiseBoard(sf::RenderWindow& window) {

@@ -1,0 +1,161 @@
+// board_e2e_test.cpp: the board program started, used and ended as a user would, in a real
+// X server: the splash grows to the full screen, a second start raises the first, the
+// markers and a close request end it, the mode labels show in their colours.
+#include "tests/e2e/harness.hpp"
+
+#include "board/shell/settings_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+const Rgb darkBoard{30, 30, 30};
+
+struct BoardTest : testing::Test {
+    Desktop desktop;
+
+    void SetUp() override { ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder"; }
+    void TearDown() override { closeDesktop(desktop); }
+
+    void writeSettings(const UserSettings& settings) {
+        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(settings);
+    }
+    bool exists(const char* name) { return std::filesystem::exists(desktop.installation / name); }
+
+    // Starts the board and waits until its window covers the screen below the top row.
+    pid_t startBoard() {
+        const pid_t pid = startProgram(desktop, "TivSlate");
+        EXPECT_NE(pid, 0);
+        const auto window = waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
+            return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
+        });
+        EXPECT_TRUE(window.has_value()) << "the board never reached full screen";
+        return pid;
+    }
+};
+
+TEST_F(BoardTest, SplashGrowsIntoAFullScreenDarkBoard) {
+    writeSettings(UserSettings{});
+    const pid_t pid = startProgram(desktop, "TivSlate");
+    ASSERT_NE(pid, 0);
+
+    // The launch window: a ninth of the screen in its middle, showing the splash text.
+    const auto launch = waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
+        return w.x == 640 && w.y == 360 && w.width == 640 && w.height == 360;
+    });
+    ASSERT_TRUE(launch.has_value());
+    pause(200ms);
+    EXPECT_GT(countPixels(desktop, 640, 360, 640, 360, Rgb{160, 200, 255}, 20), 100);
+
+    // The last growth step leaves the top row free; then the window covers the rest.
+    const auto grown = waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) { return w.width == 1920; });
+    ASSERT_TRUE(grown.has_value());
+    const auto full = waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
+        return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
+    });
+    ASSERT_TRUE(full.has_value());
+    // The clock shows from the main loop's second second on.
+    pause(1500ms);
+    EXPECT_EQ(pixelAt(desktop, 960, 540), darkBoard);
+    // The clock in the top right corner, in the theme colour.
+    EXPECT_GT(countPixels(desktop, 1760, 15, 130, 50, Rgb{160, 200, 255}, 20), 20);
+    EXPECT_TRUE(isRunning(pid));
+}
+
+TEST_F(BoardTest, WhiteBoardClearsLight) {
+    UserSettings settings;
+    settings.whiteBoard = true;
+    writeSettings(settings);
+    startBoard();
+    pause(300ms);
+    EXPECT_EQ(pixelAt(desktop, 960, 540), (Rgb{230, 230, 230}));
+}
+
+TEST_F(BoardTest, SecondStartLeavesOneWindowAndExitsZero) {
+    writeSettings(UserSettings{});
+    const pid_t first = startBoard();
+    const pid_t second = startProgram(desktop, "TivSlate");
+    EXPECT_EQ(waitForExit(second, 10s), std::optional<int>(0));
+    EXPECT_EQ(findWindows(desktop, "TivSlate").size(), 1u);
+    EXPECT_TRUE(isRunning(first));
+}
+
+TEST_F(BoardTest, RestartMarkerEndsTheBoardWithZero) {
+    writeSettings(UserSettings{});
+    // A marker left over from an earlier run is deleted at start-up, not obeyed.
+    std::ofstream(desktop.installation / "Restart").put('\n');
+    const pid_t pid = startBoard();
+    EXPECT_FALSE(exists("Restart"));
+    pause(1500ms);
+    ASSERT_TRUE(isRunning(pid));
+
+    std::ofstream(desktop.installation / "Restart").flush();
+    EXPECT_EQ(waitForExit(pid, 2s), std::optional<int>(0));
+}
+
+TEST_F(BoardTest, RestoreMarkerEndsTheBoardWithZero) {
+    writeSettings(UserSettings{});
+    const pid_t pid = startBoard();
+    pause(1500ms);
+    std::ofstream(desktop.installation / "Restore").flush();
+    EXPECT_EQ(waitForExit(pid, 2s), std::optional<int>(0));
+}
+
+TEST_F(BoardTest, CloseRequestEndsWithZeroAndNoBackupLeft) {
+    writeSettings(UserSettings{});
+    std::ofstream(desktop.installation / "TivSlateBackUpFile") << "left from an earlier run\n";
+    const pid_t pid = startBoard();
+    closeWindow(desktop, findWindows(desktop, "TivSlate").front());
+    EXPECT_EQ(waitForExit(pid, 5s), std::optional<int>(0));
+    EXPECT_FALSE(exists("TivSlateBackUpFile"));
+}
+
+TEST_F(BoardTest, FirstStartWritesTheDefaultSettingsFile) {
+    ASSERT_FALSE(exists("User.ini"));
+    startBoard();
+    pause(300ms);
+    std::ifstream file(desktop.installation / "User.ini");
+    const std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(contents, formatUserSettings(UserSettings{}));
+}
+
+TEST_F(BoardTest, SafeModeLabelIsRed) {
+    UserSettings settings;
+    settings.safeMode = true;
+    writeSettings(settings);
+    startBoard();
+    pause(1500ms);
+    EXPECT_GT(countPixels(desktop, 30, 15, 300, 40, Rgb{200, 0, 0}, 10), 30);
+    // Safe mode turns the theme colour red, so the clock is red too.
+    EXPECT_GT(countPixels(desktop, 1760, 15, 130, 50, Rgb{200, 0, 0}, 20), 20);
+}
+
+TEST_F(BoardTest, DeveloperLabelIsYellowAndCtrlF10TogglesIt) {
+    const Rgb yellow{255, 255, 100};
+    UserSettings settings;
+    settings.debugMode = true;
+    writeSettings(settings);
+    const pid_t pid = startBoard();
+    pause(300ms);
+    EXPECT_GT(countPixels(desktop, 30, 15, 300, 80, yellow, 10), 30);
+
+    pressKeys(desktop, {"Control_L", "F10"});
+    pause(1500ms);
+    EXPECT_EQ(countPixels(desktop, 30, 15, 300, 80, yellow, 10), 0);
+    EXPECT_TRUE(isRunning(pid));
+
+    pressKeys(desktop, {"Control_L", "F10"});
+    pause(1500ms);
+    EXPECT_GT(countPixels(desktop, 30, 15, 300, 80, yellow, 10), 30);
+}
+
+TEST_F(BoardTest, NormalBoardShowsNoLabel) {
+    writeSettings(UserSettings{});
+    startBoard();
+    pause(300ms);
+    EXPECT_EQ(countPixels(desktop, 0, 1, 600, 120, darkBoard, 0), 600 * 120);
+}
+
+} // namespace

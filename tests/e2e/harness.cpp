@@ -1,0 +1,242 @@
+// harness.cpp: servers, installations, processes, windows, input and screen reads for the
+// end-to-end tests.
+#include "tests/e2e/harness.hpp"
+
+#include <SFML/Graphics/Image.hpp>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <csignal>
+#include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::vector<pid_t> startedPrograms;
+
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+std::string titleOf(Display* display, Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    if (XGetWindowProperty(display, window, netName, 0, 4096, False, AnyPropertyType, &type, &format, &items,
+                           &remaining, &data) == Success &&
+        data != nullptr && format == 8) {
+        title.assign(reinterpret_cast<char*>(data), items);
+    } else {
+        char* name = nullptr;
+        if (XFetchName(display, window, &name) && name != nullptr) {
+            title = name;
+            XFree(name);
+        }
+    }
+    if (data != nullptr) XFree(data);
+    return title;
+}
+
+WindowInfo describe(Display* display, Window window) {
+    WindowInfo info;
+    info.id = window;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0) return info;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &info.x, &info.y, &child);
+    info.width = attributes.width;
+    info.height = attributes.height;
+    return info;
+}
+
+} // namespace
+
+bool openDesktop(Desktop& desktop, int width, int height) {
+    if (!startXvfb(desktop.server, width, height)) return false;
+    desktop.display = XOpenDisplay(desktop.server.display.c_str());
+    if (desktop.display == nullptr) return false;
+    XSetErrorHandler(ignoreErrors);
+
+    char folder[] = "/tmp/tivslate-e2e-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return false;
+    desktop.installation = folder;
+    std::error_code error;
+    std::filesystem::copy(TIVSLATE_STAGE_DIR, desktop.installation, std::filesystem::copy_options::recursive,
+                          error);
+    return !error;
+}
+
+void closeDesktop(Desktop& desktop) {
+    for (pid_t pid : startedPrograms) killProgram(pid);
+    startedPrograms.clear();
+    if (desktop.display != nullptr) XCloseDisplay(desktop.display);
+    desktop.display = nullptr;
+    stopXvfb(desktop.server);
+    if (!desktop.installation.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(desktop.installation, error);
+    }
+}
+
+pid_t startProgram(const Desktop& desktop, const std::string& program) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (std::strncmp(*entry, "DISPLAY=", 8) != 0) environment.emplace_back(*entry);
+    environment.push_back("DISPLAY=" + desktop.server.display);
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    const std::string path = (desktop.installation / program).string();
+    std::string name = program;
+    char* argv[] = {name.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, desktop.installation.c_str());
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) return 0;
+    startedPrograms.push_back(pid);
+    return pid;
+}
+
+std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    do {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            std::erase(startedPrograms, pid);
+            if (WIFEXITED(status)) return WEXITSTATUS(status);
+            return 128 + WTERMSIG(status);
+        }
+        if (done < 0) return std::nullopt;
+        pause(10ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return std::nullopt;
+}
+
+bool isRunning(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+
+void killProgram(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    std::erase(startedPrograms, pid);
+}
+
+std::vector<WindowInfo> findWindows(const Desktop& desktop, const std::string& title) {
+    Display* display = desktop.display;
+    std::vector<WindowInfo> found;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    XSync(display, False);
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return found;
+    for (unsigned int i = 0; i < count; ++i)
+        if (titleOf(display, children[i]) == title) found.push_back(describe(display, children[i]));
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+void closeWindow(const Desktop& desktop, const WindowInfo& window) {
+    Display* display = desktop.display;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window.id;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window.id, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+Rgb pixelAt(const Desktop& desktop, int x, int y) {
+    XImage* image = XGetImage(desktop.display, DefaultRootWindow(desktop.display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return {-1, -1, -1};
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return {static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
+            static_cast<int>(pixel & 0xff)};
+}
+
+namespace {
+
+template <typename Visit>
+void forEachPixel(const Desktop& desktop, int x, int y, int w, int h, Visit visit) {
+    XImage* image = XGetImage(desktop.display, DefaultRootWindow(desktop.display), x, y,
+                              static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    if (image == nullptr) return;
+    for (int row = 0; row < h; ++row)
+        for (int column = 0; column < w; ++column) {
+            const unsigned long pixel = XGetPixel(image, column, row);
+            visit(column, row,
+                  Rgb{static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
+                      static_cast<int>(pixel & 0xff)});
+        }
+    XDestroyImage(image);
+}
+
+} // namespace
+
+int countPixels(const Desktop& desktop, int x, int y, int w, int h, Rgb colour, int tolerance) {
+    int count = 0;
+    forEachPixel(desktop, x, y, w, h, [&](int, int, Rgb p) {
+        if (std::abs(p.r - colour.r) <= tolerance && std::abs(p.g - colour.g) <= tolerance &&
+            std::abs(p.b - colour.b) <= tolerance)
+            ++count;
+    });
+    return count;
+}
+
+void saveScreenshot(const Desktop& desktop, const std::filesystem::path& file) {
+    const int screen = DefaultScreen(desktop.display);
+    const int w = DisplayWidth(desktop.display, screen);
+    const int h = DisplayHeight(desktop.display, screen);
+    sf::Image image;
+    image.create(static_cast<unsigned>(w), static_cast<unsigned>(h));
+    forEachPixel(desktop, 0, 0, w, h, [&](int column, int row, Rgb p) {
+        image.setPixel(static_cast<unsigned>(column), static_cast<unsigned>(row),
+                       sf::Color(static_cast<sf::Uint8>(p.r), static_cast<sf::Uint8>(p.g),
+                                 static_cast<sf::Uint8>(p.b)));
+    });
+    image.saveToFile(file.string());
+}
+
+void movePointer(const Desktop& desktop, int x, int y) {
+    XTestFakeMotionEvent(desktop.display, DefaultScreen(desktop.display), x, y, CurrentTime);
+    XFlush(desktop.display);
+}
+
+void click(const Desktop& desktop, int x, int y) {
+    movePointer(desktop, x, y);
+    pause(50ms);
+    XTestFakeButtonEvent(desktop.display, 1, True, CurrentTime);
+    XFlush(desktop.display);
+    pause(80ms);
+    XTestFakeButtonEvent(desktop.display, 1, False, CurrentTime);
+    XFlush(desktop.display);
+}
+
+void pressKeys(const Desktop& desktop, const std::vector<std::string>& keysyms, std::chrono::milliseconds hold) {
+    std::vector<KeyCode> codes;
+    for (const auto& name : keysyms) codes.push_back(XKeysymToKeycode(desktop.display, XStringToKeysym(name.c_str())));
+    for (KeyCode code : codes) XTestFakeKeyEvent(desktop.display, code, True, CurrentTime);
+    XFlush(desktop.display);
+    pause(hold);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        XTestFakeKeyEvent(desktop.display, *code, False, CurrentTime);
+    XFlush(desktop.display);
+}
+
+void pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }

@@ -1,0 +1,88 @@
+// harness.hpp: end-to-end testing of the staged programs in a real X server.
+//
+// A test starts an X server of its own, copies the stage folder into a temporary folder,
+// starts a program there as a user would, finds its windows by title, moves the pointer,
+// clicks and types through the XTEST extension, reads the screen back and waits for the
+// program's exit code. Used by every end-to-end test of the three programs.
+#pragma once
+
+#include "tests/support/xvfb.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+struct _XDisplay;
+
+struct Rgb {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+struct WindowInfo {
+    std::uint64_t id = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// One test's world: its X server, a client connection to it and a private installation.
+struct Desktop {
+    XvfbServer server;
+    _XDisplay* display = nullptr;
+    std::filesystem::path installation;
+};
+
+// Starts the server (width x height) and copies the stage folder; false when either fails.
+bool openDesktop(Desktop& desktop, int width = 1920, int height = 1080);
+// Kills what the test started, stops the server and removes the installation copy.
+void closeDesktop(Desktop& desktop);
+
+// Starts a staged program in the installation folder with the desktop's DISPLAY.
+pid_t startProgram(const Desktop& desktop, const std::string& program);
+// The exit code, or nothing when the program was still running after `timeout`.
+std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds timeout);
+bool isRunning(pid_t pid);
+void killProgram(pid_t pid);
+
+// Top-level windows whose title equals `title`, in stacking order.
+std::vector<WindowInfo> findWindows(const Desktop& desktop, const std::string& title);
+// Waits until `ready` holds for the first window of that title.
+template <typename Ready>
+std::optional<WindowInfo> waitForWindow(const Desktop& desktop, const std::string& title, Ready ready,
+                                        std::chrono::milliseconds timeout = 15s);
+void closeWindow(const Desktop& desktop, const WindowInfo& window);
+
+Rgb pixelAt(const Desktop& desktop, int x, int y);
+// How many pixels of the rectangle are within `tolerance` of `colour` on every channel.
+int countPixels(const Desktop& desktop, int x, int y, int w, int h, Rgb colour, int tolerance = 8);
+void saveScreenshot(const Desktop& desktop, const std::filesystem::path& file);
+
+void movePointer(const Desktop& desktop, int x, int y);
+void click(const Desktop& desktop, int x, int y);
+// Presses the named keys (X keysym names such as "Control_L", "F10") together, then lets go.
+void pressKeys(const Desktop& desktop, const std::vector<std::string>& keysyms,
+               std::chrono::milliseconds hold = 100ms);
+
+void pause(std::chrono::milliseconds duration);
+
+template <typename Ready>
+std::optional<WindowInfo> waitForWindow(const Desktop& desktop, const std::string& title, Ready ready,
+                                        std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        const auto windows = findWindows(desktop, title);
+        if (!windows.empty() && ready(windows.front())) return windows.front();
+        pause(50ms);
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,147 @@
+// board_shell_test.cpp: the board's frame clocks, the growth of the launch window, and the
+// rules of the status overlay, checked without a window.
+#include "board/shell/frame.hpp"
+#include "board/shell/main_loop.hpp"
+#include "board/shell/splash.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+TEST(AnimationClocks, SlowPulseClimbsToTheTopFallsToOneAndClimbsAgain) {
+    AnimationClocks clocks;
+    std::vector<int> values;
+    for (int i = 0; i < 170; ++i) {
+        advanceClocks(clocks);
+        values.push_back(clocks.pulseSlow);
+    }
+    EXPECT_EQ(values[0], 3);
+    EXPECT_EQ(values[82], 249);
+    EXPECT_EQ(values[83], 250);
+    EXPECT_EQ(values[84], 247);
+    // 250 - 3 * 83 = 1 on the way down, then rising again.
+    EXPECT_EQ(values[166], 1);
+    EXPECT_EQ(values[167], 4);
+    EXPECT_EQ(values[168], 7);
+}
+
+TEST(AnimationClocks, SpinsWrapAndSpeedUpWhileFalling) {
+    AnimationClocks clocks;
+    for (int i = 0; i < 36; ++i) advanceClocks(clocks);
+    EXPECT_EQ(clocks.spinSlow, 0);
+
+    AnimationClocks falling;
+    falling.pulseFast = 240; // reaches 250 on the next step and turns to falling
+    advanceClocks(falling);
+    EXPECT_TRUE(falling.pulseFastFalling);
+    EXPECT_EQ(falling.spinFast, 40);
+}
+
+TEST(AnimationClocks, EaseCyclesAlternateAndLastSixtyTwoFrames) {
+    AnimationClocks clocks;
+    for (int i = 0; i < 31; ++i) advanceClocks(clocks); // the update at easeFrame 30
+    EXPECT_EQ(clocks.easeValue, 25);
+    for (int i = 31; i < 62; ++i) advanceClocks(clocks); // the turn-over frame is the 62nd
+    EXPECT_FALSE(clocks.easeIn);
+    EXPECT_EQ(clocks.easeFrame, 0);
+    EXPECT_EQ(clocks.easeValue, 100); // unchanged by the turn-over
+    for (int i = 0; i < 31; ++i) advanceClocks(clocks);
+    EXPECT_EQ(clocks.easeValue, 93);
+}
+
+TEST(LaunchWindow, NinthOfTheScreenAndItsGrowth) {
+    const WindowPlacement launch = launchPlacement(1920, 1080);
+    EXPECT_EQ(launch.x, 640);
+    EXPECT_EQ(launch.y, 360);
+    EXPECT_EQ(launch.width, 640);
+    EXPECT_EQ(launch.height, 360);
+
+    const WindowPlacement first = growthPlacement(1920, 1080, 0);
+    EXPECT_EQ(first.x, 640);
+    EXPECT_EQ(first.width, 640);
+
+    // At x = 0.45 the curve dips below zero: smaller than the launch window, moved right and down.
+    EXPECT_NEAR(growthEasing(0.45), -0.131625, 1e-12);
+    const WindowPlacement dip = growthPlacement(1920, 1080, 9);
+    EXPECT_GT(dip.x, 640);
+    EXPECT_GT(dip.y, 360);
+    EXPECT_LT(dip.width, 640);
+    EXPECT_LT(dip.height, 360);
+
+    const WindowPlacement last = growthPlacement(1920, 1080, 20);
+    EXPECT_EQ(last.x, 0);
+    EXPECT_EQ(last.y, 0);
+    EXPECT_EQ(last.width, 1920);
+    EXPECT_EQ(last.height, 1079);
+}
+
+TEST(LaunchWindow, RandomFaceIndexStaysInRange) {
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const int face = randomInt(0, 7);
+        ASSERT_GE(face, 0);
+        ASSERT_LE(face, 7);
+        seen.insert(face);
+    }
+    EXPECT_GT(seen.size(), 1u);
+}
+
+TEST(StatusOverlay, ClockTextHasTwoDigitFields) {
+    EXPECT_EQ(formatClockText(9, 5), "09:05");
+    EXPECT_EQ(formatClockText(13, 40), "13:40");
+    EXPECT_EQ(formatClockText(0, 0), "00:00");
+}
+
+TEST(StatusOverlay, ClockColourByBoardModeAndChannel) {
+    UserSettings dark;
+    dark.mainColor = sf::Color(100, 150, 201, 255);
+    UserSettings white = dark;
+    white.whiteBoard = true;
+    UserSettings darkDebug = dark;
+    darkDebug.debugMode = true;
+    UserSettings whiteDebug = white;
+    whiteDebug.debugMode = true;
+
+    struct Case {
+        const UserSettings& settings;
+        const char* channel;
+        int barAlpha;
+        sf::Color expected;
+    };
+    const Case cases[] = {
+        {dark, "Alpha", 0, sf::Color(100, 150, 201, 255)},
+        {dark, "Alpha", 100, sf::Color(100, 150, 201, 155)},
+        {white, "Alpha", 0, sf::Color(60, 90, 120, 255)},
+        {darkDebug, "Alpha", 0, sf::Color(255, 255, 100, 255)},
+        {whiteDebug, "Alpha", 0, sf::Color(155, 155, 0, 255)},
+        {darkDebug, "Beta", 0, sf::Color(255, 50, 50, 255)},
+        {white, "alpha", 55, sf::Color(155, 0, 0, 200)},
+    };
+    for (const Case& c : cases) {
+        const sf::Color colour = clockTextColor(c.settings, c.channel, c.barAlpha);
+        EXPECT_EQ(colour, c.expected) << c.channel << " alpha " << c.barAlpha << " got " << int(colour.r) << ","
+                                      << int(colour.g) << "," << int(colour.b) << "," << int(colour.a);
+    }
+}
+
+TEST(MarkerWatch, EitherMarkerCountsWhenItCanBeOpened) {
+    const auto folder = std::filesystem::temp_directory_path() / "tivslate-marker-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+
+    EXPECT_FALSE(markerFilePresent());
+    std::ofstream(restartMarker).flush();
+    EXPECT_TRUE(markerFilePresent());
+    std::filesystem::remove(restartMarker);
+    std::ofstream(restoreMarker).flush();
+    EXPECT_TRUE(markerFilePresent());
+    std::filesystem::remove(restoreMarker);
+    EXPECT_FALSE(markerFilePresent());
+
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+}

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds TivSlate in release form and runs every benchmark: the Google Benchmark programs of
+# bench/ and the whole-process measurement of an idle board.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$top/build-bench}
+
+BUILD_DIR=$build "$top/tools/build.sh" -DCMAKE_BUILD_TYPE=Release -DTIVSLATE_TESTS=ON
+for program in "$build"/bench/*_bench; do
+  [ -x "$program" ] || continue
+  echo "== $(basename "$program")"
+  "$program" "$@"
+done
+echo "== idle board"
+"$top/bench/idle_board.sh" "$build"
