@@ -169,7 +169,8 @@ GaussianKernel buildKernel(int radius, double sigma) {
 
 // One pass along rows (step 4, count = width) or columns (step = row pitch, count = height).
 // Taps that fall outside the line are skipped and the weights renormalised, so edges keep
-// their brightness.
+// their brightness. Channels are rounded to the nearest byte: a flat 200 comes out of the
+// weighted sum as 199.99998, and truncating it would darken every pass by one level.
 void blurPass(const std::uint8_t* src, std::uint8_t* dst, int lines, int count, std::size_t lineStep,
               std::size_t pixelStep, const std::vector<float>& weights, int radius) {
     for (int line = 0; line < lines; ++line) {
@@ -192,7 +193,7 @@ void blurPass(const std::uint8_t* src, std::uint8_t* dst, int lines, int count, 
                 const float inverse = 1.0f / wsum;
                 for (int c = 0; c < 4; ++c)
                     out[c] = static_cast<std::uint8_t>(
-                        static_cast<int>(std::clamp(acc[c] * inverse, 0.0f, 255.0f)));
+                        static_cast<int>(std::clamp(acc[c] * inverse, 0.0f, 255.0f) + 0.5f));
             } else {
                 std::memcpy(out, srcLine + static_cast<std::size_t>(i) * pixelStep, 4);
             }
