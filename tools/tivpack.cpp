@@ -51,9 +51,11 @@ static bool appendEntry(std::string& pack, const std::string& filePath) {
         std::fprintf(stderr, "tivpack: %s: cannot read the file\n", filePath.c_str());
         return false;
     }
-    if (payload.find(AssetPack::terminator) != std::string::npos) {
+    // The writer's LF after a payload that ends in "_END_FILE_" would form a terminator too.
+    if ((payload + '\n').find(AssetPack::terminator) != std::string::npos) {
         std::fprintf(stderr,
-                     "tivpack: %s: holds the entry terminator \"_END_FILE_\\n\" and cannot be packed\n",
+                     "tivpack: %s: holds the entry terminator \"_END_FILE_\\n\" or ends in \"_END_FILE_\"; a "
+                     "pack cannot store it\n",
                      filePath.c_str());
         return false;
     }
