@@ -1,0 +1,304 @@
+// stage_data_test.cpp: the data files that the build puts into the stage folder.
+// Every pack entry and single image that the programs load must be there, load as an image of
+// the size it is drawn from, and (for tinted icons) be white on transparent; the spectrum, the
+// start sound and the repair archive must have the form their readers expect.
+#include "assets/asset_pack.hpp"
+
+#include <SFML/Graphics/Image.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path stageDir = TIVSLATE_STAGE_DIR;
+const std::string packMarker = "IEIWWOYYBDDP:";
+
+struct PackSpec {
+    const char* file;
+    std::vector<std::string> entries;
+    unsigned side;
+    bool tinted;
+};
+
+// The entries each program looks up by name, in the order it loads them.
+const std::vector<PackSpec> packs = {
+    {"Virodi.ToolBar.dll", {"pen.png", "erase.png", "move.png", "back.png", "more.png"}, 512, true},
+    {"Virodi.PenCap.dll", {"Soft.png", "Hard.png", "Leaf.png"}, 512, true},
+    {"Virodi.EraseCap.dll", {"EraseRect.png", "EraseLeaf.png"}, 512, true},
+    {"Virodi.Erase.dll", {"templayer.png", "eraseall.png"}, 512, true},
+    {"Virodi.Control.dll", {"exit.png", "child.png", "set.png"}, 512, true},
+    {"Virodi.Min.dll", {"Min.png"}, 512, true},
+    {"Virodi.Move.dll", {"reset.png"}, 512, true},
+    {"Virodi.Starter.dll", {"start1.png", "start2.png", "start3.png"}, 256, false},
+    {"Virodi.Set.TitleIcon.dll", {"Show.png", "Write.png", "Animation.png", "Start.png"}, 512, true},
+    {"Virodi.Set.OptionIcon.dll",
+     {"MainColor.png", "Msg.png", "White.png", "AA.png", "FixLine.png", "Save.png", "Animation.png",
+      "AnimationModel.png", "Restore.png", "SafeStart.png", "DebugStart.png"},
+     512,
+     true},
+    {"Virodi.Set.BarIcon.dll", {"Set.png", "Info.png"}, 512, true},
+    {"Virodi.Set.InformationIcon.dll", {"User.png", "Ver.png", "Check.png", "Thank.png"}, 512, true},
+};
+
+struct ImageSpec {
+    const char* file;
+    unsigned side;
+    bool tinted;
+};
+
+const std::vector<ImageSpec> singleImages = {
+    {"Virodi.Icon.dll", 512, false}, {"Virodi.Ico.dll", 128, false},   {"Virodi.Set.Icon.dll", 512, false},
+    {"Virodi.Open.dll", 512, true},  {"Virodi.Tag.dll", 512, true},    {"Virodi.Dll.dll", 512, true},
+    {"Virodi.Safe.dll", 512, true},  {"Virodi.Color.dll", 512, false},
+};
+
+const std::vector<std::string> programs = {"TivSlate", "TivSlateSet", "TivSlateFix"};
+
+// Every file of the installation apart from the programs and the repair archive itself.
+std::vector<std::string> dataFiles() {
+    std::vector<std::string> files = {"Fonter.dll", "Start.wav"};
+    for (const PackSpec& pack : packs)
+        files.emplace_back(pack.file);
+    for (const ImageSpec& image : singleImages)
+        files.emplace_back(image.file);
+    return files;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t le(const std::string& bytes, std::size_t at, int count) {
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// A folder of its own for one test, removed afterwards.
+struct ScratchDir {
+    fs::path path;
+    ScratchDir() {
+        path = fs::temp_directory_path() / ("stage_data_test_" + std::to_string(::getpid()));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~ScratchDir() { fs::remove_all(path); }
+};
+
+// A tinted icon is white on transparent: the programs multiply it by their tint colour, so any
+// other colour would shift the tint. Edges may be partly transparent, but stay white.
+void expectWhiteOnTransparent(const sf::Image& image, const std::string& what) {
+    const sf::Vector2u size = image.getSize();
+    unsigned opaque = 0, offWhite = 0;
+    for (unsigned y = 0; y < size.y; ++y)
+        for (unsigned x = 0; x < size.x; ++x) {
+            const sf::Color c = image.getPixel(x, y);
+            if (c.a == 255) ++opaque;
+            if (c.a > 0 && std::min({c.r, c.g, c.b}) < 240) ++offWhite;
+        }
+    EXPECT_EQ(offWhite, 0u) << what << " has coloured pixels";
+    // Something must be drawn, and it must be a shape, not a filled square.
+    EXPECT_GT(opaque, size.x * size.y / 50) << what << " is nearly empty";
+    EXPECT_LT(opaque, size.x * size.y * 3 / 4) << what << " is nearly a full square";
+    EXPECT_EQ(image.getPixel(0, 0).a, 0) << what << " has no transparent corner";
+}
+
+void expectImage(const fs::path& path, unsigned side, bool tinted) {
+    sf::Image image;
+    ASSERT_TRUE(image.loadFromFile(path.string())) << path;
+    EXPECT_EQ(image.getSize(), sf::Vector2u(side, side)) << path;
+    if (tinted) {
+        expectWhiteOnTransparent(image, path.filename().string());
+    }
+}
+
+} // namespace
+
+TEST(StageData, StageFolderHoldsTheProgramsAndEveryDataFile) {
+    std::vector<std::string> expected = dataFiles();
+    expected.insert(expected.end(), programs.begin(), programs.end());
+    expected.emplace_back("Repair.dll");
+    for (const std::string& name : expected) {
+        EXPECT_TRUE(fs::is_regular_file(stageDir / name)) << name;
+        EXPECT_GT(fs::file_size(stageDir / name), 0u) << name;
+    }
+    // The default installation carries no update.
+    EXPECT_FALSE(fs::exists(stageDir / "Update.dll"));
+}
+
+TEST(StageData, EveryPackEntryExtractsAndLoadsAtItsSize) {
+    for (const PackSpec& pack : packs) {
+        SCOPED_TRACE(pack.file);
+        ScratchDir scratch;
+        ASSERT_TRUE(extractAssetPack((stageDir / pack.file).string(), scratch.path.string(), packMarker));
+        std::set<std::string> extracted;
+        for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path))
+            extracted.insert(entry.path().filename().string());
+        EXPECT_EQ(extracted, std::set<std::string>(pack.entries.begin(), pack.entries.end()));
+        for (const std::string& entry : pack.entries)
+            expectImage(scratch.path / entry, pack.side, pack.tinted);
+    }
+}
+
+TEST(StageData, SingleImagesLoadAtTheirSize) {
+    for (const ImageSpec& image : singleImages)
+        expectImage(stageDir / image.file, image.side, image.tinted);
+}
+
+// The program icons are pictures of their own, not tinted shapes: most of them is coloured.
+TEST(StageData, ProgramIconsAreInColour) {
+    for (const char* file : {"Virodi.Icon.dll", "Virodi.Ico.dll", "Virodi.Set.Icon.dll"}) {
+        sf::Image icon;
+        ASSERT_TRUE(icon.loadFromFile((stageDir / file).string())) << file;
+        const sf::Vector2u size = icon.getSize();
+        unsigned coloured = 0;
+        for (unsigned y = 0; y < size.y; ++y)
+            for (unsigned x = 0; x < size.x; ++x) {
+                const sf::Color c = icon.getPixel(x, y);
+                if (c.a == 255 && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 40) ++coloured;
+            }
+        EXPECT_GT(coloured, size.x * size.y / 2) << file;
+    }
+}
+
+// The picker maps the pointer to texel (floor((x - mx) / s * 512), floor((y - my) / s * 512)) and
+// darkens the pixel with its slider, so the picture must hold the hues across and the
+// saturations down, fully opaque.
+TEST(StageData, SpectrumHasHueAcrossAndFadesToWhiteDown) {
+    sf::Image spectrum;
+    ASSERT_TRUE(spectrum.loadFromFile((stageDir / "Virodi.Color.dll").string()));
+    ASSERT_EQ(spectrum.getSize(), sf::Vector2u(512, 512));
+
+    const auto hueOf = [](sf::Color c) {
+        const double r = c.r / 255.0, g = c.g / 255.0, b = c.b / 255.0;
+        const double hi = std::max({r, g, b}), lo = std::min({r, g, b});
+        if (hi == lo) return 0.0;
+        double h = hi == r   ? std::fmod((g - b) / (hi - lo), 6.0)
+                   : hi == g ? (b - r) / (hi - lo) + 2.0
+                             : (r - g) / (hi - lo) + 4.0;
+        if (h < 0) h += 6.0;
+        return h * 60.0;
+    };
+
+    // Top row: fully saturated, hue rising steadily from red through the whole circle.
+    double previous = -1.0;
+    for (unsigned x = 0; x < 512; ++x) {
+        const sf::Color c = spectrum.getPixel(x, 0);
+        ASSERT_EQ(std::max({c.r, c.g, c.b}), 255) << x;
+        ASSERT_EQ(std::min({c.r, c.g, c.b}), 0) << x;
+        const double hue = hueOf(c);
+        ASSERT_GE(hue, previous) << x;
+        EXPECT_NEAR(hue, x * 360.0 / 512.0, 1.5) << x;
+        previous = hue;
+    }
+    const struct {
+        unsigned x;
+        sf::Color colour;
+    } landmarks[] = {{0, sf::Color(255, 0, 0)}, {128, sf::Color(128, 255, 0)}, {256, sf::Color(0, 255, 255)}};
+    for (const auto& mark : landmarks)
+        EXPECT_EQ(spectrum.getPixel(mark.x, 0), mark.colour) << mark.x;
+
+    // Down each column the hue stays and the colour fades to white in the bottom row.
+    for (unsigned x = 0; x < 512; x += 37) {
+        int previousLow = -1;
+        for (unsigned y = 0; y < 512; ++y) {
+            const sf::Color c = spectrum.getPixel(x, y);
+            ASSERT_EQ(c.a, 255);
+            ASSERT_EQ(std::max({c.r, c.g, c.b}), 255) << x << "," << y;
+            ASSERT_GE(std::min({c.r, c.g, c.b}), previousLow) << x << "," << y;
+            previousLow = std::min({c.r, c.g, c.b});
+            if (y < 400) {
+                EXPECT_NEAR(hueOf(c), hueOf(spectrum.getPixel(x, 0)), 2.0) << x << "," << y;
+            }
+        }
+        EXPECT_EQ(spectrum.getPixel(x, 511), sf::Color::White) << x;
+    }
+}
+
+TEST(StageData, StartSoundIsPcmWave) {
+    const std::string wav = readFile(stageDir / "Start.wav");
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(le(wav, 4, 4), wav.size() - 8);
+    EXPECT_EQ(wav.substr(8, 4), "WAVE");
+    EXPECT_EQ(wav.substr(12, 4), "fmt ");
+    EXPECT_EQ(le(wav, 16, 4), 16u);
+    EXPECT_EQ(le(wav, 20, 2), 1u); // PCM
+    const std::uint32_t channels = le(wav, 22, 2), rate = le(wav, 24, 4), bits = le(wav, 34, 2);
+    EXPECT_EQ(channels, 1u);
+    EXPECT_EQ(rate, 44100u);
+    EXPECT_EQ(bits, 16u);
+    EXPECT_EQ(le(wav, 28, 4), rate * channels * bits / 8);
+    EXPECT_EQ(le(wav, 32, 2), channels * bits / 8);
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    const std::uint32_t dataBytes = le(wav, 40, 4);
+    ASSERT_EQ(dataBytes, wav.size() - 44);
+
+    const double seconds = static_cast<double>(dataBytes) / (rate * 2);
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_LE(seconds, 2.0);
+    int peak = 0;
+    for (std::size_t at = 44; at + 1 < wav.size(); at += 2)
+        peak = std::max(peak, std::abs(static_cast<std::int16_t>(le(wav, at, 2))));
+    EXPECT_GT(peak, 32767 / 3) << "too quiet to hear";
+    EXPECT_LT(peak, 32767) << "clipped";
+    // It starts from silence and ends in it, without a click.
+    EXPECT_LT(std::abs(static_cast<std::int16_t>(le(wav, 44, 2))), 100);
+    EXPECT_LT(std::abs(static_cast<std::int16_t>(le(wav, wav.size() - 2, 2))), 100);
+}
+
+// The archive's central directory read by hand, independently of the tool that wrote it.
+TEST(StageData, RepairArchiveHoldsTheProgramsAndDataFilesButNotItself) {
+    const std::string zip = readFile(stageDir / "Repair.dll");
+    ASSERT_GE(zip.size(), 22u);
+    const std::size_t end = zip.rfind(std::string("PK\x05\x06", 4));
+    ASSERT_NE(end, std::string::npos);
+    const std::uint32_t count = le(zip, end + 10, 2);
+    std::size_t at = le(zip, end + 16, 4);
+
+    struct Entry {
+        std::uint32_t size = 0;
+        std::uint32_t madeBy = 0;
+        std::uint32_t mode = 0;
+    };
+    std::map<std::string, Entry> entries;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        ASSERT_LE(at + 46, zip.size());
+        ASSERT_EQ(zip.substr(at, 4), std::string("PK\x01\x02", 4));
+        const std::uint32_t nameLength = le(zip, at + 28, 2), extraLength = le(zip, at + 30, 2),
+                            commentLength = le(zip, at + 32, 2);
+        const std::string name = zip.substr(at + 46, nameLength);
+        entries[name] = {le(zip, at + 24, 4), le(zip, at + 4, 2) >> 8, le(zip, at + 38, 4) >> 16};
+        at += 46 + nameLength + extraLength + commentLength;
+    }
+
+    std::vector<std::string> expected = dataFiles();
+    expected.insert(expected.end(), programs.begin(), programs.end());
+    EXPECT_EQ(entries.size(), expected.size());
+    EXPECT_EQ(entries.count("Repair.dll"), 0u);
+    for (const std::string& name : expected) {
+        ASSERT_EQ(entries.count(name), 1u) << name;
+        // Same size as the staged file: the archive is rebuilt whenever a file changes.
+        EXPECT_EQ(entries[name].size, fs::file_size(stageDir / name)) << name;
+    }
+    for (const std::string& program : programs) {
+        EXPECT_EQ(entries[program].madeBy, 3u) << program << " has no Unix attributes";
+        EXPECT_NE(entries[program].mode & 0100, 0u) << program << " lost its executable bit";
+    }
+    EXPECT_EQ(entries["Fonter.dll"].mode & 0111, 0u);
+}
