@@ -77,14 +77,20 @@ void shutDown(sf::RenderWindow& window) {
 
 int runBoard() {
     loadUserSettings();
-    applySettingsOverrides(screenSize().width);
+    const ScreenSize screen = screenSize();
+    if (screen.width <= 0 || screen.height <= 0) {
+        std::fputs("TivSlate: there is no graphical display to show the board on "
+                   "(DISPLAY is not set, or its X server does not answer).\n",
+                   stderr);
+        return 1;
+    }
+    applySettingsOverrides(screen.width);
     leaveIfAnotherBoardRuns();
 
     openUiFont(uiFontFile);
     std::remove(restartMarker);
     std::remove(restoreMarker);
 
-    const ScreenSize screen = screenSize();
     const WindowPlacement launch = launchPlacement(screen.width, screen.height);
     sf::RenderWindow window;
     openWindow(window, launch);

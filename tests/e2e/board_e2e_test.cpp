@@ -47,6 +47,7 @@ TEST_F(BoardTest, SplashGrowsIntoAFullScreenDarkBoard) {
     });
     ASSERT_TRUE(launch.has_value());
     pause(200ms);
+    keepScreenshot(desktop, "board-splash");
     EXPECT_GT(countPixels(desktop, 640, 360, 640, 360, Rgb{160, 200, 255}, 20), 100);
 
     // The last growth step leaves the top row free; then the window covers the rest.
@@ -58,6 +59,7 @@ TEST_F(BoardTest, SplashGrowsIntoAFullScreenDarkBoard) {
     ASSERT_TRUE(full.has_value());
     // The clock shows from the main loop's second second on.
     pause(1500ms);
+    keepScreenshot(desktop, "board-full-screen");
     EXPECT_EQ(pixelAt(desktop, 960, 540), darkBoard);
     // The clock in the top right corner, in the theme colour.
     EXPECT_GT(countPixels(desktop, 1760, 15, 130, 50, Rgb{160, 200, 255}, 20), 20);
@@ -138,7 +140,8 @@ TEST_F(BoardTest, DeveloperLabelIsYellowAndCtrlF10TogglesIt) {
     settings.debugMode = true;
     writeSettings(settings);
     const pid_t pid = startBoard();
-    pause(300ms);
+    pause(1500ms);
+    keepScreenshot(desktop, "board-developer-mode");
     EXPECT_GT(countPixels(desktop, 30, 15, 300, 80, yellow, 10), 30);
 
     pressKeys(desktop, {"Control_L", "F10"});

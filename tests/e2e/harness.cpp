@@ -9,6 +9,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -211,6 +212,13 @@ void saveScreenshot(const Desktop& desktop, const std::filesystem::path& file) {
                                  static_cast<sf::Uint8>(p.b)));
     });
     image.saveToFile(file.string());
+}
+
+void keepScreenshot(const Desktop& desktop, const std::string& name) {
+    if (const char* folder = std::getenv("TIVSLATE_E2E_SCREENSHOTS")) {
+        std::filesystem::create_directories(folder);
+        saveScreenshot(desktop, std::filesystem::path(folder) / (name + ".png"));
+    }
 }
 
 void movePointer(const Desktop& desktop, int x, int y) {

@@ -66,6 +66,9 @@ Rgb pixelAt(const Desktop& desktop, int x, int y);
 // How many pixels of the rectangle are within `tolerance` of `colour` on every channel.
 int countPixels(const Desktop& desktop, int x, int y, int w, int h, Rgb colour, int tolerance = 8);
 void saveScreenshot(const Desktop& desktop, const std::filesystem::path& file);
+// Saves the screen as NAME.png in the folder that TIVSLATE_E2E_SCREENSHOTS names, if it is set,
+// so a developer can look at what a test saw.
+void keepScreenshot(const Desktop& desktop, const std::string& name);
 
 void movePointer(const Desktop& desktop, int x, int y);
 void click(const Desktop& desktop, int x, int y);

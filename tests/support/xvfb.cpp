@@ -60,7 +60,6 @@ void stopXvfb(XvfbServer& server) {
 
 namespace {
 XvfbServer processServer;
-void stopProcessServer() { stopXvfb(processServer); }
 } // namespace
 
 void usePrivateXServer(int width, int height) {
@@ -69,5 +68,6 @@ void usePrivateXServer(int width, int height) {
         std::exit(2);
     }
     setenv("DISPLAY", processServer.display.c_str(), 1);
-    std::atexit(stopProcessServer);
+    // No stop at exit: globals that hold textures still talk to the server while they are
+    // destroyed; the server dies with the process instead.
 }

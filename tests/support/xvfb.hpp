@@ -17,6 +17,6 @@ struct XvfbServer {
 bool startXvfb(XvfbServer& server, int width, int height);
 void stopXvfb(XvfbServer& server);
 
-// Starts a server for the whole process and points DISPLAY at it; stopped at exit.
+// Starts a server for the whole process and points DISPLAY at it; it dies with the process.
 // Aborts the program with a message when no server can be started.
 void usePrivateXServer(int width, int height);
