@@ -43,7 +43,9 @@ bool trapped(Display* display, Body body) {
     return !failed;
 }
 
-Atom atom(Display* display, const char* name) { return XInternAtom(display, name, False); }
+Atom atom(Display* display, const char* name) {
+    return XInternAtom(display, name, False);
+}
 
 // The bytes of a window property, empty when it is missing.
 std::vector<unsigned char> property(Display* display, Window window, Atom name, Atom type, int& format,
@@ -96,8 +98,8 @@ bool windowManagerRuns(Display* display) {
 std::string windowTitle(Display* display, Window window) {
     int format = 0;
     unsigned long items = 0;
-    auto bytes = property(display, window, atom(display, "_NET_WM_NAME"), atom(display, "UTF8_STRING"), format,
-                          items);
+    auto bytes =
+        property(display, window, atom(display, "_NET_WM_NAME"), atom(display, "UTF8_STRING"), format, items);
     if (format != 8) bytes = property(display, window, XA_WM_NAME, AnyPropertyType, format, items);
     if (format != 8) return {};
     return std::string(bytes.begin(), bytes.end());
@@ -126,7 +128,8 @@ std::vector<Window> topLevelWindows(Display* display) {
     };
     for (Window top : children(root)) {
         windows.push_back(top);
-        for (Window inner : children(top)) windows.push_back(inner);
+        for (Window inner : children(top))
+            windows.push_back(inner);
     }
     return windows;
 }
@@ -233,10 +236,14 @@ bool asyncKeyDown(AsyncKey key) {
         return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
     };
     switch (key) {
-    case AsyncKey::Control: return down(XK_Control_L) || down(XK_Control_R);
-    case AsyncKey::F10: return down(XK_F10);
-    case AsyncKey::Enter: return down(XK_Return) || down(XK_KP_Enter);
-    default: return false;
+    case AsyncKey::Control:
+        return down(XK_Control_L) || down(XK_Control_R);
+    case AsyncKey::F10:
+        return down(XK_F10);
+    case AsyncKey::Enter:
+        return down(XK_Return) || down(XK_KP_Enter);
+    default:
+        return false;
     }
 }
 

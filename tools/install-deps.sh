@@ -13,7 +13,7 @@ packages=(
   # data files: font, icon theme, SVG rasteriser, zip archive
   fonts-wqy-microhei breeze-icon-theme librsvg2-bin
   # end-to-end tests: a real X server of their own
-  xvfb xauth x11-utils libgl1-mesa-dri libglx-mesa0
+  xvfb xauth x11-utils libgl1-mesa-dri libglx-mesa0 openbox
 )
 
 if [ "$(id -u)" -ne 0 ]; then

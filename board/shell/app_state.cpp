@@ -3,6 +3,10 @@
 
 AppState app;
 
-void loadUserSettings() { readUserSettingsFile(userSettingsFile, app.settings); }
+void loadUserSettings() {
+    readUserSettingsFile(userSettingsFile, app.settings);
+}
 
-void writeDefaultUserSettings() { writeUserSettingsFile(userSettingsFile, UserSettings{}); }
+void writeDefaultUserSettings() {
+    writeUserSettingsFile(userSettingsFile, UserSettings{});
+}

@@ -1,4 +1,6 @@
 // main.cpp: the board program's entry point.
 #include "board/shell/startup.hpp"
 
-int main() { return runBoard(); }
+int main() {
+    return runBoard();
+}

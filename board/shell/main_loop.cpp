@@ -97,8 +97,8 @@ void drawModeLabel(sf::RenderWindow& window, unsigned width, unsigned height) {
         setTextAlign(TextAlign::Left, TextAlign::Top);
         setTextColorAndSize(sf::Color(255, 255, 100, 255), width / 70);
         drawText(x, y, "开发者模式", window);
-        drawText(x, static_cast<float>(3 * height / 50), "当前线段句柄：" + std::to_string(app.overlaySegmentValue),
-                 window);
+        drawText(x, static_cast<float>(3 * height / 50),
+                 "当前线段句柄：" + std::to_string(app.overlaySegmentValue), window);
         if (app.overlayCountFrames < 600)
             app.overlayCountFrames += 1;
         else

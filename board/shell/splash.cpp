@@ -23,7 +23,9 @@ WindowPlacement launchPlacement(int screenWidth, int screenHeight) {
     return {w, h, w, h};
 }
 
-double growthEasing(double x) { return 3.0 * x * x * x - 2.0 * x * x; }
+double growthEasing(double x) {
+    return 3.0 * x * x * x - 2.0 * x * x;
+}
 
 WindowPlacement growthPlacement(int screenWidth, int screenHeight, int growStep) {
     const int w = screenWidth / 3;
@@ -35,7 +37,8 @@ WindowPlacement growthPlacement(int screenWidth, int screenHeight, int growStep)
 
 void runSplash(sf::RenderWindow& window, int screenWidth, int screenHeight) {
     const WindowPlacement launch = launchPlacement(screenWidth, screenHeight);
-    const sf::Color board = app.settings.whiteBoard ? sf::Color(230, 230, 230, 255) : sf::Color(30, 30, 30, 255);
+    const sf::Color board =
+        app.settings.whiteBoard ? sf::Color(230, 230, 230, 255) : sf::Color(30, 30, 30, 255);
 
     setTextAlign(TextAlign::Center, TextAlign::Center);
     sf::Color textColor = app.settings.mainColor;

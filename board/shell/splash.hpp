@@ -11,7 +11,8 @@
 #include <string_view>
 
 inline constexpr std::array<std::string_view, 8> splashFaces = {
-    "(p > w < q)", "╰(*°。°*)╯", "( ^ _ ^ )/", "ヽ(‘ . ’ )ゝ", "(‘ ω ’)", "^ _ ^", "Ciallo～(∠ ' ω< )⌒★", "(～￣▽￣)～"};
+    "(p > w < q)", "╰(*°。°*)╯", "( ^ _ ^ )/",          "ヽ(‘ . ’ )ゝ",
+    "(‘ ω ’)",     "^ _ ^",      "Ciallo～(∠ ' ω< )⌒★", "(～￣▽￣)～"};
 
 inline constexpr int splashTextFrames = 45;
 inline constexpr int growthSteps = 20;

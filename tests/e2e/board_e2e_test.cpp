@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -51,7 +52,8 @@ TEST_F(BoardTest, SplashGrowsIntoAFullScreenDarkBoard) {
     EXPECT_GT(countPixels(desktop, 640, 360, 640, 360, Rgb{160, 200, 255}, 20), 100);
 
     // The last growth step leaves the top row free; then the window covers the rest.
-    const auto grown = waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) { return w.width == 1920; });
+    const auto grown =
+        waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) { return w.width == 1920; });
     ASSERT_TRUE(grown.has_value());
     const auto full = waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
         return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
@@ -159,6 +161,42 @@ TEST_F(BoardTest, NormalBoardShowsNoLabel) {
     startBoard();
     pause(300ms);
     EXPECT_EQ(countPixels(desktop, 0, 1, 600, 120, darkBoard, 0), 600 * 120);
+}
+
+bool hasState(const std::vector<std::string>& states, const std::string& state) {
+    return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+// On a desktop with a window manager the board covers the panels while it is the active
+// window and lets them show again as soon as another window is.
+TEST_F(BoardTest, CoversThePanelsOnlyWhileActive) {
+    ASSERT_TRUE(startWindowManager(desktop));
+    UserSettings settings;
+    settings.debugMode = true;
+    writeSettings(settings);
+    const pid_t board = startProgram(desktop, "TivSlate");
+    auto fullScreen = [&](const WindowInfo& w) {
+        return hasState(windowStates(desktop, w), "_NET_WM_STATE_FULLSCREEN") && w.width == 1920 &&
+               w.height == 1080;
+    };
+    ASSERT_TRUE(waitForWindow(desktop, "TivSlate", fullScreen).has_value());
+    pause(500ms);
+    keepScreenshot(desktop, "board-window-manager");
+    const Rgb yellow{255, 255, 100};
+    EXPECT_GT(countPixels(desktop, 30, 15, 300, 80, yellow, 10), 30);
+
+    // Another window takes the focus: the board steps back and shows only its clear colour.
+    const pid_t other = startSystemProgram(desktop, {"xmessage", "-center", "another program"});
+    ASSERT_NE(other, 0);
+    ASSERT_TRUE(
+        waitForWindow(desktop, "TivSlate", [&](const WindowInfo& w) { return !fullScreen(w); }).has_value());
+    pause(300ms);
+    EXPECT_EQ(countPixels(desktop, 30, 15, 300, 80, yellow, 10), 0);
+
+    // When it goes away the board is active again and covers the panels again.
+    killProgram(other);
+    EXPECT_TRUE(waitForWindow(desktop, "TivSlate", fullScreen).has_value());
+    EXPECT_TRUE(isRunning(board));
 }
 
 } // namespace

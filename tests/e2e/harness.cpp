@@ -22,7 +22,9 @@ namespace {
 
 std::vector<pid_t> startedPrograms;
 
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
 
 std::string titleOf(Display* display, Window window) {
     Atom type = 0;
@@ -76,7 +78,8 @@ bool openDesktop(Desktop& desktop, int width, int height) {
 }
 
 void closeDesktop(Desktop& desktop) {
-    for (pid_t pid : startedPrograms) killProgram(pid);
+    for (pid_t pid : startedPrograms)
+        killProgram(pid);
     startedPrograms.clear();
     if (desktop.display != nullptr) XCloseDisplay(desktop.display);
     desktop.display = nullptr;
@@ -87,27 +90,64 @@ void closeDesktop(Desktop& desktop) {
     }
 }
 
-pid_t startProgram(const Desktop& desktop, const std::string& program) {
+namespace {
+
+pid_t spawnOnDesktop(const Desktop& desktop, const std::string& path, std::vector<std::string> arguments,
+                     bool searchPath) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry)
         if (std::strncmp(*entry, "DISPLAY=", 8) != 0) environment.emplace_back(*entry);
     environment.push_back("DISPLAY=" + desktop.server.display);
     std::vector<char*> envp;
-    for (auto& entry : environment) envp.push_back(entry.data());
+    for (auto& entry : environment)
+        envp.push_back(entry.data());
     envp.push_back(nullptr);
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
 
-    const std::string path = (desktop.installation / program).string();
-    std::string name = program;
-    char* argv[] = {name.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, desktop.installation.c_str());
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    const int failed = searchPath
+                           ? posix_spawnp(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data())
+                           : posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) return 0;
     startedPrograms.push_back(pid);
     return pid;
+}
+
+} // namespace
+
+pid_t startProgram(const Desktop& desktop, const std::string& program) {
+    return spawnOnDesktop(desktop, (desktop.installation / program).string(), {program}, false);
+}
+
+pid_t startSystemProgram(const Desktop& desktop, const std::vector<std::string>& arguments) {
+    return spawnOnDesktop(desktop, arguments.front(), arguments, true);
+}
+
+bool startWindowManager(const Desktop& desktop) {
+    if (startSystemProgram(desktop, {"openbox"}) == 0) return false;
+    Display* display = desktop.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        const bool announced =
+            XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                               &format, &items, &remaining, &data) == Success &&
+            items == 1;
+        if (data != nullptr) XFree(data);
+        if (announced) return true;
+        pause(50ms);
+    }
+    return false;
 }
 
 std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds timeout) {
@@ -126,7 +166,9 @@ std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds timeout) {
     return std::nullopt;
 }
 
-bool isRunning(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+bool isRunning(pid_t pid) {
+    return waitpid(pid, nullptr, WNOHANG) == 0;
+}
 
 void killProgram(pid_t pid) {
     if (pid <= 0) return;
@@ -143,8 +185,15 @@ std::vector<WindowInfo> findWindows(const Desktop& desktop, const std::string& t
     unsigned int count = 0;
     XSync(display, False);
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return found;
-    for (unsigned int i = 0; i < count; ++i)
+    for (unsigned int i = 0; i < count; ++i) {
         if (titleOf(display, children[i]) == title) found.push_back(describe(display, children[i]));
+        Window* inner = nullptr;
+        unsigned int innerCount = 0;
+        if (XQueryTree(display, children[i], &root, &parent, &inner, &innerCount) == 0) continue;
+        for (unsigned int j = 0; j < innerCount; ++j)
+            if (titleOf(display, inner[j]) == title) found.push_back(describe(display, inner[j]));
+        if (inner != nullptr) XFree(inner);
+    }
     if (children != nullptr) XFree(children);
     return found;
 }
@@ -162,8 +211,31 @@ void closeWindow(const Desktop& desktop, const WindowInfo& window) {
     XFlush(display);
 }
 
+std::vector<std::string> windowStates(const Desktop& desktop, const WindowInfo& window) {
+    Display* display = desktop.display;
+    std::vector<std::string> states;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window.id, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False,
+                           XA_ATOM, &type, &format, &items, &remaining, &data) != Success ||
+        data == nullptr)
+        return states;
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < items; ++i) {
+        if (char* name = XGetAtomName(display, atoms[i])) {
+            states.emplace_back(name);
+            XFree(name);
+        }
+    }
+    XFree(data);
+    return states;
+}
+
 Rgb pixelAt(const Desktop& desktop, int x, int y) {
-    XImage* image = XGetImage(desktop.display, DefaultRootWindow(desktop.display), x, y, 1, 1, AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(desktop.display, DefaultRootWindow(desktop.display), x, y, 1, 1, AllPlanes, ZPixmap);
     if (image == nullptr) return {-1, -1, -1};
     const unsigned long pixel = XGetPixel(image, 0, 0);
     XDestroyImage(image);
@@ -207,9 +279,9 @@ void saveScreenshot(const Desktop& desktop, const std::filesystem::path& file) {
     sf::Image image;
     image.create(static_cast<unsigned>(w), static_cast<unsigned>(h));
     forEachPixel(desktop, 0, 0, w, h, [&](int column, int row, Rgb p) {
-        image.setPixel(static_cast<unsigned>(column), static_cast<unsigned>(row),
-                       sf::Color(static_cast<sf::Uint8>(p.r), static_cast<sf::Uint8>(p.g),
-                                 static_cast<sf::Uint8>(p.b)));
+        image.setPixel(
+            static_cast<unsigned>(column), static_cast<unsigned>(row),
+            sf::Color(static_cast<sf::Uint8>(p.r), static_cast<sf::Uint8>(p.g), static_cast<sf::Uint8>(p.b)));
     });
     image.saveToFile(file.string());
 }
@@ -236,10 +308,13 @@ void click(const Desktop& desktop, int x, int y) {
     XFlush(desktop.display);
 }
 
-void pressKeys(const Desktop& desktop, const std::vector<std::string>& keysyms, std::chrono::milliseconds hold) {
+void pressKeys(const Desktop& desktop, const std::vector<std::string>& keysyms,
+               std::chrono::milliseconds hold) {
     std::vector<KeyCode> codes;
-    for (const auto& name : keysyms) codes.push_back(XKeysymToKeycode(desktop.display, XStringToKeysym(name.c_str())));
-    for (KeyCode code : codes) XTestFakeKeyEvent(desktop.display, code, True, CurrentTime);
+    for (const auto& name : keysyms)
+        codes.push_back(XKeysymToKeycode(desktop.display, XStringToKeysym(name.c_str())));
+    for (KeyCode code : codes)
+        XTestFakeKeyEvent(desktop.display, code, True, CurrentTime);
     XFlush(desktop.display);
     pause(hold);
     for (auto code = codes.rbegin(); code != codes.rend(); ++code)
@@ -247,4 +322,6 @@ void pressKeys(const Desktop& desktop, const std::vector<std::string>& keysyms, 
     XFlush(desktop.display);
 }
 
-void pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+void pause(std::chrono::milliseconds duration) {
+    std::this_thread::sleep_for(duration);
+}

@@ -49,18 +49,25 @@ void closeDesktop(Desktop& desktop);
 
 // Starts a staged program in the installation folder with the desktop's DISPLAY.
 pid_t startProgram(const Desktop& desktop, const std::string& program);
+// Starts a program found on PATH (a second client such as xmessage) on the desktop.
+pid_t startSystemProgram(const Desktop& desktop, const std::vector<std::string>& arguments);
+// Starts a window manager (openbox) and waits until it has announced itself.
+bool startWindowManager(const Desktop& desktop);
 // The exit code, or nothing when the program was still running after `timeout`.
 std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds timeout);
 bool isRunning(pid_t pid);
 void killProgram(pid_t pid);
 
-// Top-level windows whose title equals `title`, in stacking order.
+// Top-level windows whose title equals `title`, in stacking order; under a window manager
+// the client windows inside its frames.
 std::vector<WindowInfo> findWindows(const Desktop& desktop, const std::string& title);
 // Waits until `ready` holds for the first window of that title.
 template <typename Ready>
 std::optional<WindowInfo> waitForWindow(const Desktop& desktop, const std::string& title, Ready ready,
                                         std::chrono::milliseconds timeout = 15s);
 void closeWindow(const Desktop& desktop, const WindowInfo& window);
+// The window's _NET_WM_STATE atoms by name ("_NET_WM_STATE_FULLSCREEN", ...).
+std::vector<std::string> windowStates(const Desktop& desktop, const WindowInfo& window);
 
 Rgb pixelAt(const Desktop& desktop, int x, int y);
 // How many pixels of the rectangle are within `tolerance` of `colour` on every channel.

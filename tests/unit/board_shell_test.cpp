@@ -29,7 +29,8 @@ TEST(AnimationClocks, SlowPulseClimbsToTheTopFallsToOneAndClimbsAgain) {
 
 TEST(AnimationClocks, SpinsWrapAndSpeedUpWhileFalling) {
     AnimationClocks clocks;
-    for (int i = 0; i < 36; ++i) advanceClocks(clocks);
+    for (int i = 0; i < 36; ++i)
+        advanceClocks(clocks);
     EXPECT_EQ(clocks.spinSlow, 0);
 
     AnimationClocks falling;
@@ -41,13 +42,16 @@ TEST(AnimationClocks, SpinsWrapAndSpeedUpWhileFalling) {
 
 TEST(AnimationClocks, EaseCyclesAlternateAndLastSixtyTwoFrames) {
     AnimationClocks clocks;
-    for (int i = 0; i < 31; ++i) advanceClocks(clocks); // the update at easeFrame 30
+    for (int i = 0; i < 31; ++i)
+        advanceClocks(clocks); // the update at easeFrame 30
     EXPECT_EQ(clocks.easeValue, 25);
-    for (int i = 31; i < 62; ++i) advanceClocks(clocks); // the turn-over frame is the 62nd
+    for (int i = 31; i < 62; ++i)
+        advanceClocks(clocks); // the turn-over frame is the 62nd
     EXPECT_FALSE(clocks.easeIn);
     EXPECT_EQ(clocks.easeFrame, 0);
     EXPECT_EQ(clocks.easeValue, 100); // unchanged by the turn-over
-    for (int i = 0; i < 31; ++i) advanceClocks(clocks);
+    for (int i = 0; i < 31; ++i)
+        advanceClocks(clocks);
     EXPECT_EQ(clocks.easeValue, 93);
 }
 
@@ -121,8 +125,8 @@ TEST(StatusOverlay, ClockColourByBoardModeAndChannel) {
     };
     for (const Case& c : cases) {
         const sf::Color colour = clockTextColor(c.settings, c.channel, c.barAlpha);
-        EXPECT_EQ(colour, c.expected) << c.channel << " alpha " << c.barAlpha << " got " << int(colour.r) << ","
-                                      << int(colour.g) << "," << int(colour.b) << "," << int(colour.a);
+        EXPECT_EQ(colour, c.expected) << c.channel << " alpha " << c.barAlpha << " got " << int(colour.r)
+                                      << "," << int(colour.g) << "," << int(colour.b) << "," << int(colour.a);
     }
 }
 
