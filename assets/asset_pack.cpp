@@ -25,13 +25,6 @@ static std::size_t readBlock(AssetPackReader& reader, std::string& out) {
     return count;
 }
 
-// Moves the unconsumed bytes to the front of the buffer and appends one block.
-static bool refill(AssetPackReader& reader) {
-    reader.buffer.erase(0, reader.position);
-    reader.position = 0;
-    return readBlock(reader, reader.buffer) > 0;
-}
-
 // Gives the next line without its LF; a last line without LF counts. False at the end.
 static bool readLine(AssetPackReader& reader, std::string& line) {
     line.clear();
@@ -49,7 +42,7 @@ static bool readLine(AssetPackReader& reader, std::string& line) {
         }
         reader.buffer.clear();
         reader.position = 0;
-        if (!refill(reader)) return gotBytes;
+        if (readBlock(reader, reader.buffer) == 0) return gotBytes;
     }
 }
 
