@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -35,11 +36,16 @@ void removeFolder(const fs::path& root) {
     fs::remove_all(root, error);
 }
 
+void removeBenchRoot() {
+    removeFolder(benchRoot());
+}
+
 const BenchFolder& benchFolder() {
     static const BenchFolder folder = [] {
         BenchFolder made;
         made.root = benchRoot();
         fs::create_directories(made.root);
+        std::atexit(removeBenchRoot);
         made.pack = made.root / "Big.dll";
         std::mt19937_64 random(1);
         std::string payload(entrySize, '\0');
@@ -93,11 +99,3 @@ void BM_CopyPack(benchmark::State& state) {
 BENCHMARK(BM_CopyPack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    removeFolder(benchRoot());
-    return 0;
-}

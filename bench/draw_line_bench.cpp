@@ -1,7 +1,6 @@
 // draw_line_bench.cpp: the cost of one drawLine call (round caps, width 4) into a full-screen
 // render texture, the way strokes, erasers and outlines draw. Runs on a private X server.
 #include "kit/shapes.hpp"
-#include "tests/support/xvfb.hpp"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <benchmark/benchmark.h>
@@ -33,12 +32,3 @@ void drawLineRoundCaps(benchmark::State& state) {
 BENCHMARK(drawLineRoundCaps);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    usePrivateXServer(1920, 1080);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

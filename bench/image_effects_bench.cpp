@@ -3,7 +3,6 @@
 //
 // Runs under a private X server, since textures need a graphics context.
 #include "kit/image_effects.hpp"
-#include "tests/support/xvfb.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -63,12 +62,3 @@ BENCHMARK_CAPTURE(resample, vectorisedUp, resizePixelsBilinearVectorised, 320, 1
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    usePrivateXServer(1920, 1080);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

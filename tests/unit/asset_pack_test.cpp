@@ -5,6 +5,7 @@
 // run the whole test folder is compared with the files expected, which also shows that nothing
 // was written outside the output folder.
 #include "assets/asset_pack.hpp"
+#include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +32,7 @@ std::string entry(const std::string& name, const std::string& payload) {
     return marker + name + "\n" + payload + "\n" + terminator;
 }
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
-void writeFile(const fs::path& path, const std::string& contents) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << contents;
-}
 
 // Regular files below root, by relative path; folders appear as "name/" with no contents.
 FileTree treeOf(const fs::path& root) {

@@ -4,6 +4,7 @@
 // hostile contents (binary bytes, NUL bytes, megabyte tokens), the writer's exact bytes, the
 // round trip through both, and the writer's all-or-nothing replacement of the file.
 #include "board/shell/settings_file.hpp"
+#include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,15 +64,7 @@ UserSettings withFlags(bool debugMode, bool safeMode) {
     return settings;
 }
 
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
-void writeFile(const fs::path& path, const std::string& content) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << content;
-}
 
 std::vector<std::string> folderEntries(const fs::path& folder) {
     std::vector<std::string> names;

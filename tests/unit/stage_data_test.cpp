@@ -3,6 +3,7 @@
 // the size it is drawn from, and (for tinted icons) be white on transparent; the spectrum, the
 // start sound and the repair archive must have the form their readers expect.
 #include "assets/asset_pack.hpp"
+#include "tests/support/files.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 #include <gtest/gtest.h>
@@ -77,10 +78,6 @@ std::vector<std::string> dataFiles() {
     return files;
 }
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::uint32_t le(const std::string& bytes, std::size_t at, int count) {
     std::uint32_t value = 0;

@@ -2,6 +2,7 @@
 //
 // The tool is the build's tools/tivpack; its output goes to files that the tests read back.
 #include "assets/asset_pack.hpp"
+#include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,7 @@ namespace {
 
 const std::string toolPath = TIVSLATE_TOOLS_DIR "/tivpack";
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
-void writeFile(const fs::path& path, const std::string& contents) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << contents;
-}
 
 fs::path freshFolder(const std::string& name) {
     const fs::path folder = fs::temp_directory_path() / ("tivpack_test." + std::to_string(getpid())) / name;
