@@ -4,6 +4,7 @@
 #include "tests/e2e/harness.hpp"
 
 #include "board/shell/settings_file.hpp"
+#include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,10 @@ struct BoardTest : testing::Test {
         std::ofstream(desktop.installation / "User.ini") << formatUserSettings(settings);
     }
     bool exists(const char* name) { return std::filesystem::exists(desktop.installation / name); }
+    // The clock first shows on the main loop's 61st frame, when the marker watch begins too.
+    bool waitForClock(Rgb colour = Rgb{160, 200, 255}) {
+        return waitUntil([&] { return countPixels(desktop, 1760, 15, 130, 50, colour, 20) > 20; });
+    }
 
     // Starts the board and waits until its window covers the screen below the top row.
     pid_t startBoard() {
@@ -47,9 +52,10 @@ TEST_F(BoardTest, SplashGrowsIntoAFullScreenDarkBoard) {
         return w.x == 640 && w.y == 360 && w.width == 640 && w.height == 360;
     });
     ASSERT_TRUE(launch.has_value());
-    pause(200ms);
+    EXPECT_TRUE(waitUntil([&] {
+        return countPixels(desktop, 640, 360, 640, 360, Rgb{160, 200, 255}, 20) > 100;
+    }));
     keepScreenshot(desktop, "board-splash");
-    EXPECT_GT(countPixels(desktop, 640, 360, 640, 360, Rgb{160, 200, 255}, 20), 100);
 
     // The last growth step leaves the top row free; then the window covers the rest.
     const auto grown =
@@ -59,12 +65,10 @@ TEST_F(BoardTest, SplashGrowsIntoAFullScreenDarkBoard) {
         return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
     });
     ASSERT_TRUE(full.has_value());
-    // The clock shows from the main loop's second second on.
-    pause(1500ms);
+    // The clock in the top right corner, in the theme colour, from the main loop's 61st frame on.
+    EXPECT_TRUE(waitForClock());
     keepScreenshot(desktop, "board-full-screen");
     EXPECT_EQ(pixelAt(desktop, 960, 540), darkBoard);
-    // The clock in the top right corner, in the theme colour.
-    EXPECT_GT(countPixels(desktop, 1760, 15, 130, 50, Rgb{160, 200, 255}, 20), 20);
     EXPECT_TRUE(isRunning(pid));
 }
 
@@ -73,8 +77,7 @@ TEST_F(BoardTest, WhiteBoardClearsLight) {
     settings.whiteBoard = true;
     writeSettings(settings);
     startBoard();
-    pause(300ms);
-    EXPECT_EQ(pixelAt(desktop, 960, 540), (Rgb{230, 230, 230}));
+    EXPECT_TRUE(waitUntil([&] { return pixelAt(desktop, 960, 540) == Rgb{230, 230, 230}; }));
 }
 
 TEST_F(BoardTest, SecondStartLeavesOneWindowAndExitsZero) {
@@ -92,19 +95,20 @@ TEST_F(BoardTest, RestartMarkerEndsTheBoardWithZero) {
     std::ofstream(desktop.installation / "Restart").put('\n');
     const pid_t pid = startBoard();
     EXPECT_FALSE(exists("Restart"));
-    pause(1500ms);
+    ASSERT_TRUE(waitForClock());
+    pause(300ms);
     ASSERT_TRUE(isRunning(pid));
 
     std::ofstream(desktop.installation / "Restart").flush();
-    EXPECT_EQ(waitForExit(pid, 2s), std::optional<int>(0));
+    EXPECT_EQ(waitForExit(pid, 5s), std::optional<int>(0));
 }
 
 TEST_F(BoardTest, RestoreMarkerEndsTheBoardWithZero) {
     writeSettings(UserSettings{});
     const pid_t pid = startBoard();
-    pause(1500ms);
+    ASSERT_TRUE(waitForClock());
     std::ofstream(desktop.installation / "Restore").flush();
-    EXPECT_EQ(waitForExit(pid, 2s), std::optional<int>(0));
+    EXPECT_EQ(waitForExit(pid, 5s), std::optional<int>(0));
 }
 
 TEST_F(BoardTest, CloseRequestEndsWithZeroAndNoBackupLeft) {
@@ -119,10 +123,9 @@ TEST_F(BoardTest, CloseRequestEndsWithZeroAndNoBackupLeft) {
 TEST_F(BoardTest, FirstStartWritesTheDefaultSettingsFile) {
     ASSERT_FALSE(exists("User.ini"));
     startBoard();
-    pause(300ms);
-    std::ifstream file(desktop.installation / "User.ini");
-    const std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(contents, formatUserSettings(UserSettings{}));
+    EXPECT_TRUE(waitUntil([&] { return exists("User.ini"); }));
+    pause(100ms);
+    EXPECT_EQ(readFile(desktop.installation / "User.ini"), formatUserSettings(UserSettings{}));
 }
 
 TEST_F(BoardTest, SafeModeLabelIsRed) {
@@ -130,10 +133,9 @@ TEST_F(BoardTest, SafeModeLabelIsRed) {
     settings.safeMode = true;
     writeSettings(settings);
     startBoard();
-    pause(1500ms);
-    EXPECT_GT(countPixels(desktop, 30, 15, 300, 40, Rgb{200, 0, 0}, 10), 30);
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 30, 15, 300, 40, Rgb{200, 0, 0}, 10) > 30; }));
     // Safe mode turns the theme colour red, so the clock is red too.
-    EXPECT_GT(countPixels(desktop, 1760, 15, 130, 50, Rgb{200, 0, 0}, 20), 20);
+    EXPECT_TRUE(waitForClock(Rgb{200, 0, 0}));
 }
 
 TEST_F(BoardTest, DeveloperLabelIsYellowAndCtrlF10TogglesIt) {
@@ -142,24 +144,26 @@ TEST_F(BoardTest, DeveloperLabelIsYellowAndCtrlF10TogglesIt) {
     settings.debugMode = true;
     writeSettings(settings);
     const pid_t pid = startBoard();
-    pause(1500ms);
+    auto labelShows = [&] { return countPixels(desktop, 30, 15, 300, 80, yellow, 10) > 30; };
+    ASSERT_TRUE(waitUntil(labelShows));
     keepScreenshot(desktop, "board-developer-mode");
-    EXPECT_GT(countPixels(desktop, 30, 15, 300, 80, yellow, 10), 30);
 
-    pressKeys(desktop, {"Control_L", "F10"});
+    // Held for less than the one-second pause that follows a toggle: one toggle per press.
+    pressKeys(desktop, {"Control_L", "F10"}, 400ms);
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 30, 15, 300, 80, yellow, 10) == 0; }));
     pause(1500ms);
     EXPECT_EQ(countPixels(desktop, 30, 15, 300, 80, yellow, 10), 0);
     EXPECT_TRUE(isRunning(pid));
 
-    pressKeys(desktop, {"Control_L", "F10"});
-    pause(1500ms);
-    EXPECT_GT(countPixels(desktop, 30, 15, 300, 80, yellow, 10), 30);
+    pressKeys(desktop, {"Control_L", "F10"}, 400ms);
+    EXPECT_TRUE(waitUntil(labelShows));
 }
 
 TEST_F(BoardTest, NormalBoardShowsNoLabel) {
     writeSettings(UserSettings{});
     startBoard();
-    pause(300ms);
+    // Once the clock shows, the main loop has drawn its overlay for 61 frames.
+    EXPECT_TRUE(waitForClock());
     EXPECT_EQ(countPixels(desktop, 0, 1, 600, 120, darkBoard, 0), 600 * 120);
 }
 
@@ -180,18 +184,16 @@ TEST_F(BoardTest, CoversThePanelsOnlyWhileActive) {
                w.height == 1080;
     };
     ASSERT_TRUE(waitForWindow(desktop, "TivSlate", fullScreen).has_value());
-    pause(500ms);
-    keepScreenshot(desktop, "board-window-manager");
     const Rgb yellow{255, 255, 100};
-    EXPECT_GT(countPixels(desktop, 30, 15, 300, 80, yellow, 10), 30);
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 30, 15, 300, 80, yellow, 10) > 30; }));
+    keepScreenshot(desktop, "board-window-manager");
 
     // Another window takes the focus: the board steps back and shows only its clear colour.
     const pid_t other = startSystemProgram(desktop, {"xmessage", "-center", "another program"});
     ASSERT_NE(other, 0);
     ASSERT_TRUE(
         waitForWindow(desktop, "TivSlate", [&](const WindowInfo& w) { return !fullScreen(w); }).has_value());
-    pause(300ms);
-    EXPECT_EQ(countPixels(desktop, 30, 15, 300, 80, yellow, 10), 0);
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 30, 15, 300, 80, yellow, 10) == 0; }));
 
     // When it goes away the board is active again and covers the panels again.
     killProgram(other);

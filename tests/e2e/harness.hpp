@@ -85,6 +85,18 @@ void pressKeys(const Desktop& desktop, const std::vector<std::string>& keysyms,
 
 void pause(std::chrono::milliseconds duration);
 
+// Polls `condition` until it holds or `timeout` has passed. Tests wait for what they expect to
+// see rather than for a fixed time, since a loaded machine draws fewer frames per second.
+template <typename Condition>
+bool waitUntil(Condition condition, std::chrono::milliseconds timeout = 15s) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        pause(50ms);
+    }
+    return true;
+}
+
 template <typename Ready>
 std::optional<WindowInfo> waitForWindow(const Desktop& desktop, const std::string& title, Ready ready,
                                         std::chrono::milliseconds timeout) {
