@@ -74,6 +74,11 @@ bool openDesktop(Desktop& desktop, int width, int height) {
     std::error_code error;
     std::filesystem::copy(TIVSLATE_STAGE_DIR, desktop.installation, std::filesystem::copy_options::recursive,
                           error);
+    // A developer who ran the board from the stage folder left its files there; each test
+    // starts from a fresh installation.
+    for (const char* written : {"User.ini", "TivSlateBackUpFile", "Restart", "Restore", "TivSlateError.log",
+                                "Wrongnum", "Extensions", "temp"})
+        std::filesystem::remove_all(desktop.installation / written);
     return !error;
 }
 
