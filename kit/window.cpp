@@ -1,6 +1,6 @@
-// window.cpp: opening the settings and repair programs' windows with the kit's defaults, and the
-// native handle of a window for the platform calls. Called by those programs' start-ups and by
-// every screen that raises, hides or looks up a window through the platform layer.
+// window.cpp: opening the programs' windows with the kit's defaults and context settings, and
+// the native handle of a window for the platform calls. Called by the three programs' start-ups
+// and by every screen that raises, hides or looks up a window through the platform layer.
 #include "kit/window.hpp"
 
 #include "kit/text.hpp"
@@ -15,4 +15,10 @@ void createKitWindow(sf::RenderWindow& window, int width, int height, std::strin
 
 NativeWindow nativeHandle(const sf::Window& window) {
     return static_cast<NativeWindow>(window.getSystemHandle());
+}
+
+sf::ContextSettings contextSettingsWithAntialiasing(int level) {
+    sf::ContextSettings settings;
+    settings.antialiasingLevel = static_cast<unsigned>(level > 0 ? level : 0);
+    return settings;
 }

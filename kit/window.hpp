@@ -15,3 +15,6 @@ void createKitWindow(sf::RenderWindow& window, int width, int height, std::strin
                      std::uint32_t style, const sf::ContextSettings& settings);
 
 NativeWindow nativeHandle(const sf::Window& window);
+
+// Default context settings but for the antialiasing level (negative levels count as 0).
+sf::ContextSettings contextSettingsWithAntialiasing(int level);

@@ -8,6 +8,7 @@
 #include <SFML/Graphics/Image.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -23,8 +24,8 @@ double hueChannel(double h, double n) {
     return 1.0 - std::fmax(0.0, std::fmin(std::fmin(k, 4.0 - k), 1.0));
 }
 
-sf::Uint8 toByte(double v) {
-    return static_cast<sf::Uint8>(std::lround(std::fmin(1.0, std::fmax(0.0, v)) * 255.0));
+std::uint8_t toByte(double v) {
+    return static_cast<std::uint8_t>(std::lround(std::fmin(1.0, std::fmax(0.0, v)) * 255.0));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "kit/text.hpp"
 #include "platform/platform.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -25,7 +26,7 @@ std::string formatClockText(int hours, int minutes) {
 }
 
 sf::Color clockTextColor(const UserSettings& settings, const std::string& channel, int barAlpha) {
-    const auto alpha = static_cast<sf::Uint8>(255 - barAlpha);
+    const auto alpha = static_cast<std::uint8_t>(255 - barAlpha);
     if (channel != "Alpha")
         return settings.whiteBoard ? sf::Color(155, 0, 0, alpha) : sf::Color(255, 50, 50, alpha);
     if (!settings.whiteBoard) {
@@ -34,7 +35,7 @@ sf::Color clockTextColor(const UserSettings& settings, const std::string& channe
         return sf::Color(main.r, main.g, main.b, alpha);
     }
     if (settings.debugMode) return sf::Color(155, 155, 0, alpha);
-    auto darker = [](sf::Uint8 c) { return static_cast<sf::Uint8>(c * 0.6); };
+    auto darker = [](std::uint8_t c) { return static_cast<std::uint8_t>(c * 0.6); };
     const sf::Color main = settings.mainColor;
     return sf::Color(darker(main.r), darker(main.g), darker(main.b), alpha);
 }
@@ -60,7 +61,9 @@ void toggleDeveloperMode(bool on) {
     const sf::Color base = on ? sf::Color(255, 255, 100, 255) : app.settings.mainColor;
     const float factor = on ? 0.23f : 0.34f;
     const sf::Color grey = desaturateColor(base, 0.5f);
-    auto shade = [factor](sf::Uint8 c) { return static_cast<sf::Uint8>(static_cast<float>(c) * factor); };
+    auto shade = [factor](std::uint8_t c) {
+        return static_cast<std::uint8_t>(static_cast<float>(c) * factor);
+    };
     app.accentColor = sf::Color(shade(grey.r), shade(grey.g), shade(grey.b), grey.a);
     app.toastBackground = app.accentColor;
 

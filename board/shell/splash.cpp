@@ -6,6 +6,7 @@
 #include "kit/text.hpp"
 
 #include <chrono>
+#include <cstdint>
 #include <random>
 
 int randomInt(int lo, int hi) {
@@ -43,9 +44,9 @@ void runSplash(sf::RenderWindow& window, int screenWidth, int screenHeight) {
     setTextAlign(TextAlign::Center, TextAlign::Center);
     sf::Color textColor = app.settings.mainColor;
     if (app.settings.whiteBoard) {
-        textColor.r = static_cast<sf::Uint8>(textColor.r / 2);
-        textColor.g = static_cast<sf::Uint8>(textColor.g / 2);
-        textColor.b = static_cast<sf::Uint8>(textColor.b / 2);
+        textColor.r = static_cast<std::uint8_t>(textColor.r / 2);
+        textColor.g = static_cast<std::uint8_t>(textColor.g / 2);
+        textColor.b = static_cast<std::uint8_t>(textColor.b / 2);
     }
     kitState.style.textColor = textColor;
     const std::string_view face = splashFaces[static_cast<std::size_t>(randomInt(0, 7))];

@@ -11,7 +11,6 @@
 #include "kit/window.hpp"
 #include "platform/platform.hpp"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -45,9 +44,8 @@ void leaveIfAnotherBoardRuns() {
 }
 
 void openWindow(sf::RenderWindow& window, const WindowPlacement& launch) {
-    sf::ContextSettings context;
-    context.antialiasingLevel = static_cast<unsigned>(std::max(0, app.settings.antialiasing));
-    createKitWindow(window, launch.width, launch.height, boardWindowTitle, sf::Style::None, context);
+    createKitWindow(window, launch.width, launch.height, boardWindowTitle, sf::Style::None,
+                    contextSettingsWithAntialiasing(app.settings.antialiasing));
     window.setPosition({launch.x, launch.y});
     // The X desktop has no composited border colour or corner preference: the window keeps
     // the system's look, and keys reach the board as plain keys without an input method.
