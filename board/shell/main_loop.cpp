@@ -40,15 +40,14 @@ sf::Color clockTextColor(const UserSettings& settings, const std::string& channe
     return sf::Color(darker(main.r), darker(main.g), darker(main.b), alpha);
 }
 
-bool markerFilePresent() {
-    for (const char* name : {restoreMarker, restartMarker}) {
-        if (std::FILE* file = std::fopen(name, "rb")) {
-            std::fclose(file);
-            return true;
-        }
-    }
-    return false;
+bool opensForReading(const char* name) {
+    std::FILE* file = std::fopen(name, "rb");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
 }
+
+bool markerFilePresent() { return opensForReading(restoreMarker) || opensForReading(restartMarker); }
 
 // -------------------------------------------------------------------------------------------------
 // Developer mode

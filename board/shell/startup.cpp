@@ -16,13 +16,6 @@
 
 namespace {
 
-bool canOpenForReading(const char* name) {
-    std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
-}
-
 void applySettingsOverrides(int screenWidth) {
     UserSettings& settings = app.settings;
     if (settings.safeMode) {
@@ -97,7 +90,7 @@ int runBoard() {
     runSplash(window, screen.width, screen.height);
     enterFullScreen(window, screen.width, screen.height);
 
-    if (!canOpenForReading(userSettingsFile)) {
+    if (!opensForReading(userSettingsFile)) {
         runWelcomeScreen(window);
         writeDefaultUserSettings();
     }
