@@ -167,6 +167,14 @@ TEST_F(BoardTest, NormalBoardShowsNoLabel) {
     EXPECT_EQ(countPixels(desktop, 0, 1, 600, 120, darkBoard, 0), 600 * 120);
 }
 
+TEST_F(BoardTest, WithoutADisplayItEndsWithOneAndOpensNothing) {
+    writeSettings(UserSettings{});
+    const std::string board = (desktop.installation / "TivSlate").string();
+    const pid_t pid = startSystemProgram(desktop, {"env", "DISPLAY=:9999", board});
+    EXPECT_EQ(waitForExit(pid, 10s), std::optional<int>(1));
+    EXPECT_TRUE(findWindows(desktop, "TivSlate").empty());
+}
+
 bool hasState(const std::vector<std::string>& states, const std::string& state) {
     return std::find(states.begin(), states.end(), state) != states.end();
 }
