@@ -16,17 +16,6 @@
 
 namespace {
 
-void applySettingsOverrides(int screenWidth) {
-    UserSettings& settings = app.settings;
-    if (settings.safeMode) {
-        settings.enableAnimation = false;
-        settings.antialiasing = 0;
-        settings.mainColor = sf::Color(200, 0, 0, 255);
-    } else {
-        app.screenScale = static_cast<float>(screenWidth / 1920.0);
-    }
-}
-
 // A second board only brings the first one forward.
 void leaveIfAnotherBoardRuns() {
     const NativeWindow running = findWindowByTitle(boardWindowTitle);
@@ -65,6 +54,17 @@ void shutDown(sf::RenderWindow& window) {
 }
 
 } // namespace
+
+void applySettingsOverrides(int screenWidth) {
+    UserSettings& settings = app.settings;
+    if (settings.safeMode) {
+        settings.enableAnimation = false;
+        settings.antialiasing = 0;
+        settings.mainColor = sf::Color(200, 0, 0, 255);
+    } else {
+        app.screenScale = static_cast<float>(screenWidth / 1920.0);
+    }
+}
 
 int runBoard() {
     loadUserSettings();

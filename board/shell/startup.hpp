@@ -12,3 +12,7 @@ inline constexpr const char* programIconFile = "Virodi.Icon.dll";
 inline constexpr const char* backupFile = "TivSlateBackUpFile";
 
 int runBoard();
+
+// Safe mode turns off animations and antialiasing and paints the theme red; otherwise the
+// screen scale follows the screen width (1920 pixels is 1.0).
+void applySettingsOverrides(int screenWidth);

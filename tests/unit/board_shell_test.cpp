@@ -3,6 +3,7 @@
 #include "board/shell/frame.hpp"
 #include "board/shell/main_loop.hpp"
 #include "board/shell/splash.hpp"
+#include "board/shell/startup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -148,4 +149,22 @@ TEST(MarkerWatch, EitherMarkerCountsWhenItCanBeOpened) {
 
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
+}
+
+TEST(StartUp, SafeModeOverridesAndTheScreenScale) {
+    app.settings = UserSettings{};
+    app.screenScale = 1.0f;
+    applySettingsOverrides(3840);
+    EXPECT_FLOAT_EQ(app.screenScale, 2.0f);
+    EXPECT_EQ(app.settings.antialiasing, 4);
+
+    app.settings.safeMode = true;
+    app.settings.antialiasing = 8;
+    app.screenScale = 1.0f;
+    applySettingsOverrides(3840);
+    EXPECT_FLOAT_EQ(app.screenScale, 1.0f);
+    EXPECT_EQ(app.settings.antialiasing, 0);
+    EXPECT_FALSE(app.settings.enableAnimation);
+    EXPECT_EQ(app.settings.mainColor, sf::Color(200, 0, 0, 255));
+    app.settings = UserSettings{};
 }
