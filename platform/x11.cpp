@@ -199,10 +199,10 @@ void setTaskbarVisible(NativeWindow window, bool visible) {
     static NativeWindow lastWindow = 0;
     static bool lastVisible = true;
     if (window == lastWindow && visible == lastVisible) return;
-    Display* display = connection();
-    if (display == nullptr || window == 0 || !windowManagerRuns(display)) return;
     lastWindow = window;
     lastVisible = visible;
+    Display* display = connection();
+    if (display == nullptr || window == 0 || !windowManagerRuns(display)) return;
     const long action = visible ? 0 : 1; // _NET_WM_STATE_REMOVE or _NET_WM_STATE_ADD
     trapped(display, [&] {
         sendRootMessage(display, window, atom(display, "_NET_WM_STATE"), action,
