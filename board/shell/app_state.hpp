@@ -53,7 +53,7 @@ struct AppState {
     std::string clockText;
     int clockRefreshFrames = 0;
     int markerCheckFrames = 0;
-    int overlayCountFrames = 0;
+    // The number after the developer label; the canvas refreshes it from the current page.
     int overlaySegmentValue = 0;
 
     // Written by the crash collector while the crash screen reads it.

@@ -101,10 +101,6 @@ void drawModeLabel(sf::RenderWindow& window, unsigned width, unsigned height) {
         drawText(x, y, "开发者模式", window);
         drawText(x, static_cast<float>(3 * height / 50),
                  "当前线段句柄：" + std::to_string(app.overlaySegmentValue), window);
-        if (app.overlayCountFrames < 600)
-            app.overlayCountFrames += 1;
-        else
-            app.overlayCountFrames = 0;
     } else if (app.settings.safeMode) {
         setTextAlign(TextAlign::Left, TextAlign::Top);
         setTextColorAndSize(sf::Color(200, 0, 0, 255), width / 70);
