@@ -6,6 +6,7 @@
 // the canvas, the toolbar and the notifications join this record with those parts.
 #pragma once
 
+#include "board/shell/notifications.hpp"
 #include "board/shell/settings_file.hpp"
 #include "platform/platform.hpp"
 
@@ -42,8 +43,16 @@ struct AppState {
     std::string version = "4.0.1";
 
     NativeWindow nativeWindow = 0;
+    // The notification bar: its resting colour, the colour it is filled with now, and its
+    // geometry, which lags the text by one frame.
     sf::Color accentColor = sf::Color(0, 0, 0, 255);
     sf::Color toastBackground = sf::Color(0, 0, 0, 255);
+    NotificationQueue notificationQueue;
+    NotificationLayout notificationLayout;
+    int barX = 0;
+    int barY = 0;
+    int barWidth = 0;
+    int barHeight = 0;
     // Opacity of the notification bar: 0 while no notification shows, 255 while one is fully out.
     int barAlpha = 0;
 

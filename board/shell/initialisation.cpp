@@ -2,10 +2,12 @@
 #include "board/shell/initialisation.hpp"
 
 #include "board/shell/app_state.hpp"
+#include "board/shell/notifications.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/window.hpp"
 
 void initialiseBoard(sf::RenderWindow& window) {
+    setupNotificationLayout();
     app.nativeWindow = nativeHandle(window);
     kitState.outlineClickRects = app.settings.debugMode;
 }

@@ -7,6 +7,7 @@
 
 #include "board/shell/crash.hpp"
 #include "board/shell/frame.hpp"
+#include "board/shell/notifications.hpp"
 #include "kit/image_effects.hpp"
 #include "kit/text.hpp"
 #include "platform/platform.hpp"
@@ -47,7 +48,9 @@ bool opensForReading(const char* name) {
     return true;
 }
 
-bool markerFilePresent() { return opensForReading(restoreMarker) || opensForReading(restartMarker); }
+bool markerFilePresent() {
+    return opensForReading(restoreMarker) || opensForReading(restartMarker);
+}
 
 // -------------------------------------------------------------------------------------------------
 // Developer mode
@@ -55,6 +58,10 @@ bool markerFilePresent() { return opensForReading(restoreMarker) || opensForRead
 void toggleDeveloperMode(bool on) {
     app.settings.debugMode = on;
     kitState.outlineClickRects = on;
+
+    retireDeveloperNotifications();
+    postNotification(developerNotificationId, std::string("已") + (on ? "开启" : "关闭") + "开发者模式",
+                     notificationInformation, sf::Color(255, 255, 100, 255), 500);
 
     // The notification bar takes a dark shade of the mode's colour.
     const sf::Color base = on ? sf::Color(255, 255, 100, 255) : app.settings.mainColor;
