@@ -1,5 +1,6 @@
 // draw_line_bench.cpp: the cost of one drawLine call (round caps, width 4) into a full-screen
 // render texture, the way strokes, erasers and outlines draw. Runs on a private X server.
+#include "kit/sfml_compat.hpp"
 #include "kit/shapes.hpp"
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -9,7 +10,7 @@ namespace {
 
 void drawLineRoundCaps(benchmark::State& state) {
     sf::RenderTexture texture;
-    if (!texture.create(1920, 1080)) {
+    if (!createRenderTexture(texture, 1920, 1080)) {
         state.SkipWithError("no render texture");
         return;
     }
@@ -27,7 +28,7 @@ void drawLineRoundCaps(benchmark::State& state) {
     // Reading a pixel back waits until every queued line has been rasterised, so the figure
     // holds the whole cost and not only the queuing.
     texture.display();
-    benchmark::DoNotOptimize(texture.getTexture().copyToImage().getPixel(0, 0));
+    benchmark::DoNotOptimize(pixelAt(texture.getTexture().copyToImage(), 0, 0));
 }
 BENCHMARK(drawLineRoundCaps);
 

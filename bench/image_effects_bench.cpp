@@ -3,6 +3,7 @@
 //
 // Runs under a private X server, since textures need a graphics context.
 #include "kit/image_effects.hpp"
+#include "kit/sfml_compat.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -24,8 +25,7 @@ std::vector<std::uint8_t> randomPixels(int w, int h) {
 
 void blurFullScreenTexture(benchmark::State& state) {
     const std::vector<std::uint8_t> pixels = randomPixels(1920, 1080);
-    sf::Image image;
-    image.create(1920, 1080, pixels.data());
+    const sf::Image image = makeImage(1920, 1080, pixels.data());
     KitTexture texture;
     if (!texture.texture.loadFromImage(image)) {
         state.SkipWithError("no texture");

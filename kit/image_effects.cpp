@@ -5,6 +5,8 @@
 // colours. Resampling and blurring may run on several threads at once on different images.
 #include "kit/image_effects.hpp"
 
+#include "kit/sfml_compat.hpp"
+
 #include <SFML/Graphics/Texture.hpp>
 
 #include <algorithm>
@@ -205,7 +207,7 @@ void blurPass(const std::uint8_t* src, std::uint8_t* dst, int lines, int count, 
 void replaceTexture(KitTexture& texture, const sf::Image& image) {
     const sf::Vector2u size = image.getSize();
     sf::Texture replacement;
-    if (!replacement.create(size.x, size.y)) return;
+    if (!createTexture(replacement, size.x, size.y)) return;
     replacement.update(image);
     texture.texture.swap(replacement);
 }
@@ -310,11 +312,11 @@ void resizeTextureBilinear(KitTexture& texture, int newW, int newH) {
         thread_local std::vector<std::uint8_t> output;
         if (output.size() < bytes) output.resize(bytes);
         resizePixelsBilinearVectorised(source.getPixelsPtr(), srcW, srcH, output.data(), newW, newH);
-        resized.create(static_cast<unsigned>(newW), static_cast<unsigned>(newH), output.data());
+        resized = makeImage(static_cast<unsigned>(newW), static_cast<unsigned>(newH), output.data());
     } else {
         std::vector<std::uint8_t> output(bytes);
         resizePixelsBilinearPlain(source.getPixelsPtr(), srcW, srcH, output.data(), newW, newH);
-        resized.create(static_cast<unsigned>(newW), static_cast<unsigned>(newH), output.data());
+        resized = makeImage(static_cast<unsigned>(newW), static_cast<unsigned>(newH), output.data());
     }
     replaceTexture(texture, resized);
 }
@@ -355,7 +357,7 @@ void blurImage(sf::Image& image, int radius, double sigma) {
     std::vector<std::uint8_t> down(bytes);
     blurPass(image.getPixelsPtr(), across.data(), h, w, pitch, 4, *kernel, radius);
     blurPass(across.data(), down.data(), w, h, 4, pitch, *kernel, radius);
-    image.create(size.x, size.y, down.data());
+    image = makeImage(size.x, size.y, down.data());
 }
 
 void blurTexture(KitTexture& texture, double sigma) {

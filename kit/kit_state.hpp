@@ -6,6 +6,8 @@
 // Everything here belongs to the user-interface thread.
 #pragma once
 
+#include "kit/sfml_compat.hpp"
+
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/Text.hpp>
@@ -63,7 +65,7 @@ struct KitState {
 
     // Opened from the font file at start-up; until then texts draw nothing visible.
     sf::Font uiFont;
-    sf::Text sharedText{sf::String(), uiFont, 30};
+    sf::Text sharedText = makeText(uiFont, 30);
     // Without an opened font SFML still draws a speck per character, so texts are skipped.
     bool uiFontOpened = false;
 

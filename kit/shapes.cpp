@@ -6,6 +6,8 @@
 // are options in the style.
 #include "kit/shapes.hpp"
 
+#include "kit/sfml_compat.hpp"
+
 #include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/ConvexShape.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -42,15 +44,15 @@ void drawCap(sf::Vector2f at, float angle, float width, sf::RenderTarget& target
     if (cap == LineCap::Round) {
         sf::CircleShape disc(half, circlePoints);
         disc.setFillColor(kitState.style.lineColor);
-        disc.setOrigin(half, half);
+        disc.setOrigin({half, half});
         disc.setPosition(at);
         target.draw(disc, sf::RenderStates::Default);
     } else if (cap == LineCap::Square) {
         sf::RectangleShape square(sf::Vector2f(width, width));
         square.setFillColor(kitState.style.lineColor);
-        square.setOrigin(half, half);
+        square.setOrigin({half, half});
         square.setPosition(at);
-        square.setRotation(angle);
+        setRotationDegrees(square, angle);
         target.draw(square, sf::RenderStates::Default);
     }
 }
@@ -61,8 +63,8 @@ void drawCircle(float cx, float cy, float r, sf::Color fill, sf::RenderTarget& t
     circle.setFillColor(fill);
     circle.setOutlineColor(kitState.style.lineColor);
     circle.setOutlineThickness(currentLineWidth());
-    circle.setOrigin(r, r);
-    circle.setPosition(cx, cy);
+    circle.setOrigin({r, r});
+    circle.setPosition({cx, cy});
     target.draw(circle, sf::RenderStates::Default);
 }
 
@@ -107,9 +109,9 @@ void drawLine(float x1, float y1, float x2, float y2, sf::RenderTarget& target) 
 
     sf::RectangleShape body(sf::Vector2f(length, width));
     body.setFillColor(kitState.style.lineColor);
-    body.setOrigin(0.0f, width / 2.0f);
-    body.setPosition(x1, y1);
-    body.setRotation(angle);
+    body.setOrigin({0.0f, width / 2.0f});
+    body.setPosition({x1, y1});
+    setRotationDegrees(body, angle);
     target.draw(body, sf::RenderStates::Default);
 
     drawCap(sf::Vector2f(x1, y1), angle, width, target);
@@ -129,8 +131,8 @@ void fillCircle(float cx, float cy, float r, sf::RenderTarget& target) {
     circle.setFillColor(kitState.style.fillColor);
     circle.setOutlineColor(sf::Color::Transparent);
     circle.setOutlineThickness(0.0f);
-    circle.setOrigin(r, r);
-    circle.setPosition(cx, cy);
+    circle.setOrigin({r, r});
+    circle.setPosition({cx, cy});
     target.draw(circle, sf::RenderStates::Default);
 }
 
@@ -155,9 +157,9 @@ void drawArc(float cx, float cy, float r, float start, float sweep, sf::RenderTa
     const sf::Color color = kitState.style.lineColor;
     const float width = currentLineWidth();
     if (width <= 1.0f) {
-        sf::VertexArray strip(sf::LineStrip, points.size());
+        sf::VertexArray strip(sf::PrimitiveType::LineStrip, points.size());
         for (std::size_t i = 0; i < points.size(); ++i)
-            strip[i] = sf::Vertex(points[i], color);
+            strip[i] = sf::Vertex{points[i], color};
         target.draw(strip, sf::RenderStates::Default);
         return;
     }
@@ -165,7 +167,7 @@ void drawArc(float cx, float cy, float r, float start, float sweep, sf::RenderTa
     // One quad per segment, all in one draw: the same pixels as one convex shape per segment,
     // without a draw call for each of the hundreds of segments of a large arc.
     const float half = width / 2.0f;
-    sf::VertexArray quads(sf::Triangles);
+    sf::VertexArray quads(sf::PrimitiveType::Triangles);
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         const sf::Vector2f d = points[i + 1] - points[i];
         const float length = std::sqrt(d.x * d.x + d.y * d.y);
@@ -174,7 +176,7 @@ void drawArc(float cx, float cy, float r, float start, float sweep, sf::RenderTa
         const sf::Vector2f corners[4] = {points[i] + normal, points[i + 1] + normal, points[i + 1] - normal,
                                          points[i] - normal};
         for (const int corner : {0, 1, 2, 0, 2, 3})
-            quads.append(sf::Vertex(corners[corner], color));
+            quads.append(sf::Vertex{corners[corner], color});
     }
     target.draw(quads, sf::RenderStates::Default);
 
@@ -191,7 +193,7 @@ void fillPie(float cx, float cy, float r, float start, float sweep, sf::RenderTa
     if (std::fabs(span) >= 359.999f) {
         sf::CircleShape disc(r, circlePoints);
         disc.setFillColor(kitState.style.fillColor);
-        disc.setPosition(cx - r, cy - r);
+        disc.setPosition({cx - r, cy - r});
         target.draw(disc, sf::RenderStates::Default);
         return;
     }
@@ -202,7 +204,7 @@ void fillPie(float cx, float cy, float r, float start, float sweep, sf::RenderTa
     for (int i = 0; i <= n; ++i)
         pie.setPoint(static_cast<std::size_t>(i) + 1, pointOnCircle(r, start, span, i, n));
     pie.setFillColor(kitState.style.fillColor);
-    pie.setPosition(cx, cy);
+    pie.setPosition({cx, cy});
     target.draw(pie, sf::RenderStates::Default);
 }
 
@@ -216,7 +218,7 @@ void drawRectOutline(float x, float y, float w, float h, sf::RenderTarget& targe
     rect.setFillColor(sf::Color::Transparent);
     rect.setOutlineColor(kitState.style.lineColor);
     rect.setOutlineThickness(currentLineWidth());
-    rect.setPosition(x, y);
+    rect.setPosition({x, y});
     target.draw(rect, sf::RenderStates::Default);
 }
 
@@ -226,7 +228,7 @@ void fillRect(float x, float y, float w, float h, sf::RenderTarget& target) {
     rect.setFillColor(kitState.style.fillColor);
     rect.setOutlineColor(sf::Color::Transparent);
     rect.setOutlineThickness(0.0f);
-    rect.setPosition(x, y);
+    rect.setPosition({x, y});
     target.draw(rect, sf::RenderStates::Default);
 }
 

@@ -87,7 +87,7 @@ sf::String utf8ToSfString(std::string_view utf8) {
 // ---------------------------------------------------------------------------------------------
 
 bool openUiFont(const std::string& path) {
-    kitState.uiFontOpened = kitState.uiFont.loadFromFile(path);
+    kitState.uiFontOpened = openFontFile(kitState.uiFont, path);
     kitState.sharedText.setFont(kitState.uiFont);
     return kitState.uiFontOpened;
 }
@@ -119,16 +119,18 @@ void placeSharedText(float x, float y, std::string_view utf8) {
     sf::Text& text = kitState.sharedText;
     text.setString(utf8ToSfString(utf8));
     const sf::FloatRect bounds = text.getLocalBounds();
+    const sf::Vector2f corner = rectPosition(bounds);
+    const sf::Vector2f size = rectSize(bounds);
 
-    float originX = bounds.left + bounds.width * 0.5f;
-    if (kitState.style.alignX == TextAlign::Left) originX = bounds.left;
-    if (kitState.style.alignX == TextAlign::Right) originX = bounds.left + bounds.width;
-    float originY = bounds.top + bounds.height * 0.5f;
-    if (kitState.style.alignY == TextAlign::Top) originY = bounds.top;
-    if (kitState.style.alignY == TextAlign::Bottom) originY = bounds.top + bounds.height;
+    float originX = corner.x + size.x * 0.5f;
+    if (kitState.style.alignX == TextAlign::Left) originX = corner.x;
+    if (kitState.style.alignX == TextAlign::Right) originX = corner.x + size.x;
+    float originY = corner.y + size.y * 0.5f;
+    if (kitState.style.alignY == TextAlign::Top) originY = corner.y;
+    if (kitState.style.alignY == TextAlign::Bottom) originY = corner.y + size.y;
 
-    text.setOrigin(originX, originY);
-    text.setPosition(std::round(x), std::round(y));
+    text.setOrigin({originX, originY});
+    text.setPosition({std::round(x), std::round(y)});
 }
 
 void drawSharedTextIn(sf::Color color, sf::RenderTarget& target) {

@@ -5,6 +5,8 @@
 // settings program. Everything here runs on the user-interface thread.
 #include "kit/textures.hpp"
 
+#include "kit/sfml_compat.hpp"
+
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderStates.hpp>
@@ -29,10 +31,11 @@ void drawSprite(const KitTexture& texture, float x, float y, float angle, float 
     if (texture.tint.a == 0 || isEmpty(texture.texture)) return;
     sf::Sprite sprite(texture.texture);
     const sf::FloatRect bounds = sprite.getLocalBounds();
-    sprite.setOrigin(bounds.width * anchorX, bounds.height * anchorY);
-    sprite.setScale(scaleX, scaleY);
-    sprite.setRotation(angle);
-    sprite.setPosition(x, y);
+    const sf::Vector2f size = rectSize(bounds);
+    sprite.setOrigin({size.x * anchorX, size.y * anchorY});
+    sprite.setScale({scaleX, scaleY});
+    setRotationDegrees(sprite, angle);
+    sprite.setPosition({x, y});
     sprite.setColor(texture.tint);
     target.draw(sprite, sf::RenderStates(sf::BlendAlpha));
 }
@@ -44,8 +47,7 @@ void drawSprite(const KitTexture& texture, float x, float y, float angle, float 
 
 bool loadTexture(KitTexture& texture, const std::string& path) {
     // Narrow strings are file names as they are on this system; no conversion is needed.
-    texture.texture.setSrgb(false);
-    if (!texture.texture.loadFromFile(path, sf::IntRect())) return false;
+    if (!loadTextureFile(texture.texture, path)) return false;
     texture.tint = opaqueWhite;
     return true;
 }
@@ -58,15 +60,14 @@ bool captureWindow(const sf::RenderWindow& window, KitTexture& texture, int maxW
     if (w <= 0 || h <= 0) return false;
 
     sf::Texture whole;
-    if (!whole.create(windowSize.x, windowSize.y)) return false;
+    if (!createTexture(whole, windowSize.x, windowSize.y)) return false;
     whole.update(window);
     const sf::Image capture = whole.copyToImage();
 
     const int cornerW = std::min(w, maxW);
     const int cornerH = std::min(h, maxH);
-    sf::Image corner;
-    corner.create(static_cast<unsigned>(cornerW), static_cast<unsigned>(cornerH));
-    corner.copy(capture, 0, 0, sf::IntRect(0, 0, cornerW, cornerH), true);
+    sf::Image corner = makeImage(static_cast<unsigned>(cornerW), static_cast<unsigned>(cornerH));
+    if (!copyImageArea(corner, capture, sf::IntRect({0, 0}, {cornerW, cornerH}), true)) return false;
     if (!texture.texture.loadFromImage(corner)) return false;
     texture.tint = opaqueWhite;
     return true;
@@ -76,9 +77,9 @@ bool copyTexture(KitTexture& destination, const KitTexture& source) {
     if (isEmpty(source.texture)) return false;
     const sf::Image sourceImage = source.texture.copyToImage();
     const sf::Vector2u size = sourceImage.getSize();
-    sf::Image copy;
-    copy.create(size.x, size.y);
-    copy.copy(sourceImage, 0, 0, sf::IntRect(0, 0, static_cast<int>(size.x), static_cast<int>(size.y)));
+    sf::Image copy = makeImage(size.x, size.y);
+    const sf::IntRect whole({0, 0}, {static_cast<int>(size.x), static_cast<int>(size.y)});
+    if (!copyImageArea(copy, sourceImage, whole, false)) return false;
     if (!destination.texture.loadFromImage(copy)) return false;
     destination.tint = source.tint;
     return true;
@@ -108,7 +109,6 @@ void drawTextureRotated(const KitTexture& texture, float x, float y, float angle
 bool setWindowIconFromFile(sf::Window& window, const std::string& path) {
     sf::Image image;
     if (!image.loadFromFile(path)) return false;
-    const sf::Vector2u size = image.getSize();
-    window.setIcon(size.x, size.y, image.getPixelsPtr());
+    setWindowIcon(window, image);
     return true;
 }

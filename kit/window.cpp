@@ -3,6 +3,7 @@
 // and by every screen that raises, hides or looks up a window through the platform layer.
 #include "kit/window.hpp"
 
+#include "kit/sfml_compat.hpp"
 #include "kit/text.hpp"
 
 void createKitWindow(sf::RenderWindow& window, int width, int height, std::string_view titleUtf8,
@@ -10,15 +11,15 @@ void createKitWindow(sf::RenderWindow& window, int width, int height, std::strin
     const unsigned windowWidth = width < 1 ? 800u : static_cast<unsigned>(width);
     const unsigned windowHeight = height < 1 ? 600u : static_cast<unsigned>(height);
     const std::string_view title = titleUtf8.empty() ? std::string_view("VantleWindow") : titleUtf8;
-    window.create(sf::VideoMode(windowWidth, windowHeight, 32), utf8ToSfString(title), style, settings);
+    createWindow(window, videoMode(windowWidth, windowHeight, 32), utf8ToSfString(title), style, settings);
 }
 
 NativeWindow nativeHandle(const sf::Window& window) {
-    return static_cast<NativeWindow>(window.getSystemHandle());
+    return static_cast<NativeWindow>(windowHandle(window));
 }
 
 sf::ContextSettings contextSettingsWithAntialiasing(int level) {
     sf::ContextSettings settings;
-    settings.antialiasingLevel = static_cast<unsigned>(level > 0 ? level : 0);
+    setAntialiasingLevel(settings, static_cast<unsigned>(level > 0 ? level : 0));
     return settings;
 }

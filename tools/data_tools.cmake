@@ -5,7 +5,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 
 add_executable(make_spectrum make_spectrum.cpp)
-target_link_libraries(make_spectrum PRIVATE sfml-graphics tivslate_warnings)
+target_link_libraries(make_spectrum PRIVATE sfml_compat tivslate_warnings)
 
 add_executable(make_chime make_chime.cpp)
 target_link_libraries(make_chime PRIVATE tivslate_warnings)

@@ -5,6 +5,8 @@
 // picture only has to hold every hue and every saturation at full value: hue runs across
 // (red at the left edge, through yellow, green, cyan, blue and magenta, back towards red), and
 // each column fades from the full colour in the top row to white in the bottom row.
+#include "kit/sfml_compat.hpp"
+
 #include <SFML/Graphics/Image.hpp>
 
 #include <cmath>
@@ -35,8 +37,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_spectrum OUTPUT\n");
         return 2;
     }
-    sf::Image image;
-    image.create(spectrumSide, spectrumSide);
+    sf::Image image = makeImage(spectrumSide, spectrumSide);
     for (unsigned y = 0; y < spectrumSide; ++y) {
         // Saturation 1 in the top row, 0 (white) in the bottom row.
         const double saturation = 1.0 - static_cast<double>(y) / (spectrumSide - 1);
@@ -44,10 +45,9 @@ int main(int argc, char** argv) {
             const double h = 6.0 * static_cast<double>(x) / spectrumSide;
             const double r = hueChannel(h, 5.0), g = hueChannel(h, 3.0), b = hueChannel(h, 1.0);
             // Mixing towards white: full value, the missing channels rise as saturation falls.
-            image.setPixel(x, y,
-                           sf::Color(toByte(1.0 - saturation * (1.0 - r)),
-                                     toByte(1.0 - saturation * (1.0 - g)),
-                                     toByte(1.0 - saturation * (1.0 - b))));
+            setPixelAt(image, x, y,
+                       sf::Color(toByte(1.0 - saturation * (1.0 - r)), toByte(1.0 - saturation * (1.0 - g)),
+                                 toByte(1.0 - saturation * (1.0 - b))));
         }
     }
     // SFML picks the format by the file name's ending, and the output ends in ".dll": write a

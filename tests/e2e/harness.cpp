@@ -2,6 +2,8 @@
 // end-to-end tests.
 #include "tests/e2e/harness.hpp"
 
+#include "kit/sfml_compat.hpp"
+
 #include <SFML/Graphics/Image.hpp>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -11,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -281,14 +284,15 @@ void saveScreenshot(const Desktop& desktop, const std::filesystem::path& file) {
     const int screen = DefaultScreen(desktop.display);
     const int w = DisplayWidth(desktop.display, screen);
     const int h = DisplayHeight(desktop.display, screen);
-    sf::Image image;
-    image.create(static_cast<unsigned>(w), static_cast<unsigned>(h));
+    sf::Image image = makeImage(static_cast<unsigned>(w), static_cast<unsigned>(h));
     forEachPixel(desktop, 0, 0, w, h, [&](int column, int row, Rgb p) {
-        image.setPixel(
-            static_cast<unsigned>(column), static_cast<unsigned>(row),
-            sf::Color(static_cast<sf::Uint8>(p.r), static_cast<sf::Uint8>(p.g), static_cast<sf::Uint8>(p.b)));
+        setPixelAt(image, static_cast<unsigned>(column), static_cast<unsigned>(row),
+                   sf::Color(static_cast<std::uint8_t>(p.r), static_cast<std::uint8_t>(p.g),
+                             static_cast<std::uint8_t>(p.b)));
     });
-    image.saveToFile(file.string());
+    // A screenshot is only a record of what a test saw; a folder that cannot take it says so
+    // without failing the test.
+    if (!image.saveToFile(file.string())) std::cerr << "cannot write the screenshot " << file << '\n';
 }
 
 void keepScreenshot(const Desktop& desktop, const std::string& name) {

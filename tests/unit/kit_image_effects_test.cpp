@@ -1,6 +1,7 @@
 // kit_image_effects_test.cpp: the bilinear resamplers, the Gaussian kernel cache, the blur of
 // images and textures, and the colour desaturation.
 #include "kit/image_effects.hpp"
+#include "kit/sfml_compat.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,7 @@ std::vector<std::uint8_t> resizedPlain(const std::vector<std::uint8_t>& src, int
 }
 
 KitTexture flatTexture(unsigned w, unsigned h, sf::Color color) {
-    sf::Image image;
-    image.create(w, h, color);
+    sf::Image image = makeImage(w, h, color);
     KitTexture texture;
     EXPECT_TRUE(texture.texture.loadFromImage(image));
     texture.tint = sf::Color::White;
@@ -122,7 +122,7 @@ TEST(BilinearResize, TextureKeepsTintAndIgnoresBadSizes) {
     resizeTextureBilinear(texture, 5, 9);
     EXPECT_EQ(texture.texture.getSize(), sf::Vector2u(5, 9));
     EXPECT_EQ(texture.tint, sf::Color(1, 2, 3, 4));
-    EXPECT_EQ(texture.texture.copyToImage().getPixel(4, 8), sf::Color(10, 20, 30, 40));
+    EXPECT_EQ(pixelAt(texture.texture.copyToImage(), 4, 8), sf::Color(10, 20, 30, 40));
 
     KitTexture empty;
     resizeTextureBilinear(empty, 5, 5);
@@ -204,37 +204,34 @@ TEST(BlurImage, UniformImageStaysUniformToTheBorders) {
     // The radius is wider than the image, so every pixel loses taps at the borders.
     for (const sf::Color flat :
          {sf::Color(200, 100, 50, 180), sf::Color(255, 255, 255, 255), sf::Color(1, 0, 7, 3)}) {
-        sf::Image image;
-        image.create(7, 4, flat);
+        sf::Image image = makeImage(7, 4, flat);
         blurImage(image, 5, 2.0);
         ASSERT_EQ(image.getSize(), sf::Vector2u(7, 4));
         for (unsigned y = 0; y < 4; ++y)
             for (unsigned x = 0; x < 7; ++x)
-                ASSERT_EQ(image.getPixel(x, y), flat) << x << "," << y;
+                ASSERT_EQ(pixelAt(image, x, y), flat) << x << "," << y;
     }
 }
 
 TEST(BlurImage, SpreadsAPointSymmetricallyBothWays) {
-    sf::Image image;
-    image.create(9, 9, sf::Color(0, 0, 0, 255));
-    image.setPixel(4, 4, sf::Color(255, 255, 255, 255));
+    sf::Image image = makeImage(9, 9, sf::Color(0, 0, 0, 255));
+    setPixelAt(image, 4, 4, sf::Color(255, 255, 255, 255));
     blurImage(image, 2, 1.0);
-    const sf::Uint8 centre = image.getPixel(4, 4).r;
+    const std::uint8_t centre = pixelAt(image, 4, 4).r;
     EXPECT_LT(centre, 255);
-    EXPECT_GT(image.getPixel(5, 4).r, 0);
-    EXPECT_EQ(image.getPixel(3, 4), image.getPixel(5, 4));
-    EXPECT_EQ(image.getPixel(4, 3), image.getPixel(4, 5));
-    EXPECT_EQ(image.getPixel(3, 4), image.getPixel(4, 3));
-    EXPECT_EQ(image.getPixel(7, 4).r, 0) << "beyond the radius";
-    EXPECT_EQ(image.getPixel(4, 4).a, 255);
+    EXPECT_GT(pixelAt(image, 5, 4).r, 0);
+    EXPECT_EQ(pixelAt(image, 3, 4), pixelAt(image, 5, 4));
+    EXPECT_EQ(pixelAt(image, 4, 3), pixelAt(image, 4, 5));
+    EXPECT_EQ(pixelAt(image, 3, 4), pixelAt(image, 4, 3));
+    EXPECT_EQ(pixelAt(image, 7, 4).r, 0) << "beyond the radius";
+    EXPECT_EQ(pixelAt(image, 4, 4).a, 255);
 }
 
 TEST(BlurImage, NoRadiusOrNoPixelsChangesNothing) {
-    sf::Image image;
-    image.create(3, 3, sf::Color::Black);
-    image.setPixel(1, 1, sf::Color::White);
+    sf::Image image = makeImage(3, 3, sf::Color::Black);
+    setPixelAt(image, 1, 1, sf::Color::White);
     blurImage(image, 0, 1.0);
-    EXPECT_EQ(image.getPixel(1, 1), sf::Color::White);
+    EXPECT_EQ(pixelAt(image, 1, 1), sf::Color::White);
 
     sf::Image empty;
     blurImage(empty, 3, 1.0);
@@ -242,24 +239,22 @@ TEST(BlurImage, NoRadiusOrNoPixelsChangesNothing) {
 }
 
 TEST(BlurTexture, SigmaZeroOrBelowLeavesTheTexture) {
-    sf::Image image;
-    image.create(12, 12, sf::Color::Black);
-    image.setPixel(6, 6, sf::Color::White);
+    sf::Image image = makeImage(12, 12, sf::Color::Black);
+    setPixelAt(image, 6, 6, sf::Color::White);
     KitTexture texture;
     ASSERT_TRUE(texture.texture.loadFromImage(image));
     for (double sigma : {0.0, -2.0}) {
         blurTexture(texture, sigma);
         const sf::Image after = texture.texture.copyToImage();
         ASSERT_EQ(after.getSize(), image.getSize());
-        EXPECT_EQ(after.getPixel(6, 6), sf::Color::White);
-        EXPECT_EQ(after.getPixel(5, 6), sf::Color::Black);
+        EXPECT_EQ(pixelAt(after, 6, 6), sf::Color::White);
+        EXPECT_EQ(pixelAt(after, 5, 6), sf::Color::Black);
     }
 }
 
 TEST(BlurTexture, FourByFourGoesThroughOnePixelAndBack) {
-    sf::Image image;
-    image.create(4, 4, sf::Color(0, 0, 0, 255));
-    image.setPixel(0, 0, sf::Color(240, 120, 60, 255));
+    sf::Image image = makeImage(4, 4, sf::Color(0, 0, 0, 255));
+    setPixelAt(image, 0, 0, sf::Color(240, 120, 60, 255));
     KitTexture texture;
     ASSERT_TRUE(texture.texture.loadFromImage(image));
     texture.tint = sf::Color(9, 8, 7, 6);
@@ -268,27 +263,26 @@ TEST(BlurTexture, FourByFourGoesThroughOnePixelAndBack) {
     ASSERT_EQ(texture.texture.getSize(), sf::Vector2u(4, 4));
     EXPECT_EQ(texture.tint, sf::Color(9, 8, 7, 6));
     const sf::Image after = texture.texture.copyToImage();
-    const sf::Color flat = after.getPixel(0, 0);
+    const sf::Color flat = pixelAt(after, 0, 0);
     for (unsigned y = 0; y < 4; ++y)
         for (unsigned x = 0; x < 4; ++x)
-            ASSERT_EQ(after.getPixel(x, y), flat) << x << "," << y;
+            ASSERT_EQ(pixelAt(after, x, y), flat) << x << "," << y;
 }
 
 TEST(BlurTexture, FullScreenKeepsItsSizeAndSmoothsAnEdge) {
-    sf::Image image;
-    image.create(1920, 1080, sf::Color(0, 0, 0, 255));
+    sf::Image image = makeImage(1920, 1080, sf::Color(0, 0, 0, 255));
     for (unsigned y = 0; y < 1080; ++y)
         for (unsigned x = 960; x < 1920; ++x)
-            image.setPixel(x, y, sf::Color(255, 255, 255, 255));
+            setPixelAt(image, x, y, sf::Color(255, 255, 255, 255));
     KitTexture texture;
     ASSERT_TRUE(texture.texture.loadFromImage(image));
     blurTexture(texture, 10.0);
 
     ASSERT_EQ(texture.texture.getSize(), sf::Vector2u(1920, 1080));
     const sf::Image after = texture.texture.copyToImage();
-    EXPECT_EQ(after.getPixel(100, 540), sf::Color(0, 0, 0, 255));
-    EXPECT_EQ(after.getPixel(1800, 540), sf::Color(255, 255, 255, 255));
-    const sf::Uint8 nearEdge = after.getPixel(955, 540).r;
+    EXPECT_EQ(pixelAt(after, 100, 540), sf::Color(0, 0, 0, 255));
+    EXPECT_EQ(pixelAt(after, 1800, 540), sf::Color(255, 255, 255, 255));
+    const std::uint8_t nearEdge = pixelAt(after, 955, 540).r;
     EXPECT_GT(nearEdge, 0);
     EXPECT_LT(nearEdge, 255);
 }

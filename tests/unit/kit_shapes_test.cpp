@@ -1,5 +1,6 @@
 // kit_shapes_test.cpp: the kit's lines, caps, circles, arcs, pies, rectangles, rounded
 // rectangles and panels, drawn into a texture and read back pixel by pixel; and the kit window.
+#include "kit/sfml_compat.hpp"
 #include "kit/shapes.hpp"
 #include "kit/window.hpp"
 #include "platform/platform.hpp"
@@ -22,7 +23,7 @@ const sf::Color ink(255, 255, 255, 255);
 // Draws into a fresh 200 x 200 texture cleared to black and returns what landed there.
 sf::Image render(const std::function<void(sf::RenderTarget&)>& draw) {
     sf::RenderTexture texture;
-    EXPECT_TRUE(texture.create(200, 200));
+    EXPECT_TRUE(createRenderTexture(texture, 200, 200));
     texture.clear(background);
     draw(texture);
     texture.display();
@@ -30,7 +31,7 @@ sf::Image render(const std::function<void(sf::RenderTarget&)>& draw) {
 }
 
 bool covered(const sf::Image& image, unsigned x, unsigned y) {
-    return image.getPixel(x, y) != background;
+    return pixelAt(image, x, y) != background;
 }
 
 struct PixelBox {
@@ -165,14 +166,14 @@ TEST_F(KitShapes, CircleOutlineLiesOutsideTheRadiusAndIsFilledOnlyInSettingsMode
     const auto draw = [](sf::RenderTarget& t) { drawCircleOutline(100, 100, 40, t); };
 
     const sf::Image plain = render(draw);
-    EXPECT_EQ(plain.getPixel(100, 100), background);
-    EXPECT_EQ(plain.getPixel(141, 100), ink);
-    EXPECT_EQ(plain.getPixel(138, 100), background);
+    EXPECT_EQ(pixelAt(plain, 100, 100), background);
+    EXPECT_EQ(pixelAt(plain, 141, 100), ink);
+    EXPECT_EQ(pixelAt(plain, 138, 100), background);
 
     kitState.style.filledCircleOutline = true;
     const sf::Image filled = render(draw);
-    EXPECT_EQ(filled.getPixel(100, 100), sf::Color(0, 0, 255, 255));
-    EXPECT_EQ(filled.getPixel(141, 100), ink);
+    EXPECT_EQ(pixelAt(filled, 100, 100), sf::Color(0, 0, 255, 255));
+    EXPECT_EQ(pixelAt(filled, 141, 100), ink);
 }
 
 TEST_F(KitShapes, FullTurnArcIsTheCircleOutline) {
@@ -283,7 +284,7 @@ TEST_F(KitShapes, TranslucentRoundRectBlendsEvenlyWithoutSeams) {
         std::set<std::uint32_t> values;
         for (unsigned y = 0; y < 200; ++y) {
             for (unsigned x = 0; x < 200; ++x) {
-                if (covered(image, x, y)) values.insert(image.getPixel(x, y).toInteger());
+                if (covered(image, x, y)) values.insert(pixelAt(image, x, y).toInteger());
             }
         }
         SCOPED_TRACE(c.x);
@@ -316,14 +317,14 @@ TEST_F(KitShapes, PanelFillsAndOutlinesInALighterColour) {
     EXPECT_EQ(kitState.style.lineWidth, 2.0f);
 
     // The fill over black: each channel scaled by 150 / 255.
-    const sf::Color inside = image.getPixel(80, 60);
+    const sf::Color inside = pixelAt(image, 80, 60);
     EXPECT_NEAR(inside.r, 118, 1);
     EXPECT_NEAR(inside.g, 59, 1);
     EXPECT_NEAR(inside.b, 29, 1);
     // The top edge at width 2 covers the rows just above and below y = 20.
-    EXPECT_EQ(image.getPixel(80, 19), sf::Color(255, 180, 90, 255));
-    EXPECT_EQ(image.getPixel(80, 20), sf::Color(255, 180, 90, 255));
-    EXPECT_EQ(image.getPixel(80, 18), background);
+    EXPECT_EQ(pixelAt(image, 80, 19), sf::Color(255, 180, 90, 255));
+    EXPECT_EQ(pixelAt(image, 80, 20), sf::Color(255, 180, 90, 255));
+    EXPECT_EQ(pixelAt(image, 80, 18), background);
 
     const sf::Color lineBefore = sf::Color(1, 2, 3, 4);
     kitState.style.lineColor = lineBefore;

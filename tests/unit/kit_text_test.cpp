@@ -1,5 +1,6 @@
 // kit_text_test.cpp: the strict UTF-8 decoder, and the shared text's anchors, rounding, colours
 // and sizes, drawn into a texture with the installation's font and read back.
+#include "kit/sfml_compat.hpp"
 #include "kit/text.hpp"
 
 #include <SFML/Graphics/Image.hpp>
@@ -109,7 +110,7 @@ protected:
     // Draws into a fresh 400 x 200 texture cleared to black and returns what landed there.
     static sf::Image render(const std::function<void(sf::RenderTarget&)>& draw) {
         sf::RenderTexture texture;
-        EXPECT_TRUE(texture.create(400, 200));
+        EXPECT_TRUE(createRenderTexture(texture, 400, 200));
         texture.clear(background);
         draw(texture);
         texture.display();
@@ -121,7 +122,7 @@ protected:
         LitBox box{1e9f, 1e9f, -1, -1, 0};
         for (unsigned y = 0; y < image.getSize().y; ++y) {
             for (unsigned x = 0; x < image.getSize().x; ++x) {
-                if (image.getPixel(x, y) == background) continue;
+                if (pixelAt(image, x, y) == background) continue;
                 box.left = std::min(box.left, static_cast<float>(x));
                 box.top = std::min(box.top, static_cast<float>(y));
                 box.right = std::max(box.right, static_cast<float>(x + 1));
@@ -189,8 +190,8 @@ TEST_F(KitText, ColoredDrawLeavesTheStyleColourInForce) {
         int greens = 0;
         for (unsigned y = 0; y < image.getSize().y; ++y) {
             for (unsigned x = 0; x < image.getSize().x; ++x) {
-                reds += image.getPixel(x, y).r > 0 ? 1 : 0;
-                greens += image.getPixel(x, y).g > 0 ? 1 : 0;
+                reds += pixelAt(image, x, y).r > 0 ? 1 : 0;
+                greens += pixelAt(image, x, y).g > 0 ? 1 : 0;
             }
         }
         return inRed ? reds > 0 && greens == 0 : greens > 0 && reds == 0;

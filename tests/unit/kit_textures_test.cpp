@@ -1,5 +1,6 @@
 // kit_textures_test.cpp: tinted textures: the tint rules, loading, copying, capturing a
 // window's corner, the anchored draw calls and the window icon.
+#include "kit/sfml_compat.hpp"
 #include "kit/textures.hpp"
 
 #include <gtest/gtest.h>
@@ -31,14 +32,13 @@ struct ScratchFolder {
 
 // A w x h picture whose four quadrants differ, so orientation and anchors show.
 sf::Image quadrants(unsigned w, unsigned h) {
-    sf::Image image;
-    image.create(w, h);
+    sf::Image image = makeImage(w, h);
     for (unsigned y = 0; y < h; ++y)
         for (unsigned x = 0; x < w; ++x) {
             const bool right = x >= w / 2, lower = y >= h / 2;
-            image.setPixel(x, y,
-                           right ? (lower ? sf::Color(255, 255, 0, 255) : sf::Color(0, 255, 0, 255))
-                                 : (lower ? sf::Color(0, 0, 255, 255) : sf::Color(255, 0, 0, 255)));
+            setPixelAt(image, x, y,
+                       right ? (lower ? sf::Color(255, 255, 0, 255) : sf::Color(0, 255, 0, 255))
+                             : (lower ? sf::Color(0, 0, 255, 255) : sf::Color(255, 0, 0, 255)));
         }
     return image;
 }
@@ -53,7 +53,7 @@ KitTexture quadrantTexture(unsigned w, unsigned h) {
 struct Canvas {
     sf::RenderTexture target;
     Canvas() {
-        EXPECT_TRUE(target.create(64, 64));
+        EXPECT_TRUE(createRenderTexture(target, 64, 64));
         target.clear(background);
     }
     sf::Image pixels() {
@@ -86,7 +86,7 @@ TEST(LoadTexture, SuccessSetsWhiteTintFailureKeepsIt) {
     ASSERT_TRUE(loadTexture(texture, file));
     EXPECT_EQ(texture.tint, sf::Color(255, 255, 255, 255));
     EXPECT_EQ(texture.texture.getSize(), sf::Vector2u(6, 4));
-    EXPECT_EQ(texture.texture.copyToImage().getPixel(5, 3), sf::Color(255, 255, 0, 255));
+    EXPECT_EQ(pixelAt(texture.texture.copyToImage(), 5, 3), sf::Color(255, 255, 0, 255));
 }
 
 TEST(CopyTexture, IndependentCopyWithTheTint) {
@@ -97,12 +97,11 @@ TEST(CopyTexture, IndependentCopyWithTheTint) {
     EXPECT_EQ(copy.tint, sf::Color(200, 100, 50, 25));
     EXPECT_EQ(copy.texture.getSize(), sf::Vector2u(8, 6));
 
-    sf::Image black;
-    black.create(8, 6, sf::Color::Black);
+    sf::Image black = makeImage(8, 6, sf::Color::Black);
     source.texture.update(black);
     const sf::Image copied = copy.texture.copyToImage();
-    EXPECT_EQ(copied.getPixel(0, 0), sf::Color(255, 0, 0, 255));
-    EXPECT_EQ(copied.getPixel(7, 5), sf::Color(255, 255, 0, 255));
+    EXPECT_EQ(pixelAt(copied, 0, 0), sf::Color(255, 0, 0, 255));
+    EXPECT_EQ(pixelAt(copied, 7, 5), sf::Color(255, 255, 0, 255));
 }
 
 TEST(CopyTexture, EmptySourceFailsAndLeavesTheDestination) {
@@ -117,18 +116,18 @@ TEST(CopyTexture, EmptySourceFailsAndLeavesTheDestination) {
 // Capturing the window
 
 TEST(CaptureWindow, TakesTheTopLeftCornerOfTheContents) {
-    sf::RenderWindow window(sf::VideoMode(320, 200), "capture");
+    sf::RenderWindow window(videoMode(320, 200), "capture");
     ASSERT_EQ(window.getSize(), sf::Vector2u(320, 200));
     window.clear(background);
     // Red over the top 25 rows of the corner, blue below, green just outside it.
     sf::RectangleShape band(sf::Vector2f(100, 25));
     band.setFillColor(sf::Color::Red);
     window.draw(band);
-    band.setPosition(0, 25);
+    band.setPosition({0, 25});
     band.setFillColor(sf::Color::Blue);
     window.draw(band);
     sf::RectangleShape outside(sf::Vector2f(220, 200));
-    outside.setPosition(100, 0);
+    outside.setPosition({100, 0});
     outside.setFillColor(sf::Color::Green);
     window.draw(outside);
 
@@ -138,17 +137,17 @@ TEST(CaptureWindow, TakesTheTopLeftCornerOfTheContents) {
     EXPECT_EQ(texture.tint, sf::Color(255, 255, 255, 255));
     ASSERT_EQ(texture.texture.getSize(), sf::Vector2u(100, 50));
     const sf::Image corner = texture.texture.copyToImage();
-    EXPECT_EQ(corner.getPixel(0, 0), sf::Color::Red);
-    EXPECT_EQ(corner.getPixel(99, 24), sf::Color::Red);
-    EXPECT_EQ(corner.getPixel(0, 25), sf::Color::Blue);
-    EXPECT_EQ(corner.getPixel(99, 49), sf::Color::Blue);
+    EXPECT_EQ(pixelAt(corner, 0, 0), sf::Color::Red);
+    EXPECT_EQ(pixelAt(corner, 99, 24), sf::Color::Red);
+    EXPECT_EQ(pixelAt(corner, 0, 25), sf::Color::Blue);
+    EXPECT_EQ(pixelAt(corner, 99, 49), sf::Color::Blue);
 
     // Limits beyond the window take the whole window.
     ASSERT_TRUE(captureWindow(window, texture, 5000, 5000));
     ASSERT_EQ(texture.texture.getSize(), sf::Vector2u(320, 200));
     const sf::Image whole = texture.texture.copyToImage();
-    EXPECT_EQ(whole.getPixel(319, 0), sf::Color::Green);
-    EXPECT_EQ(whole.getPixel(50, 199), background);
+    EXPECT_EQ(pixelAt(whole, 319, 0), sf::Color::Green);
+    EXPECT_EQ(pixelAt(whole, 50, 199), background);
 
     EXPECT_FALSE(captureWindow(window, texture, 0, 50));
     EXPECT_FALSE(captureWindow(window, texture, 100, -1));
@@ -170,7 +169,7 @@ TEST(DrawTexture, TintAlphaZeroOrEmptyTextureDrawsNothing) {
     const sf::Image pixels = canvas.pixels();
     for (unsigned y = 0; y < 64; ++y)
         for (unsigned x = 0; x < 64; ++x)
-            ASSERT_EQ(pixels.getPixel(x, y), background) << x << "," << y;
+            ASSERT_EQ(pixelAt(pixels, x, y), background) << x << "," << y;
 }
 
 TEST(DrawTexture, AnchorIsAFractionOfTheUnscaledSize) {
@@ -184,10 +183,10 @@ TEST(DrawTexture, AnchorIsAFractionOfTheUnscaledSize) {
         Canvas canvas;
         drawTexture(quadrantTexture(16, 16), 32, 32, canvas.target, c.anchorX, c.anchorY);
         const sf::Image pixels = canvas.pixels();
-        EXPECT_EQ(pixels.getPixel(c.left, c.top), sf::Color(255, 0, 0, 255));
-        EXPECT_EQ(pixels.getPixel(c.left + 15, c.top + 15), sf::Color(255, 255, 0, 255));
-        EXPECT_EQ(pixels.getPixel(c.left - 1, c.top), background);
-        EXPECT_EQ(pixels.getPixel(c.left + 16, c.top + 15), background);
+        EXPECT_EQ(pixelAt(pixels, c.left, c.top), sf::Color(255, 0, 0, 255));
+        EXPECT_EQ(pixelAt(pixels, c.left + 15, c.top + 15), sf::Color(255, 255, 0, 255));
+        EXPECT_EQ(pixelAt(pixels, c.left - 1, c.top), background);
+        EXPECT_EQ(pixelAt(pixels, c.left + 16, c.top + 15), background);
     }
 }
 
@@ -200,30 +199,30 @@ TEST(DrawTexture, TintMultipliesColourAndAlpha) {
     drawTexture(texture, 32, 0, canvas.target, 0, 0);
     const sf::Image pixels = canvas.pixels();
     // Half of red over the background.
-    const sf::Color blended = pixels.getPixel(2, 2);
+    const sf::Color blended = pixelAt(pixels, 2, 2);
     EXPECT_NEAR(blended.r, (255 + 10) / 2, 2);
     EXPECT_NEAR(blended.g, 20 / 2, 2);
     // Yellow with its red taken away is green.
-    EXPECT_EQ(pixels.getPixel(32 + 12, 12), sf::Color(0, 255, 0, 255));
+    EXPECT_EQ(pixelAt(pixels, 32 + 12, 12), sf::Color(0, 255, 0, 255));
 }
 
 TEST(DrawTexture, ScaledAndRotatedFormsTurnAboutTheAnchor) {
     Canvas scaled;
     drawTextureScaled(quadrantTexture(16, 16), 32, 32, 2, 1, scaled.target, 0.5f, 0.5f);
     const sf::Image stretched = scaled.pixels();
-    EXPECT_EQ(stretched.getPixel(16, 24), sf::Color(255, 0, 0, 255));
-    EXPECT_EQ(stretched.getPixel(47, 39), sf::Color(255, 255, 0, 255));
-    EXPECT_EQ(stretched.getPixel(15, 24), background);
-    EXPECT_EQ(stretched.getPixel(16, 23), background);
+    EXPECT_EQ(pixelAt(stretched, 16, 24), sf::Color(255, 0, 0, 255));
+    EXPECT_EQ(pixelAt(stretched, 47, 39), sf::Color(255, 255, 0, 255));
+    EXPECT_EQ(pixelAt(stretched, 15, 24), background);
+    EXPECT_EQ(pixelAt(stretched, 16, 23), background);
 
     // A quarter turn clockwise about the centre brings the red top-left quadrant to the top right.
     Canvas rotated;
     drawTextureRotated(quadrantTexture(16, 16), 32, 32, 90, 1, 1, rotated.target, 0.5f, 0.5f);
     const sf::Image turned = rotated.pixels();
-    EXPECT_EQ(turned.getPixel(36, 28), sf::Color(255, 0, 0, 255));
-    EXPECT_EQ(turned.getPixel(28, 28), sf::Color(0, 0, 255, 255));
-    EXPECT_EQ(turned.getPixel(36, 36), sf::Color(0, 255, 0, 255));
-    EXPECT_EQ(turned.getPixel(28, 36), sf::Color(255, 255, 0, 255));
+    EXPECT_EQ(pixelAt(turned, 36, 28), sf::Color(255, 0, 0, 255));
+    EXPECT_EQ(pixelAt(turned, 28, 28), sf::Color(0, 0, 255, 255));
+    EXPECT_EQ(pixelAt(turned, 36, 36), sf::Color(0, 255, 0, 255));
+    EXPECT_EQ(pixelAt(turned, 28, 36), sf::Color(255, 255, 0, 255));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -233,7 +232,7 @@ TEST(SetWindowIconFromFile, LoadsOrReportsFailure) {
     ScratchFolder folder;
     const std::string file = (folder.path / "icon.png").string();
     ASSERT_TRUE(quadrants(32, 32).saveToFile(file));
-    sf::RenderWindow window(sf::VideoMode(64, 64), "icon");
+    sf::RenderWindow window(videoMode(64, 64), "icon");
     EXPECT_TRUE(setWindowIconFromFile(window, file));
     EXPECT_FALSE(setWindowIconFromFile(window, (folder.path / "missing.png").string()));
 }

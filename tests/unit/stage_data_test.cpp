@@ -3,6 +3,7 @@
 // the size it is drawn from, and (for tinted icons) be white on transparent; the spectrum, the
 // start sound and the repair archive must have the form their readers expect.
 #include "assets/asset_pack.hpp"
+#include "kit/sfml_compat.hpp"
 #include "tests/support/files.hpp"
 
 #include <SFML/Graphics/Image.hpp>
@@ -78,7 +79,6 @@ std::vector<std::string> dataFiles() {
     return files;
 }
 
-
 std::uint32_t le(const std::string& bytes, std::size_t at, int count) {
     std::uint32_t value = 0;
     for (int i = count - 1; i >= 0; --i)
@@ -104,7 +104,7 @@ void expectWhiteOnTransparent(const sf::Image& image, const std::string& what) {
     unsigned opaque = 0, offWhite = 0;
     for (unsigned y = 0; y < size.y; ++y)
         for (unsigned x = 0; x < size.x; ++x) {
-            const sf::Color c = image.getPixel(x, y);
+            const sf::Color c = pixelAt(image, x, y);
             if (c.a == 255) ++opaque;
             if (c.a > 0 && std::min({c.r, c.g, c.b}) < 240) ++offWhite;
         }
@@ -112,7 +112,7 @@ void expectWhiteOnTransparent(const sf::Image& image, const std::string& what) {
     // Something must be drawn, and it must be a shape, not a filled square.
     EXPECT_GT(opaque, size.x * size.y / 50) << what << " is nearly empty";
     EXPECT_LT(opaque, size.x * size.y * 3 / 4) << what << " is nearly a full square";
-    EXPECT_EQ(image.getPixel(0, 0).a, 0) << what << " has no transparent corner";
+    EXPECT_EQ(pixelAt(image, 0, 0).a, 0) << what << " has no transparent corner";
 }
 
 void expectImage(const fs::path& path, unsigned side, bool tinted) {
@@ -166,7 +166,7 @@ TEST(StageData, ProgramIconsAreInColour) {
         unsigned coloured = 0;
         for (unsigned y = 0; y < size.y; ++y)
             for (unsigned x = 0; x < size.x; ++x) {
-                const sf::Color c = icon.getPixel(x, y);
+                const sf::Color c = pixelAt(icon, x, y);
                 if (c.a == 255 && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 40) ++coloured;
             }
         EXPECT_GT(coloured, size.x * size.y / 2) << file;
@@ -195,7 +195,7 @@ TEST(StageData, SpectrumHasHueAcrossAndFadesToWhiteDown) {
     // Top row: fully saturated, hue rising steadily from red through the whole circle.
     double previous = -1.0;
     for (unsigned x = 0; x < 512; ++x) {
-        const sf::Color c = spectrum.getPixel(x, 0);
+        const sf::Color c = pixelAt(spectrum, x, 0);
         ASSERT_EQ(std::max({c.r, c.g, c.b}), 255) << x;
         ASSERT_EQ(std::min({c.r, c.g, c.b}), 0) << x;
         const double hue = hueOf(c);
@@ -208,22 +208,22 @@ TEST(StageData, SpectrumHasHueAcrossAndFadesToWhiteDown) {
         sf::Color colour;
     } landmarks[] = {{0, sf::Color(255, 0, 0)}, {128, sf::Color(128, 255, 0)}, {256, sf::Color(0, 255, 255)}};
     for (const auto& mark : landmarks)
-        EXPECT_EQ(spectrum.getPixel(mark.x, 0), mark.colour) << mark.x;
+        EXPECT_EQ(pixelAt(spectrum, mark.x, 0), mark.colour) << mark.x;
 
     // Down each column the hue stays and the colour fades to white in the bottom row.
     for (unsigned x = 0; x < 512; x += 37) {
         int previousLow = -1;
         for (unsigned y = 0; y < 512; ++y) {
-            const sf::Color c = spectrum.getPixel(x, y);
+            const sf::Color c = pixelAt(spectrum, x, y);
             ASSERT_EQ(c.a, 255);
             ASSERT_EQ(std::max({c.r, c.g, c.b}), 255) << x << "," << y;
             ASSERT_GE(std::min({c.r, c.g, c.b}), previousLow) << x << "," << y;
             previousLow = std::min({c.r, c.g, c.b});
             if (y < 400) {
-                EXPECT_NEAR(hueOf(c), hueOf(spectrum.getPixel(x, 0)), 2.0) << x << "," << y;
+                EXPECT_NEAR(hueOf(c), hueOf(pixelAt(spectrum, x, 0)), 2.0) << x << "," << y;
             }
         }
-        EXPECT_EQ(spectrum.getPixel(x, 511), sf::Color::White) << x;
+        EXPECT_EQ(pixelAt(spectrum, x, 511), sf::Color::White) << x;
     }
 }
 

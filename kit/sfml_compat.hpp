@@ -1,0 +1,220 @@
+// sfml_compat.hpp: the SFML calls whose form differs between SFML 2.5 and SFML 3, each written
+// once behind the one version check of the tree.
+//
+// The kit uses all of it; tests, tools and benchmarks use the image, pixel, texture and window
+// helpers, so that nothing outside the kit names a form that only one SFML version accepts.
+// Everything else is written in the one form that both versions take (see CONTRIBUTING.md).
+#pragma once
+
+#include <SFML/Config.hpp>
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Text.hpp>
+#include <SFML/Graphics/Texture.hpp>
+#include <SFML/Graphics/Transformable.hpp>
+#include <SFML/Window/ContextSettings.hpp>
+#include <SFML/Window/VideoMode.hpp>
+#include <SFML/Window/WindowHandle.hpp>
+
+#include <cstdint>
+#include <string>
+
+#if SFML_VERSION_MAJOR >= 3
+#include <SFML/System/Angle.hpp>
+#endif
+
+// ---------------------------------------------------------------------------------------------
+// Rectangles: SFML 3 keeps a position and a size instead of four numbers. Both versions build
+// one from two vectors, sf::FloatRect({x, y}, {w, h}).
+// ---------------------------------------------------------------------------------------------
+
+template <typename T>
+sf::Vector2<T> rectPosition(const sf::Rect<T>& rect) {
+#if SFML_VERSION_MAJOR >= 3
+    return rect.position;
+#else
+    return {rect.left, rect.top};
+#endif
+}
+
+template <typename T>
+sf::Vector2<T> rectSize(const sf::Rect<T>& rect) {
+#if SFML_VERSION_MAJOR >= 3
+    return rect.size;
+#else
+    return {rect.width, rect.height};
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transforms: SFML 3 turns by an sf::Angle, SFML 2.5 by degrees.
+// ---------------------------------------------------------------------------------------------
+
+inline void setRotationDegrees(sf::Transformable& transformable, float degrees) {
+#if SFML_VERSION_MAJOR >= 3
+    transformable.setRotation(sf::degrees(degrees));
+#else
+    transformable.setRotation(degrees);
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------
+// Images and pixels
+// ---------------------------------------------------------------------------------------------
+
+inline sf::Image makeImage(unsigned width, unsigned height, sf::Color fill = sf::Color::Black) {
+#if SFML_VERSION_MAJOR >= 3
+    return sf::Image({width, height}, fill);
+#else
+    sf::Image image;
+    image.create(width, height, fill);
+    return image;
+#endif
+}
+
+// From RGBA bytes, rows top to bottom, no padding.
+inline sf::Image makeImage(unsigned width, unsigned height, const std::uint8_t* pixels) {
+#if SFML_VERSION_MAJOR >= 3
+    return sf::Image({width, height}, pixels);
+#else
+    sf::Image image;
+    image.create(width, height, pixels);
+    return image;
+#endif
+}
+
+inline sf::Color pixelAt(const sf::Image& image, unsigned x, unsigned y) {
+#if SFML_VERSION_MAJOR >= 3
+    return image.getPixel({x, y});
+#else
+    return image.getPixel(x, y);
+#endif
+}
+
+inline void setPixelAt(sf::Image& image, unsigned x, unsigned y, sf::Color color) {
+#if SFML_VERSION_MAJOR >= 3
+    image.setPixel({x, y}, color);
+#else
+    image.setPixel(x, y, color);
+#endif
+}
+
+// Copies the area of the source to the top-left corner of the destination.
+inline bool copyImageArea(sf::Image& destination, const sf::Image& source, const sf::IntRect& area,
+                          bool applyAlpha) {
+#if SFML_VERSION_MAJOR >= 3
+    return destination.copy(source, {0, 0}, area, applyAlpha);
+#else
+    destination.copy(source, 0, 0, area, applyAlpha);
+    return true;
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------
+// Textures and render textures: SFML 3 resizes where SFML 2.5 creates.
+// ---------------------------------------------------------------------------------------------
+
+inline bool createTexture(sf::Texture& texture, unsigned width, unsigned height) {
+#if SFML_VERSION_MAJOR >= 3
+    return texture.resize({width, height});
+#else
+    return texture.create(width, height);
+#endif
+}
+
+inline bool createRenderTexture(sf::RenderTexture& texture, unsigned width, unsigned height) {
+#if SFML_VERSION_MAJOR >= 3
+    return texture.resize({width, height});
+#else
+    return texture.create(width, height);
+#endif
+}
+
+// The whole file, without sRGB conversion.
+inline bool loadTextureFile(sf::Texture& texture, const std::string& path) {
+#if SFML_VERSION_MAJOR >= 3
+    return texture.loadFromFile(path, false);
+#else
+    texture.setSrgb(false);
+    return texture.loadFromFile(path);
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fonts and text: SFML 3 opens fonts and has no text without a font.
+// ---------------------------------------------------------------------------------------------
+
+inline bool openFontFile(sf::Font& font, const std::string& path) {
+#if SFML_VERSION_MAJOR >= 3
+    return font.openFromFile(path);
+#else
+    return font.loadFromFile(path);
+#endif
+}
+
+inline sf::Text makeText(const sf::Font& font, unsigned characterSize) {
+#if SFML_VERSION_MAJOR >= 3
+    return sf::Text(font, sf::String(), characterSize);
+#else
+    return sf::Text(sf::String(), font, characterSize);
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------
+// Windows
+// ---------------------------------------------------------------------------------------------
+
+inline sf::VideoMode videoMode(unsigned width, unsigned height, unsigned bitsPerPixel = 32) {
+#if SFML_VERSION_MAJOR >= 3
+    return sf::VideoMode({width, height}, bitsPerPixel);
+#else
+    return sf::VideoMode(width, height, bitsPerPixel);
+#endif
+}
+
+// A window in the windowed state; the style is a set of sf::Style flags.
+inline void createWindow(sf::Window& window, const sf::VideoMode& mode, const sf::String& title,
+                         std::uint32_t style, const sf::ContextSettings& settings) {
+#if SFML_VERSION_MAJOR >= 3
+    window.create(mode, title, style, sf::State::Windowed, settings);
+#else
+    window.create(mode, title, style, settings);
+#endif
+}
+
+inline sf::WindowHandle windowHandle(const sf::Window& window) {
+#if SFML_VERSION_MAJOR >= 3
+    return window.getNativeHandle();
+#else
+    return window.getSystemHandle();
+#endif
+}
+
+inline unsigned antialiasingLevel(const sf::ContextSettings& settings) {
+#if SFML_VERSION_MAJOR >= 3
+    return settings.antiAliasingLevel;
+#else
+    return settings.antialiasingLevel;
+#endif
+}
+
+inline void setAntialiasingLevel(sf::ContextSettings& settings, unsigned level) {
+#if SFML_VERSION_MAJOR >= 3
+    settings.antiAliasingLevel = level;
+#else
+    settings.antialiasingLevel = level;
+#endif
+}
+
+inline void setWindowIcon(sf::Window& window, const sf::Image& image) {
+    const sf::Vector2u size = image.getSize();
+#if SFML_VERSION_MAJOR >= 3
+    window.setIcon(size, image.getPixelsPtr());
+#else
+    window.setIcon(size.x, size.y, image.getPixelsPtr());
+#endif
+}
