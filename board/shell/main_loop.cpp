@@ -126,6 +126,7 @@ void runMainFrame(sf::RenderWindow& window) {
     window.clear(app.settings.whiteBoard ? sf::Color(230, 230, 230, 255) : sf::Color(30, 30, 30, 255));
 
     if (window.hasFocus()) {
+        drawNotifications(window);
         const sf::Vector2u size = window.getSize();
         drawClock(window, size.x);
         drawModeLabel(window, size.x, size.y);

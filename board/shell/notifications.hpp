@@ -9,6 +9,7 @@
 #pragma once
 
 #include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
 
 #include <cstdint>
 #include <deque>
@@ -80,3 +81,36 @@ void postNotification(std::int32_t id, std::string text, std::int32_t kind, sf::
 // Closes the developer-mode notice being shown and drops those still waiting, before a new
 // one is posted.
 void retireDeveloperNotifications();
+
+// ---- Per-frame animation and drawing ----
+
+// Animates the first entry by one frame and moves the bar with it (the bar's fill, drawn
+// before this step, lags by one frame). Returns false when there is nothing to draw this
+// frame: the queue is empty (the bar rests) or the first entry has just been removed.
+// Otherwise `shown` receives a copy of the first entry as it is to be drawn.
+bool advanceNotifications(Notification& shown);
+
+// Called once per frame by the main loop while the board has the focus.
+void drawNotifications(sf::RenderTarget& target);
+
+// The default colour of a status icon replaces the given one only when that is exactly
+// opaque black, so callers ask for the defaults by passing (0, 0, 0, 255).
+sf::Color statusIconColor(sf::Color given, sf::Color fallback);
+
+// Types: 0 error, 1 warning, 2 information, 3 success, 4 question, 5 waiting ring,
+// 6 spinner, 7 fast spinner. Other types draw nothing.
+void drawStatusIcon(float cx, float cy, int size, int lineWidth, int type, sf::RenderTarget& target,
+                    sf::Color color);
+
+// An equilateral triangle with its centroid at (cx, cy), apex up before the rotation
+// (degrees, clockwise on screen). A side below 1 draws nothing.
+void fillTriangle(float cx, float cy, float side, float angle, sf::Color color, sf::RenderTarget& target);
+
+struct BusySegment {
+    int from = 0;
+    int to = 0;
+};
+// The piece of the busy line's track at the easing clock's value (0 to 100): a third of the
+// track that enters at the left end and leaves at the right.
+BusySegment busyLineSegment(int x1, int x2, int easeValue);
+void drawBusyLine(int x1, int x2, int y, int width, sf::RenderTarget& target, sf::Color color);

@@ -2,8 +2,11 @@
 #include "board/shell/app_state.hpp"
 #include "board/shell/notifications.hpp"
 
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -20,6 +23,54 @@ std::vector<std::int32_t> queuedIds() {
     for (const Notification& entry : app.notificationQueue.entries)
         ids.push_back(entry.id);
     return ids;
+}
+
+struct Bar {
+    int x, y, width, height, alpha;
+    bool operator==(const Bar&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Bar& bar) {
+    return out << "(" << bar.x << ", " << bar.y << ", " << bar.width << " x " << bar.height << ", alpha "
+               << bar.alpha << ")";
+}
+
+Bar currentBar() {
+    return {app.barX, app.barY, app.barWidth, app.barHeight, app.barAlpha};
+}
+
+// A full-HD screen with the default theme and one notice of the given kind and duration.
+void startWith(std::int32_t kind, int duration, bool animations) {
+    clearQueue();
+    app.settings = UserSettings{};
+    app.settings.enableAnimation = animations;
+    app.notificationLayout = notificationLayout(1920, 1080);
+    app.accentColor = notificationAccentColor(app.settings.mainColor, false);
+    app.toastBackground = app.accentColor;
+    postNotification(1, "notice", kind, sf::Color(255, 255, 100, 255), duration);
+}
+
+// Advances the queue `frames` times and returns the bar after the last step.
+Bar advance(int frames) {
+    Notification shown;
+    for (int i = 0; i < frames; ++i)
+        advanceNotifications(shown);
+    return currentBar();
+}
+
+const sf::Color backdrop(128, 128, 128, 255);
+
+sf::Image render(unsigned width, unsigned height, const std::function<void(sf::RenderTarget&)>& draw) {
+    sf::RenderTexture texture;
+    EXPECT_TRUE(texture.create(width, height));
+    texture.clear(backdrop);
+    draw(texture);
+    texture.display();
+    return texture.getTexture().copyToImage();
+}
+
+sf::Color pixel(const sf::Image& image, unsigned x, unsigned y) {
+    return image.getPixel(x, y);
 }
 
 } // namespace
@@ -110,4 +161,136 @@ TEST(NotificationQueue, DeveloperNoticesRetireBeforeANewOne) {
         EXPECT_FALSE(app.notificationQueue.entries.front().closing);
     }
     clearQueue();
+}
+
+TEST(NotificationBar, OpensWithABounceStaysAndCloses) {
+    startWith(0, 0, true);
+    // Frame 10 of the opening: taller and lower than fully open.
+    EXPECT_EQ(advance(11), (Bar{1009, 53, 890, 63, 239}));
+    EXPECT_EQ(advance(10), (Bar{960, 40, 940, 60, 255}));
+    // Duration 0: the next frame turns to closing, then frame 10 of the closing.
+    EXPECT_EQ(advance(1), (Bar{960, 40, 940, 60, 255}));
+    EXPECT_EQ(advance(11), (Bar{1353, 26, 546, 57, 15}));
+    EXPECT_EQ(advance(10), (Bar{1747, 13, 153, 54, 0}));
+    EXPECT_TRUE(queuedIds().size() == 1);
+    advance(1);
+    EXPECT_TRUE(queuedIds().empty());
+    // The empty queue puts the bar at rest.
+    EXPECT_EQ(advance(1), (Bar{1747, 13, 153, 54, 0}));
+}
+
+TEST(NotificationBar, WithoutAnimationsOpensAndClosesInTwoFrames) {
+    startWith(0, 3, false);
+    EXPECT_EQ(advance(1), (Bar{1747, 13, 153, 54, 0}));
+    EXPECT_EQ(advance(1), (Bar{960, 40, 940, 60, 255}));
+    advance(3 + 1); // three frames shown, then the turn to closing
+    EXPECT_EQ(advance(1), (Bar{960, 40, 940, 60, 255}));
+    EXPECT_EQ(advance(1), (Bar{1747, 13, 153, 54, 0}));
+    advance(1);
+    EXPECT_TRUE(queuedIds().empty());
+}
+
+TEST(NotificationBar, BackgroundBlendsIntoTheTintAndBack) {
+    startWith(0, 0, true);
+    const sf::Color accent = app.accentColor;
+    advance(21);
+    // The tint of (255, 255, 100) on the dark board: times 0.23, then half grey.
+    EXPECT_EQ(app.toastBackground, sf::Color(56, 56, 38, 255));
+    advance(22);
+    EXPECT_EQ(app.toastBackground, accent);
+}
+
+TEST(NotificationQueue, ShowsEntriesOneAfterAnotherAndBusyOnesBlock) {
+    startWith(0, 5, false);
+    postNotification(2, "second", 2, sf::Color::Red, 5);
+    postNotification(3, "busy", 3, sf::Color::Cyan, 5);
+    postNotification(4, "after", 0, sf::Color::Green, 5);
+    std::vector<std::int32_t> shownIds;
+    Notification shown;
+    for (int frame = 0; frame < 500; ++frame)
+        if (advanceNotifications(shown) && (shownIds.empty() || shownIds.back() != shown.id))
+            shownIds.push_back(shown.id);
+    EXPECT_EQ(shownIds, (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(queuedIds(), (std::vector<std::int32_t>{3, 4}));
+    clearQueue();
+}
+
+TEST(NotificationBar, NoticeWithoutDurationDrawsItsGaugeFull) {
+    startWith(0, 0, false);
+    app.notificationLayout = notificationLayout(400, 300);
+    sf::Image frame;
+    for (int i = 0; i < 3; ++i)
+        frame = render(400, 300, [](sf::RenderTarget& target) { drawNotifications(target); });
+    // The gauge runs from barX + SH / 40 to barX + barWidth - SH / 40 along the bar's bottom.
+    const unsigned y = static_cast<unsigned>(app.barY + app.barHeight - app.barHeight / 30);
+    const unsigned end = static_cast<unsigned>(app.barX + app.barWidth - 300 / 40 - 2);
+    EXPECT_EQ(pixel(frame, end, y), sf::Color(255, 255, 100, 255));
+    clearQueue();
+}
+
+TEST(StatusIcons, DefaultColourOnlyForExactlyOpaqueBlack) {
+    const sf::Image defaulted = render(200, 200, [](sf::RenderTarget& target) {
+        drawStatusIcon(100, 100, 40, 6, 0, target, sf::Color(0, 0, 0, 255));
+    });
+    EXPECT_EQ(pixel(defaulted, 143, 100), sf::Color(255, 100, 100, 255));
+    EXPECT_EQ(pixel(defaulted, 100, 100), sf::Color(255, 255, 255, 255)); // the white cross
+    const sf::Image black = render(200, 200, [](sf::RenderTarget& target) {
+        drawStatusIcon(100, 100, 40, 6, 0, target, sf::Color(0, 0, 0, 254));
+    });
+    EXPECT_LT(pixel(black, 143, 100).r, 5);
+
+    EXPECT_EQ(statusIconColor(sf::Color(0, 0, 0, 255), sf::Color::Green), sf::Color::Green);
+    EXPECT_EQ(statusIconColor(sf::Color(0, 0, 1, 255), sf::Color::Green), sf::Color(0, 0, 1, 255));
+}
+
+TEST(StatusIcons, EveryTypeDrawsAndOthersDrawNothing) {
+    // The spinners' arcs sweep as far as the pulse clocks say.
+    app.clocks.pulseSlow = 100;
+    app.clocks.pulseFast = 100;
+    for (int type = -1; type <= 8; ++type) {
+        const sf::Image image = render(200, 200, [type](sf::RenderTarget& target) {
+            drawStatusIcon(100, 100, 40, 6, type, target, sf::Color(0, 0, 0, 255));
+        });
+        int changed = 0;
+        for (unsigned y = 0; y < 200; y += 2)
+            for (unsigned x = 0; x < 200; x += 2)
+                changed += pixel(image, x, y) != backdrop;
+        if (type >= 0 && type <= 7)
+            EXPECT_GT(changed, 20) << "type " << type;
+        else
+            EXPECT_EQ(changed, 0) << "type " << type;
+    }
+}
+
+TEST(Triangle, ApexUpCentroidCentredAndNothingBelowOnePixel) {
+    const sf::Color red(255, 0, 0, 255);
+    const sf::Image image =
+        render(200, 200, [&](sf::RenderTarget& target) { fillTriangle(100, 100, 90, 0, red, target); });
+    // h = 77.9: apex at y = 48, base at y = 126.
+    EXPECT_EQ(pixel(image, 100, 52), red);
+    EXPECT_EQ(pixel(image, 100, 44), backdrop);
+    EXPECT_EQ(pixel(image, 100, 123), red);
+    EXPECT_EQ(pixel(image, 100, 130), backdrop);
+    const sf::Image turned =
+        render(200, 200, [&](sf::RenderTarget& target) { fillTriangle(100, 100, 90, 180, red, target); });
+    EXPECT_EQ(pixel(turned, 100, 148), red);
+    EXPECT_EQ(pixel(turned, 100, 52), backdrop);
+    const sf::Image none =
+        render(200, 200, [&](sf::RenderTarget& target) { fillTriangle(100, 100, 0.5f, 0, red, target); });
+    EXPECT_EQ(pixel(none, 100, 100), backdrop);
+}
+
+TEST(BusyLine, SegmentEntersCrossesAndLeaves) {
+    struct Case {
+        int x1, x2, ease, from, to;
+    };
+    const Case cases[] = {
+        {0, 300, 0, 0, 0},    {0, 300, 50, 150, 250}, {0, 300, 100, 300, 300},
+        {0, 300, 20, 0, 100}, {300, 0, 50, 150, 250}, {100, 100, 50, 100, 100},
+    };
+    for (const Case& c : cases) {
+        const BusySegment segment = busyLineSegment(c.x1, c.x2, c.ease);
+        EXPECT_EQ(segment.from, c.from) << c.x1 << ".." << c.x2 << " at " << c.ease;
+        EXPECT_EQ(segment.to, c.to) << c.x1 << ".." << c.x2 << " at " << c.ease;
+    }
 }
