@@ -1,6 +1,7 @@
 // notifications_test.cpp: the notification queue, its colour rules and the toast bar's layout.
 #include "board/shell/app_state.hpp"
 #include "board/shell/notifications.hpp"
+#include "kit/sfml_compat.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -62,7 +63,7 @@ const sf::Color backdrop(128, 128, 128, 255);
 
 sf::Image render(unsigned width, unsigned height, const std::function<void(sf::RenderTarget&)>& draw) {
     sf::RenderTexture texture;
-    EXPECT_TRUE(texture.create(width, height));
+    EXPECT_TRUE(createRenderTexture(texture, width, height));
     texture.clear(backdrop);
     draw(texture);
     texture.display();
