@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing TivSlate needs.
 # Called by the README's two commands and by CI; safe to run again (apt-get skips what is there).
+# With the argument "windows" it also installs what the Windows build needs (tools/build-windows.sh):
+# the mingw-w64 cross compiler, zlib for it, GoogleTest's source and wine to run the result.
 set -euo pipefail
 
 packages=(
@@ -15,6 +17,9 @@ packages=(
   # end-to-end tests: a real X server of their own
   xvfb xauth x11-utils libgl1-mesa-dri libglx-mesa0 openbox
 )
+if [ "${1:-}" = windows ]; then
+  packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64)
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
   sudo=sudo

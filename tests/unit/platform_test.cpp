@@ -1,75 +1,47 @@
-// platform_test.cpp: the X11 platform layer against the test's own X server: the screen
-// size, window lookup by exact title, and the asynchronous key and button state under real
-// (XTEST) input.
+// platform_test.cpp: the platform layer against the test's own desktop (its X server, or under
+// wine the runner's): the screen size, window lookup by exact title, and the asynchronous key
+// and button state under real device input (XTEST, or SendInput on Windows).
 #include "platform/platform.hpp"
 
-#include "kit/window.hpp"
+#include "tests/support/native_desktop.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-// Xlib last, and without its macros that clash with test and SFML names.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-#undef None
-#undef Bool
-
-namespace {
-
-struct FakeInput {
-    Display* display = XOpenDisplay(nullptr);
-    ~FakeInput() {
-        if (display != nullptr) XCloseDisplay(display);
-    }
-    void button(unsigned int number, bool down) {
-        XTestFakeButtonEvent(display, number, down ? True : False, CurrentTime);
-        XSync(display, False);
-    }
-    void key(KeySym symbol, bool down) {
-        XTestFakeKeyEvent(display, XKeysymToKeycode(display, symbol), down ? True : False, CurrentTime);
-        XSync(display, False);
-    }
-};
-
-} // namespace
-
-TEST(Platform, ScreenSizeIsTheXScreen) {
+TEST(Platform, ScreenSizeIsTheDesktops) {
     const ScreenSize screen = screenSize();
     EXPECT_EQ(screen.width, 1920);
     EXPECT_EQ(screen.height, 1080);
 }
 
 TEST(Platform, ButtonsAndKeysAreReadWhateverHasTheFocus) {
-    FakeInput input;
-    ASSERT_NE(input.display, nullptr);
     struct Case {
         AsyncKey key;
-        bool isButton;
-        unsigned int button;
-        KeySym symbol;
+        DeviceKey device;
     };
     const Case cases[] = {
-        {AsyncKey::LeftButton, true, 1, 0},          {AsyncKey::MiddleButton, true, 2, 0},
-        {AsyncKey::RightButton, true, 3, 0},         {AsyncKey::Control, false, 0, XK_Control_L},
-        {AsyncKey::Control, false, 0, XK_Control_R}, {AsyncKey::F10, false, 0, XK_F10},
-        {AsyncKey::Enter, false, 0, XK_Return},
+        {AsyncKey::LeftButton, DeviceKey::LeftButton},
+        {AsyncKey::MiddleButton, DeviceKey::MiddleButton},
+        {AsyncKey::RightButton, DeviceKey::RightButton},
+        {AsyncKey::Control, DeviceKey::LeftControl},
+        {AsyncKey::Control, DeviceKey::RightControl},
+        {AsyncKey::F10, DeviceKey::F10},
+        {AsyncKey::Enter, DeviceKey::Return},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(asyncKeyDown(c.key));
-        c.isButton ? input.button(c.button, true) : input.key(c.symbol, true);
+        sendDeviceKey(c.device, true);
         EXPECT_TRUE(asyncKeyDown(c.key)) << static_cast<int>(c.key);
-        c.isButton ? input.button(c.button, false) : input.key(c.symbol, false);
+        sendDeviceKey(c.device, false);
         EXPECT_FALSE(asyncKeyDown(c.key)) << static_cast<int>(c.key);
     }
 }
 
 TEST(Platform, WindowsAreFoundByTheirWholeTitleOnly) {
-    sf::RenderWindow window;
-    createKitWindow(window, 200, 100, "TivSlate", sf::Style::None, sf::ContextSettings());
-    const NativeWindow handle = nativeHandle(window);
+    const NativeWindow handle = openPlainWindow("TivSlate");
+    ASSERT_NE(handle, 0u);
 
     EXPECT_EQ(findWindowByTitle("TivSlate"), handle);
     EXPECT_TRUE(windowExists(handle));
@@ -79,13 +51,23 @@ TEST(Platform, WindowsAreFoundByTheirWholeTitleOnly) {
 
     // Without a window manager, bringing it to the front hands it the input focus.
     bringWindowToFront(handle);
-    for (int i = 0; i < 50 && !window.hasFocus(); ++i)
+    for (int i = 0; i < 50 && !plainWindowHasFocus(handle); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(window.hasFocus());
+    EXPECT_TRUE(plainWindowHasFocus(handle));
 
-    window.close();
+    closePlainWindow(handle);
     EXPECT_EQ(findWindowByTitle("TivSlate"), 0u);
     EXPECT_FALSE(windowExists(handle));
+}
+
+TEST(Platform, TitlesAreMatchedInUnicode) {
+    const NativeWindow handle = openPlainWindow("TivSlate 设置");
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(findWindowByTitle("TivSlate 设置"), handle);
+    EXPECT_EQ(findWindowByTitle("TivSlate 设"), 0u);
+    // Invalid UTF-8 names no window at all.
+    EXPECT_EQ(findWindowByTitle("TivSlate \xE8\xAE"), 0u);
+    closePlainWindow(handle);
 }
 
 TEST(Platform, SleepWaitsAtLeastTheTimeAsked) {

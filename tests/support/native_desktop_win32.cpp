@@ -1,0 +1,98 @@
+// native_desktop_win32.cpp: plain Win32 windows and SendInput input for the platform layer's
+// tests. Under wine these are X windows of the runner's X server, as the programs' own are.
+#include "tests/support/native_desktop.hpp"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+const wchar_t* const windowClass = L"TivSlatePlainTestWindow";
+
+HWND toHandle(NativeWindow window) {
+    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window));
+}
+
+// Lets the window manager's and the X server's answers reach the test's windows.
+void handleMessages() {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+} // namespace
+
+NativeWindow openPlainWindow(std::string_view titleUtf8) {
+    static const bool registered = [] {
+        WNDCLASSW description{};
+        description.lpfnWndProc = DefWindowProcW;
+        description.hInstance = GetModuleHandleW(nullptr);
+        description.lpszClassName = windowClass;
+        return RegisterClassW(&description) != 0;
+    }();
+    if (!registered) return 0;
+    const int size = static_cast<int>(titleUtf8.size());
+    std::wstring title(static_cast<std::size_t>(size), L'\0');
+    title.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_UTF8, 0, titleUtf8.data(), size, title.data(), size)));
+    HWND window = CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                  100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    handleMessages();
+    return static_cast<NativeWindow>(reinterpret_cast<std::uintptr_t>(window));
+}
+
+void closePlainWindow(NativeWindow window) {
+    if (window == 0) return;
+    DestroyWindow(toHandle(window));
+    handleMessages();
+}
+
+bool plainWindowHasFocus(NativeWindow window) {
+    handleMessages();
+    return GetForegroundWindow() == toHandle(window);
+}
+
+void sendDeviceKey(DeviceKey key, bool down) {
+    INPUT input{};
+    auto mouse = [&](DWORD press, DWORD release) {
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = down ? press : release;
+    };
+    auto keyboard = [&](WORD code, DWORD flags) {
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = code;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(code, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = flags | (down ? 0 : KEYEVENTF_KEYUP);
+    };
+    switch (key) {
+    case DeviceKey::LeftButton:
+        mouse(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+        break;
+    case DeviceKey::MiddleButton:
+        mouse(MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP);
+        break;
+    case DeviceKey::RightButton:
+        mouse(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+        break;
+    case DeviceKey::LeftControl:
+        keyboard(VK_LCONTROL, 0);
+        break;
+    case DeviceKey::RightControl:
+        keyboard(VK_RCONTROL, KEYEVENTF_EXTENDEDKEY);
+        break;
+    case DeviceKey::F10:
+        keyboard(VK_F10, 0);
+        break;
+    case DeviceKey::Return:
+        keyboard(VK_RETURN, 0);
+        break;
+    }
+    SendInput(1, &input, sizeof(input));
+    handleMessages();
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the Windows installation with warnings as errors (tools/build-windows.sh) and runs its
+# tests under wine:
+#
+#   tools/run-windows-tests.sh DEPS_DIR [CTEST_ARGS...]
+#
+# The Windows test programs run one after another on one X server of their own, in a wine prefix
+# made in a temporary folder and removed afterwards; nothing of the user's own wine is touched.
+set -euo pipefail
+if [ $# -lt 1 ] || [ ! -d "$1" ]; then
+  echo "usage: tools/run-windows-tests.sh DEPS_DIR [CTEST_ARGS...] (DEPS_DIR: the dependency sources)" >&2
+  exit 2
+fi
+deps_dir=$1
+shift
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${WINDOWS_BUILD_DIR:-$top/build-windows}
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+
+"$top/tools/build-windows.sh" "$deps_dir" -DTIVSLATE_WERROR=ON
+
+scratch=$(mktemp -d)
+xvfb=
+cleanup() {
+  "$wineserver" -k 2>/dev/null || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+# A prefix of the run's own; no debug output, and no offer to install Mono or Gecko.
+export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+# Xvfb writes the display number it chose once it accepts connections.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$scratch/display" ] && break
+  sleep 0.1
+done
+[ -s "$scratch/display" ] || { echo "run-windows-tests: Xvfb did not start" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(cat "$scratch/display")
+
+echo "run-windows-tests: making the wine prefix"
+"$wine" wineboot --init >"$scratch/wineboot.log" 2>&1 || { cat "$scratch/wineboot.log" >&2; exit 1; }
+"$wineserver" -w
+
+# One at a time: the programs share the prefix's desktop, its windows and its key state.
+(cd "$build" && ctest --output-on-failure -L unit -R '^platform_test$' "$@")
