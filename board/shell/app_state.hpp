@@ -6,14 +6,20 @@
 // the canvas, the toolbar and the notifications join this record with those parts.
 #pragma once
 
+#include "board/canvas/canvas_model.hpp"
 #include "board/shell/notifications.hpp"
 #include "board/shell/settings_file.hpp"
+#include "kit/textures.hpp"
 #include "platform/platform.hpp"
 
 #include <SFML/Graphics/Color.hpp>
+#include <SFML/System/Vector2.hpp>
 
 #include <atomic>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 // Pulsing values, angles and an eased progress that the status icons and the busy line read.
 // They advance once per frame in every screen, from the first splash frame on.
@@ -62,11 +68,87 @@ struct AppState {
     std::string clockText;
     int clockRefreshFrames = 0;
     int markerCheckFrames = 0;
-    // The number after the developer label; the canvas refreshes it from the current page.
+    // The number after the developer label, refreshed from the current page every 601st frame.
+    int overlayCountFrames = 0;
     int overlaySegmentValue = 0;
 
     // Written by the crash collector while the crash screen reads it.
     std::atomic<int> crashProgress = 0;
+
+    // ---- Canvas: pages and the board's picture ----
+    std::vector<Page> pages = {Page{}};
+    std::int32_t currentPage = 0;
+    // Number of pages - 1; at most 1000.
+    std::int32_t lastPageIndex = 0;
+    // Undo snapshots, oldest first; emptied by every page change.
+    std::vector<Page> undoHistory;
+    // The page as it was when the virtual board opened.
+    Page virtualStash;
+    // False while the virtual board is open.
+    bool normalBoard = true;
+    // Counted up each time the virtual board opens and stamped into every new segment.
+    std::int32_t layerGeneration = 0;
+    std::vector<Segment> liveStroke;
+    // The background and the frozen chunks of the shown page at its offset and zoom, captured
+    // from the window. boardChanged marks it out of date; a page change does so too. Made at
+    // the first capture: a texture needs the graphics context, which a process-wide record
+    // must not open before the program has checked for a display.
+    std::optional<KitTexture> boardCache;
+    bool boardChanged = false;
+    // Alpha of the page-change flash; 0 when idle.
+    std::int32_t pageFlash = 0;
+    // The screen in pixels, stored once at start-up; the canvas culls and captures against it.
+    std::int32_t screenWidth = 0;
+    std::int32_t screenHeight = 0;
+
+    // ---- Canvas: tool settings (written by the toolbar) ----
+    // 0 pen, 1 eraser, 2 move.
+    std::int32_t currentTool = 0;
+    // 0 soft pen, 1 hard pen, 2 willow-leaf pen.
+    std::int32_t penKind = 0;
+    sf::Color penColor = sf::Color(255, 255, 255, 255);
+    std::int32_t penWidth = 7;
+    // The willow-leaf pen draws filled fans.
+    bool leafPenFill = false;
+    // 0 square eraser, 1 willow-leaf (lasso) eraser.
+    std::int32_t eraserShape = 0;
+    std::int32_t eraserSize = 20;
+    // Set by the panels while the pointer is over them; the canvas tools ignore the pointer then.
+    bool pointerOverUi = false;
+    // The tool options strip is open; a pen or eraser stroke closes it.
+    bool optionsPanelOpen = false;
+    // This frame's touch contacts, copied from the input record at the start of the canvas frame.
+    std::int32_t touchCount = 0;
+
+    // ---- Canvas: the pen ----
+    // Screen points of the previous sample and of the stroke's start; at or below -1 means none.
+    sf::Vector2f lastSample = sf::Vector2f(-1.0f, -1.0f);
+    sf::Vector2f strokeStart = sf::Vector2f(-1.0f, -1.0f);
+    // The next sample starts a stroke and records an undo snapshot.
+    bool penStrokeStarting = true;
+    // 15 on every stored sample, counted down per released frame; the picture waits for it.
+    std::int32_t settleFrames = 0;
+    // While above 0 the pen ignores the pointer (moving, two to five fingers, a palm).
+    std::int32_t penLockFrames = 0;
+
+    // ---- Canvas: moving ----
+    // Screen pixels per frame; the scroll buttons write it too.
+    std::int32_t driftX = 0;
+    std::int32_t driftY = 0;
+    // The edge push recorded while writing near an edge, started after release.
+    std::int32_t pendingPushX = 0;
+    std::int32_t pendingPushY = 0;
+    // The pointer of the previous dragging frame; (0, 0) when not dragging.
+    sf::Vector2i previousPointer = sf::Vector2i(0, 0);
+    // Frame of the offset-reset animation, which runs while it is at most 60.
+    std::int32_t resetFrame = 999;
+    std::int32_t resetFromX = 0;
+    std::int32_t resetFromY = 0;
+
+    // ---- Canvas: autosave (shared with the autosave worker) ----
+    // Foreground worker ticks left before the page is saved; the pen sets it on every sample.
+    std::atomic<std::int32_t> autosaveCountdown = 0;
+    std::atomic<bool> unsavedChanges = false;
 };
 
 extern AppState app;

@@ -5,9 +5,14 @@
 #include "board/shell/notifications.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/window.hpp"
+#include "platform/platform.hpp"
 
 void initialiseBoard(sf::RenderWindow& window) {
     setupNotificationLayout();
+    // The canvas culls and captures against the screen.
+    const ScreenSize screen = screenSize();
+    app.screenWidth = screen.width;
+    app.screenHeight = screen.height;
     app.nativeWindow = nativeHandle(window);
     kitState.outlineClickRects = app.settings.debugMode;
 }

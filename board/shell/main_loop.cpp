@@ -5,6 +5,7 @@
 // marker watch, which runs whether or not the board has the focus.
 #include "board/shell/main_loop.hpp"
 
+#include "board/canvas/canvas_model.hpp"
 #include "board/shell/crash.hpp"
 #include "board/shell/frame.hpp"
 #include "board/shell/notifications.hpp"
@@ -108,6 +109,12 @@ void drawModeLabel(sf::RenderWindow& window, unsigned width, unsigned height) {
         drawText(x, y, "开发者模式", window);
         drawText(x, static_cast<float>(3 * height / 50),
                  "当前线段句柄：" + std::to_string(app.overlaySegmentValue), window);
+        if (app.overlayCountFrames < 600) {
+            app.overlayCountFrames += 1;
+        } else {
+            app.overlaySegmentValue = segmentHandleCount();
+            app.overlayCountFrames = 0;
+        }
     } else if (app.settings.safeMode) {
         setTextAlign(TextAlign::Left, TextAlign::Top);
         setTextColorAndSize(sf::Color(200, 0, 0, 255), width / 70);

@@ -1,0 +1,118 @@
+// canvas_model.cpp: coordinates, the chunking of strokes and the page operations.
+#include "board/canvas/canvas_model.hpp"
+
+#include "board/shell/app_state.hpp"
+#include "board/shell/notifications.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+// ---- Coordinates ----
+
+float zoomFactor() {
+    if (app.currentPage < 0 || static_cast<std::size_t>(app.currentPage) >= app.pages.size()) return 1.0f;
+    const float zoom = static_cast<float>(app.pages[static_cast<std::size_t>(app.currentPage)].zoom) / 100.0f;
+    return zoom > 0.0f ? zoom : 1.0f;
+}
+
+std::int32_t toScreen(std::int32_t board, std::int32_t offset, float zoom) {
+    return static_cast<std::int32_t>(
+        std::lround(static_cast<float>(offset) + static_cast<float>(board) * zoom));
+}
+
+std::int32_t toBoard(float screen, std::int32_t offset, float zoom) {
+    return static_cast<std::int32_t>((screen - static_cast<float>(offset)) / zoom);
+}
+
+namespace {
+
+constexpr std::int32_t newChunkNoticeId = 4;
+
+} // namespace
+
+// ---- Chunks ----
+
+Page& currentPage() {
+    return app.pages[static_cast<std::size_t>(app.currentPage)];
+}
+
+Chunk& editChunk(Page& page, std::size_t index) {
+    ChunkRef& held = page.chunks[index];
+    if (held.use_count() != 1) held = std::make_shared<Chunk>(*held);
+    // Every chunk is made non-const by make_shared, and this page is now its only holder, so
+    // nobody else can see the change.
+    return const_cast<Chunk&>(*held);
+}
+
+bool addStrokeToPage(Page& page, const std::vector<Segment>& stroke) {
+    if (page.chunks.empty()) page.chunks.push_back(std::make_shared<Chunk>());
+    const std::size_t held = chunkAt(page, 0).segments.size();
+    const bool freeze = held + stroke.size() >= static_cast<std::size_t>(chunkCapacity);
+    if (freeze) {
+        // The frozen copy is the very chunk 0 (shared, not copied); chunk 0 starts afresh.
+        page.chunks.push_back(page.chunks[0]);
+        page.chunks[0] = std::make_shared<Chunk>();
+    }
+    std::vector<Segment>& active = editChunk(page, 0).segments;
+    active.insert(active.end(), stroke.begin(), stroke.end());
+    return freeze;
+}
+
+std::string newChunkNoticeText(bool debugMode, std::size_t pageCount, std::size_t chunkCount) {
+    std::string text = "Tivslate启用新的虚拟板书点";
+    if (debugMode) text += "地址：0xc0-" + std::to_string(pageCount) + "-2x07-" + std::to_string(chunkCount);
+    return text;
+}
+
+void appendStroke(const std::vector<Segment>& stroke) {
+    Page& page = currentPage();
+    const std::size_t chunkCount = page.chunks.size();
+    if (!addStrokeToPage(page, stroke)) return;
+    postNotification(newChunkNoticeId,
+                     newChunkNoticeText(app.settings.debugMode, app.pages.size(), chunkCount),
+                     notificationInformation, app.settings.mainColor, 300);
+    app.boardChanged = true;
+}
+
+// ---- Pages ----
+
+void clearPage(Page& page) {
+    page.chunks.clear();
+}
+
+namespace {
+
+// The board's picture belongs to the shown page: the next frame captures the new page's.
+void showPage(std::int32_t index) {
+    app.currentPage = std::min(index, static_cast<std::int32_t>(app.pages.size()) - 1);
+    app.pageFlash = 255;
+    app.undoHistory.clear();
+    app.boardChanged = true;
+}
+
+} // namespace
+
+void previousPage() {
+    if (app.currentPage > 0) showPage(app.currentPage - 1);
+}
+
+void nextPage() {
+    if (app.currentPage < app.lastPageIndex) {
+        showPage(app.currentPage + 1);
+    } else if (app.currentPage == app.lastPageIndex && app.pageFlash < 1 &&
+               app.lastPageIndex < maxPageIndex) {
+        app.lastPageIndex += 1;
+        app.pages.emplace_back();
+        showPage(app.currentPage + 1);
+        Page& page = currentPage();
+        page.offX = 0;
+        page.offY = 0;
+    }
+}
+
+int segmentHandleCount() {
+    const Page& page = currentPage();
+    if (page.chunks.empty()) return 0;
+    return chunkCapacity * (static_cast<int>(page.chunks.size()) - 1) +
+           static_cast<int>(chunkAt(page, 0).segments.size());
+}
