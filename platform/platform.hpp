@@ -1,7 +1,8 @@
 // platform.hpp: the one narrow interface between the programs and the operating system.
 //
-// Window lookup by title, show and bring to front, the taskbar, the asynchronous key and
-// button state, the screen size and sleeping. One implementation per system (x11.cpp here);
+// Window lookup by title, show and bring to front, the taskbar, keeping a window on top and its
+// frame colours, the asynchronous key and button state, the screen size, event sounds and
+// sleeping. One implementation per system (x11.cpp here);
 // nothing above this layer includes a system header. The calls never throw, and a window
 // that vanished in the meantime is no error.
 #pragma once
@@ -35,3 +36,25 @@ enum class AsyncKey { LeftButton, RightButton, MiddleButton, Control, F10, Enter
 bool asyncKeyDown(AsyncKey key);
 
 void sleepMilliseconds(int milliseconds);
+
+// Keeps the window above every other window of the desktop (the dialogs, the colour picker).
+void setWindowAlwaysOnTop(NativeWindow window);
+// Whether the window is minimised (iconic).
+bool windowMinimised(NativeWindow window);
+
+// Red, green and blue of a window frame's colour.
+struct FrameColor {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+};
+// Colours the window's border and title bar, and lays the desktop's translucent (acrylic)
+// backdrop under the whole client area, which then shows through wherever the window is drawn
+// transparent. False where the desktop draws no such frames or backdrops; nothing changes then.
+bool setWindowFrameColors(NativeWindow window, FrameColor border, FrameColor caption);
+bool setWindowBackdrop(NativeWindow window);
+
+// The desktop's event sounds: the default beep, the exclamation, the critical stop. They play
+// asynchronously, so the call returns at once; where no sound server answers nothing is heard.
+enum class SystemSound { Default, Exclamation, Hand };
+void playSystemSound(SystemSound sound);

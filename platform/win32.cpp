@@ -1,15 +1,18 @@
 // win32.cpp: the platform layer on Windows.
 //
 // Each call is the Windows interface itself (user32 for windows, the taskbar and the key state,
-// kernel32 for time). Texts arrive as UTF-8 and go to the wide ("W") calls converted to UTF-16,
-// since the narrow calls would read them in the system code page. A window handle travels as a
-// NativeWindow number.
+// dwmapi for frame colours and backdrops, winmm for the event sounds, kernel32 for time). Texts arrive as
+// UTF-8 and go to the wide ("W") calls converted to UTF-16, since the narrow calls would read them in the
+// system code page. A window handle travels as a NativeWindow number.
 #include "platform/platform.hpp"
 
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+#include <dwmapi.h>
+#include <mmsystem.h>
 
 #include <string>
 
@@ -87,6 +90,48 @@ void setTaskbarVisible(NativeWindow window, bool visible) {
     if (taskbar != nullptr) ShowWindow(taskbar, visible ? SW_SHOW : SW_HIDE);
 }
 
+void setWindowAlwaysOnTop(NativeWindow window) {
+    if (!windowExists(window)) return;
+    HWND handle = toHandle(window);
+    SetWindowLongPtrW(handle, GWL_EXSTYLE, WS_EX_TOPMOST);
+    SetWindowPos(handle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+}
+
+bool windowMinimised(NativeWindow window) {
+    return windowExists(window) && IsIconic(toHandle(window)) != FALSE;
+}
+
+namespace {
+
+// Attributes of Windows 11's DWM, named here since older SDK headers lack them.
+constexpr DWORD borderColorAttribute = 34;
+constexpr DWORD captionColorAttribute = 35;
+constexpr DWORD systemBackdropAttribute = 38;
+constexpr int transientWindowBackdrop = 3;
+
+} // namespace
+
+bool setWindowFrameColors(NativeWindow window, FrameColor border, FrameColor caption) {
+    if (!windowExists(window)) return false;
+    HWND handle = toHandle(window);
+    const COLORREF borderColor = RGB(border.r, border.g, border.b);
+    const COLORREF captionColor = RGB(caption.r, caption.g, caption.b);
+    const bool bordered =
+        SUCCEEDED(DwmSetWindowAttribute(handle, borderColorAttribute, &borderColor, sizeof borderColor));
+    const bool captioned =
+        SUCCEEDED(DwmSetWindowAttribute(handle, captionColorAttribute, &captionColor, sizeof captionColor));
+    return bordered && captioned;
+}
+
+bool setWindowBackdrop(NativeWindow window) {
+    if (!windowExists(window)) return false;
+    HWND handle = toHandle(window);
+    const MARGINS glass = {-1, -1, -1, -1};
+    if (FAILED(DwmExtendFrameIntoClientArea(handle, &glass))) return false;
+    const int backdrop = transientWindowBackdrop;
+    return SUCCEEDED(DwmSetWindowAttribute(handle, systemBackdropAttribute, &backdrop, sizeof backdrop));
+}
+
 // -------------------------------------------------------------------------------------------------
 // Keys, buttons and time
 
@@ -118,4 +163,14 @@ bool asyncKeyDown(AsyncKey key) {
 
 void sleepMilliseconds(int milliseconds) {
     if (milliseconds > 0) Sleep(static_cast<DWORD>(milliseconds));
+}
+
+// -------------------------------------------------------------------------------------------------
+// Sound
+
+void playSystemSound(SystemSound sound) {
+    const char* alias = sound == SystemSound::Exclamation ? "SystemExclamation"
+                        : sound == SystemSound::Hand      ? "SystemHand"
+                                                          : "SystemDefault";
+    PlaySoundA(alias, nullptr, SND_ALIAS | SND_ASYNC);
 }

@@ -10,9 +10,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <canberra.h>
 
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -211,6 +213,42 @@ void setTaskbarVisible(NativeWindow window, bool visible) {
     });
 }
 
+void setWindowAlwaysOnTop(NativeWindow window) {
+    Display* display = connection();
+    if (display == nullptr || window == 0) return;
+    if (!windowManagerRuns(display)) {
+        // Without a window manager stacking is ours alone: raise it above what is there now.
+        trapped(display, [&] { XRaiseWindow(display, window); });
+        return;
+    }
+    trapped(display, [&] {
+        sendRootMessage(display, window, atom(display, "_NET_WM_STATE"), 1,
+                        static_cast<long>(atom(display, "_NET_WM_STATE_ABOVE")), 0);
+    });
+}
+
+bool windowMinimised(NativeWindow window) {
+    Display* display = connection();
+    if (display == nullptr || window == 0) return false;
+    const Atom wmState = atom(display, "WM_STATE");
+    int format = 0;
+    unsigned long items = 0;
+    const std::vector<unsigned char> state = property(display, window, wmState, wmState, format, items);
+    if (format != 32 || items < 1) return false;
+    long value = 0;
+    std::memcpy(&value, state.data(), sizeof value);
+    return value == IconicState;
+}
+
+// X11 has no frame colours of the application's choice and no backdrop material: the window
+// keeps the window manager's frame and its own background.
+bool setWindowFrameColors(NativeWindow, FrameColor, FrameColor) {
+    return false;
+}
+bool setWindowBackdrop(NativeWindow) {
+    return false;
+}
+
 // -------------------------------------------------------------------------------------------------
 // Keys, buttons and time
 
@@ -249,4 +287,25 @@ bool asyncKeyDown(AsyncKey key) {
 
 void sleepMilliseconds(int milliseconds) {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// -------------------------------------------------------------------------------------------------
+// Sound
+
+void playSystemSound(SystemSound sound) {
+    // One context for the whole run, opened on first use; without a sound server its calls
+    // fail quickly and the dialog stays silent.
+    static std::mutex lock;
+    static ca_context* context = nullptr;
+    static bool opened = false;
+    const std::lock_guard<std::mutex> hold(lock);
+    if (!opened) {
+        opened = true;
+        if (ca_context_create(&context) != CA_SUCCESS) context = nullptr;
+    }
+    if (context == nullptr) return;
+    const char* name = sound == SystemSound::Exclamation ? "dialog-warning"
+                       : sound == SystemSound::Hand      ? "dialog-error"
+                                                         : "dialog-information";
+    ca_context_play(context, 0, CA_PROP_EVENT_ID, name, nullptr);
 }

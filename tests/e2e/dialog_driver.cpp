@@ -1,0 +1,32 @@
+// dialog_driver.cpp: a test program that opens the board's dialogs the way the board does,
+// for the end-to-end tests, which answer them with real input. Not part of the installation.
+//
+//   dialog_driver question   the virtual board's question when it is left; exit code = choice
+#include "board/shell/app_state.hpp"
+#include "board/shell/dialogs.hpp"
+#include "board/shell/startup.hpp"
+#include "kit/text.hpp"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    loadUserSettings();
+    kitState.outlineClickRects = app.settings.debugMode;
+    if (!openUiFont(uiFontFile)) std::fprintf(stderr, "dialog_driver: no font\n");
+    if (mode == "question") {
+        DialogSpec spec;
+        spec.message = "是否保留临时板书的内容";
+        spec.title = "提示";
+        spec.iconType = 4;
+        spec.sound = dialogSoundDefault;
+        spec.borderColor = sf::Color(150, 160, 255, 255);
+        spec.captionColor = sf::Color(150, 160, 255, 255);
+        spec.outlineColor = sf::Color(150, 160, 255, 255);
+        spec.buttonLabels = {"保留", "不保留"};
+        return showDialog(spec);
+    }
+    std::fprintf(stderr, "dialog_driver: unknown mode '%s'\n", mode.c_str());
+    return 100;
+}
