@@ -6,6 +6,9 @@
 // rest.
 #include "board/canvas/move.hpp"
 
+#include "board/shell/app_state.hpp"
+#include "kit/kit_state.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,4 +45,89 @@ float offsetResetEasing(std::int32_t frame) {
 std::int32_t offsetResetValue(std::int32_t from, std::int32_t frame) {
     const float start = static_cast<float>(from);
     return static_cast<std::int32_t>(start - offsetResetEasing(frame) * start);
+}
+
+// ---- The frame ----
+
+namespace {
+
+constexpr std::int32_t moveTool = 2;
+// Frames the pen keeps still after the board was moved by hand.
+constexpr std::int32_t moveLockFrames = 15;
+
+bool pointerDown() {
+    const InputRecord& input = kitState.input;
+    const bool button = input.leftHeld || input.rightHeld || input.leftPressed || input.rightPressed;
+    return (button && app.touchCount < 2) || app.touchCount >= 1;
+}
+
+void dragAndZoom(sf::Vector2i pointer, Page& page) {
+    app.penLockFrames = moveLockFrames;
+    if (pointerDown() && !app.pointerOverUi) {
+        // Only a move on both axes sets the velocity; otherwise the page glides on as it was.
+        const sf::Vector2i previous = app.previousPointer;
+        const sf::Vector2i delta = pointer - previous;
+        if (previous.x > 0 && previous.y > 0 && delta.x != 0 && delta.y != 0) {
+            app.driftX = delta.x;
+            app.driftY = delta.y;
+        }
+        app.previousPointer = pointer;
+    } else {
+        app.previousPointer = sf::Vector2i(0, 0);
+    }
+    if (zoomAtPointer(kitState.input.wheel, pointer, page.zoom, page.offX, page.offY))
+        app.boardChanged = true;
+}
+
+} // namespace
+
+void moveFrame(sf::Vector2i pointer) {
+    Page& page = currentPage();
+    if (app.currentTool == moveTool || (app.touchCount >= 2 && app.touchCount <= 5))
+        dragAndZoom(pointer, page);
+    else
+        app.previousPointer = sf::Vector2i(0, 0);
+
+    if (app.driftX != 0 || app.driftY != 0) {
+        app.driftX = slowDrift(app.driftX);
+        app.driftY = slowDrift(app.driftY);
+        page.offX += app.driftX;
+        page.offY += app.driftY;
+        app.resetFromX = page.offX;
+        app.resetFromY = page.offY;
+        app.boardChanged = true;
+    }
+
+    if (app.resetFrame <= offsetResetFrames) {
+        page.offX = offsetResetValue(app.resetFromX, app.resetFrame);
+        page.offY = offsetResetValue(app.resetFromY, app.resetFrame);
+        if (app.resetFrame == offsetResetFrames) {
+            app.resetFromX = page.offX;
+            app.resetFromY = page.offY;
+        }
+        app.boardChanged = true;
+        app.resetFrame += 1;
+    }
+}
+
+void recordEdgePush(sf::Vector2i p, std::int32_t width, std::int32_t height) {
+    if (p.y > 17 * height / 20) app.pendingPushY = -height / 80;
+    if (p.y < height / 10) app.pendingPushY = height / 80;
+    if (p.x > 29 * width / 30) app.pendingPushX = -width / 150;
+    if (p.x < width / 30) app.pendingPushX = width / 150;
+}
+
+void startEdgePush() {
+    if (app.pendingPushY != 0) {
+        app.driftY = app.pendingPushY;
+        app.pendingPushY = 0;
+    }
+    if (app.pendingPushX != 0) {
+        app.driftX = app.pendingPushX;
+        app.pendingPushX = 0;
+    }
+}
+
+void startOffsetReset() {
+    if (app.resetFrame > offsetResetFrames) app.resetFrame = 0;
 }

@@ -15,6 +15,17 @@ inline constexpr std::int32_t maximumZoom = 400;
 // The offset reset runs while its frame is at most this, so it takes this many frames plus one.
 inline constexpr std::int32_t offsetResetFrames = 60;
 
+// Drag and zoom (move tool or two to five contacts), then the drift step and the offset
+// reset step, at the frame's pointer position.
+void moveFrame(sf::Vector2i pointer);
+// Remembers a push away from the edge that the pen sample `p` is near; `width` and `height`
+// are the render target's size.
+void recordEdgePush(sf::Vector2i p, std::int32_t width, std::int32_t height);
+// Turns the remembered push into drift; the pen calls it once a released stroke has settled.
+void startEdgePush();
+// Starts the animated return of the offset to the origin, unless it runs already.
+void startOffsetReset();
+
 // ---- Arithmetic of the steps ----
 
 // One frame of drift: the velocity one pixel closer to 0 (1 and -1 stop at once).

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "board/canvas/canvas_model.hpp"
+#include "board/canvas/line_correction.hpp"
 #include "board/shell/notifications.hpp"
 #include "board/shell/settings_file.hpp"
 #include "kit/textures.hpp"
@@ -144,6 +145,16 @@ struct AppState {
     std::int32_t resetFrame = 999;
     std::int32_t resetFromX = 0;
     std::int32_t resetFromY = 0;
+
+    // ---- Canvas: straight-line correction ----
+    // Highlights of the lines straightened lately, fading out.
+    std::vector<FadeLine> fadeLines;
+    // The shortest straightened line in board units: 200 x screenScale, set once at start-up.
+    float fixLineMinLength = fixLineBaseLength;
+
+    // ---- Touch ----
+    // Largest distance between two contacts of the previous touch message; 0 below two.
+    float lastPinchSpan = 0.0f;
 
     // ---- Canvas: autosave (shared with the autosave worker) ----
     // Foreground worker ticks left before the page is saved; the pen sets it on every sample.

@@ -13,6 +13,7 @@ void initialiseBoard(sf::RenderWindow& window) {
     const ScreenSize screen = screenSize();
     app.screenWidth = screen.width;
     app.screenHeight = screen.height;
+    app.fixLineMinLength = fixLineBaseLength * app.screenScale;
     app.nativeWindow = nativeHandle(window);
     kitState.outlineClickRects = app.settings.debugMode;
 }
