@@ -3,6 +3,7 @@
 // highlight drawn into a texture.
 #include "board/canvas/line_correction.hpp"
 #include "board/shell/app_state.hpp"
+#include "kit/sfml_compat.hpp"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 
@@ -162,7 +163,7 @@ TEST(LineCorrection, CorrectedStrokeLeavesAHighlightThatFadesInFiftyOneFrames) {
     currentPage().offY = -140;
     currentPage().zoom = 50;
     sf::RenderTexture target;
-    ASSERT_TRUE(target.create(300, 40));
+    ASSERT_TRUE(createRenderTexture(target, 300, 40));
     int frames = 0;
     while (!app.fadeLines.empty() && frames < 100) {
         target.clear(sf::Color(30, 30, 30, 255));
@@ -170,9 +171,9 @@ TEST(LineCorrection, CorrectedStrokeLeavesAHighlightThatFadesInFiftyOneFrames) {
         target.display();
         if (frames == 0) {
             const sf::Image image = target.getTexture().copyToImage();
-            EXPECT_EQ(image.getPixel(150, 10), sf::Color(233, 80, 80, 255));
-            EXPECT_EQ(image.getPixel(150, 20), sf::Color(30, 30, 30, 255));
-            EXPECT_EQ(image.getPixel(280, 10), sf::Color(30, 30, 30, 255));
+            EXPECT_EQ(pixelAt(image, 150, 10), sf::Color(233, 80, 80, 255));
+            EXPECT_EQ(pixelAt(image, 150, 20), sf::Color(30, 30, 30, 255));
+            EXPECT_EQ(pixelAt(image, 280, 10), sf::Color(30, 30, 30, 255));
         }
         ++frames;
     }
