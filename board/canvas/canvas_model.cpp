@@ -53,8 +53,15 @@ bool addStrokeToPage(Page& page, const std::vector<Segment>& stroke) {
         page.chunks.push_back(page.chunks[0]);
         page.chunks[0] = std::make_shared<Chunk>();
     }
-    std::vector<Segment>& active = editChunk(page, 0).segments;
-    active.insert(active.end(), stroke.begin(), stroke.end());
+    // Chunk 0 is rebuilt at its exact new size rather than grown in place: the pen's undo
+    // snapshot of the next stroke keeps this version, and a grown vector would keep up to half
+    // of it as spare capacity in every snapshot.
+    const std::vector<Segment>& before = chunkAt(page, 0).segments;
+    auto active = std::make_shared<Chunk>();
+    active->segments.reserve(before.size() + stroke.size());
+    active->segments.insert(active->segments.end(), before.begin(), before.end());
+    active->segments.insert(active->segments.end(), stroke.begin(), stroke.end());
+    page.chunks[0] = std::move(active);
     return freeze;
 }
 

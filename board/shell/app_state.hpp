@@ -152,10 +152,6 @@ struct AppState {
     // The shortest straightened line in board units: 200 x screenScale, set once at start-up.
     float fixLineMinLength = fixLineBaseLength;
 
-    // ---- Touch ----
-    // Largest distance between two contacts of the previous touch message; 0 below two.
-    float lastPinchSpan = 0.0f;
-
     // ---- Canvas: autosave (shared with the autosave worker) ----
     // Foreground worker ticks left before the page is saved; the pen sets it on every sample.
     std::atomic<std::int32_t> autosaveCountdown = 0;
