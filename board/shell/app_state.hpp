@@ -62,6 +62,8 @@ struct AppState {
     int barHeight = 0;
     // Opacity of the notification bar: 0 while no notification shows, 255 while one is fully out.
     int barAlpha = 0;
+    // The colour picker's crosshair, kept from one opening to the next.
+    sf::Vector2i colorPickPoint = sf::Vector2i(0, 0);
 
     AnimationClocks clocks;
 

@@ -7,6 +7,7 @@
 #include "board/shell/app_state.hpp"
 #include "board/shell/frame.hpp"
 #include "board/shell/notifications.hpp"
+#include "kit/color_picker.hpp"
 #include "kit/input.hpp"
 #include "kit/shapes.hpp"
 #include "kit/text.hpp"
@@ -194,4 +195,32 @@ int showDialog(DialogSpec spec) {
     kitState.keyQueue.clear();
     kitState.inputCooldownFrames = 10;
     return choice < 0 ? 0 : choice;
+}
+
+// -------------------------------------------------------------------------------------------------
+// The board's colour picker
+
+sf::Color pickBoardColor(sf::Color color) {
+    ColorPickerOptions options;
+    options.runFrame = runFrame;
+    options.spectrumMissing = [] {
+        DialogSpec spec;
+        spec.message = "初始化控件错误";
+        spec.title = "错误";
+        spec.iconType = 0;
+        spec.sound = dialogSoundExclamation;
+        spec.borderColor = sf::Color(255, 100, 100, 255);
+        spec.captionColor = sf::Color(255, 100, 100, 255);
+        spec.outlineColor = sf::Color(50, 50, 50, 255);
+        spec.buttonLabels = {"确定"};
+        showDialog(spec);
+    };
+    options.iconFile = dialogIconFile;
+    options.backdrop = sf::Color(30, 30, 30, 160);
+    options.touchPointer = true;
+    options.pickPoint = &app.colorPickPoint;
+    options.themeColor = app.settings.mainColor;
+    options.pickButtonAlpha = app.settings.mainColor.a;
+    options.safeMode = app.settings.safeMode;
+    return pickColor(color, options);
 }

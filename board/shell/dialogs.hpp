@@ -3,7 +3,8 @@
 //
 // showDialog blocks the user-interface thread until a button, Enter or the window's close
 // button ends it; the main loop does not run meanwhile. Called by the virtual board when it is
-// left and by the colour picker when its spectrum is missing.
+// left and by the colour picker when its spectrum is missing; the board's colour picker, which
+// shows that error, is opened from here too.
 #pragma once
 
 #include <SFML/Graphics/Color.hpp>
@@ -70,3 +71,7 @@ std::vector<std::string> wrapText(std::string_view text, unsigned size, float ma
 // Shows the dialog and returns the index of the chosen button; 0 when the window was closed
 // or the program was asked to end meanwhile (that request is cleared again).
 int showDialog(DialogSpec spec);
+
+// The colour picker as the board opens it from the pen's options: an error dialog when the
+// spectrum is missing, the crosshair remembered across openings, touch or mouse.
+sf::Color pickBoardColor(sf::Color color);

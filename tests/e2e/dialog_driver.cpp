@@ -2,6 +2,8 @@
 // for the end-to-end tests, which answer them with real input. Not part of the installation.
 //
 //   dialog_driver question   the virtual board's question when it is left; exit code = choice
+//   dialog_driver picker     the pen's colour picker on a red pen; writes the colour it returns
+//                            to "picked.txt" as "r g b a"
 #include "board/shell/app_state.hpp"
 #include "board/shell/dialogs.hpp"
 #include "board/shell/startup.hpp"
@@ -26,6 +28,14 @@ int main(int argc, char** argv) {
         spec.outlineColor = sf::Color(150, 160, 255, 255);
         spec.buttonLabels = {"保留", "不保留"};
         return showDialog(spec);
+    }
+    if (mode == "picker") {
+        const sf::Color picked = pickBoardColor(sf::Color(255, 0, 0, 255));
+        std::FILE* out = std::fopen("picked.txt", "w");
+        if (out == nullptr) return 101;
+        std::fprintf(out, "%d %d %d %d\n", picked.r, picked.g, picked.b, picked.a);
+        std::fclose(out);
+        return 0;
     }
     std::fprintf(stderr, "dialog_driver: unknown mode '%s'\n", mode.c_str());
     return 100;
