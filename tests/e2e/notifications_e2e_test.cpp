@@ -80,4 +80,37 @@ TEST_F(NotificationTest, DeveloperToggleSlidesOutOfTheClockCapsuleAndBack) {
     EXPECT_TRUE(isRunning(pid));
 }
 
+TEST_F(NotificationTest, WhiteBoardAndSafeModeColours) {
+    struct Case {
+        const char* name;
+        bool whiteBoard;
+        bool safeMode;
+        // The text's colour: the notice's colour, times 0.7 on the white board.
+        Rgb text;
+    };
+    const Case cases[] = {
+        {"toast-white-board", true, false, Rgb{178, 178, 70}},
+        {"toast-safe-mode", false, true, Rgb{200, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserSettings settings;
+        settings.whiteBoard = c.whiteBoard;
+        settings.safeMode = c.safeMode;
+        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(settings);
+        const pid_t pid = startProgram(desktop, "TivSlate");
+        ASSERT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
+                        return w.width == 1920 && w.height == 1080;
+                    }).has_value());
+        pause(1500ms);
+        pressKeys(desktop, {"Control_L", "F10"}, 400ms);
+        EXPECT_TRUE(waitUntil([&] { return barLeftEdge() <= 965; }, 20s));
+        EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 1000, 41, 300, 60, c.text, 12) > 100; }));
+        keepScreenshot(desktop, c.name);
+        // The next start must not find this board's window and leave at once.
+        killProgram(pid);
+        ASSERT_TRUE(waitUntil([&] { return findWindows(desktop, "TivSlate").empty(); }));
+    }
+}
+
 } // namespace
