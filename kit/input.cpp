@@ -6,11 +6,13 @@
 #include "kit/input.hpp"
 
 #include "kit/shapes.hpp"
+#include "kit/window.hpp"
 #include "platform/platform.hpp"
 
 #include <SFML/Graphics/View.hpp>
 #include <SFML/Window/Mouse.hpp>
 
+#include <algorithm>
 #include <cstdint>
 
 // ---------------------------------------------------------------------------------------------
@@ -120,6 +122,13 @@ void applyInputEvent(const sf::Event& event, sf::RenderWindow& window) {
         break;
     case sf::Event::MouseMoved:
         input.moved = true;
+        // The mouse takes the pointer back from the last touch.
+        if (kitState.pointerFollowsTouch) {
+            kitState.pointerFollowsTouch = false;
+            kitState.pointer = sf::Vector2i(event.mouseMove.x, event.mouseMove.y);
+            input.pointerX = event.mouseMove.x;
+            input.pointerY = event.mouseMove.y;
+        }
         break;
     case sf::Event::MouseWheelScrolled:
         input.wheel = static_cast<std::int32_t>(event.mouseWheelScroll.delta * 120.0f);
@@ -141,31 +150,73 @@ void applyInputEvent(const sf::Event& event, sf::RenderWindow& window) {
     }
 }
 
+void applyTouchMessages(const std::vector<TouchMessage>& messages) {
+    InputRecord& input = kitState.input;
+    TouchContacts& contacts = kitState.touchContacts;
+    for (const TouchMessage& message : messages) {
+        const auto known = std::find(contacts.down.begin(), contacts.down.end(), message.id);
+        if (message.phase == TouchPhase::Ended) {
+            if (known != contacts.down.end()) contacts.down.erase(known);
+        } else if (known == contacts.down.end()) {
+            // Only a contact on an empty screen becomes the first contact.
+            if (contacts.down.empty() && message.phase == TouchPhase::Began) {
+                contacts.firstDown = true;
+                contacts.first = message.id;
+                input.leftPressed = true;
+            }
+            contacts.down.push_back(message.id);
+        }
+        if (!contacts.firstDown || message.id != contacts.first) continue;
+        input.moved = true;
+        input.pointerX = message.x;
+        input.pointerY = message.y;
+        kitState.pointer = sf::Vector2i(message.x, message.y);
+        kitState.pointerFollowsTouch = true;
+        if (message.phase == TouchPhase::Ended) {
+            contacts.firstDown = false;
+            input.leftReleased = true;
+        }
+    }
+    if (contacts.firstDown) input.leftHeld = true;
+}
+
 void pollInput(sf::RenderWindow& window) {
     clearInputRecord();
+    const NativeWindow native = nativeHandle(window);
+    if (kitState.touchWindow == 0) {
+        kitState.touchWindow = native;
+        enableTouchMessages(native);
+    }
 
-    // The held state is the one at the start of the frame; a press and release that both
-    // happen within the frame show up only as the two event flags.
+    // One question to the system per frame: the held state is the one at the start of the
+    // frame, so a press and release that both happen within the frame show up only as the two
+    // event flags.
+    kitState.desktop = readDesktopInput(native);
     InputRecord& input = kitState.input;
-    input.leftHeld = asyncKeyDown(AsyncKey::LeftButton);
-    input.rightHeld = asyncKeyDown(AsyncKey::RightButton);
-    input.middleHeld = asyncKeyDown(AsyncKey::MiddleButton);
-    const sf::Vector2i mouse = sf::Mouse::getPosition(window);
-    input.pointerX = mouse.x;
-    input.pointerY = mouse.y;
+    input.leftHeld = isDown(kitState.desktop, AsyncKey::LeftButton);
+    input.rightHeld = isDown(kitState.desktop, AsyncKey::RightButton);
+    input.middleHeld = isDown(kitState.desktop, AsyncKey::MiddleButton);
+    // Touch moves the pointer of the touch window only; the others follow the mouse.
+    if (!kitState.pointerFollowsTouch || native != kitState.touchWindow)
+        kitState.pointer = sf::Vector2i(kitState.desktop.pointerX, kitState.desktop.pointerY);
+    input.pointerX = kitState.pointer.x;
+    input.pointerY = kitState.pointer.y;
 
     sf::Event event;
     while (window.pollEvent(event))
         applyInputEvent(event, window);
 
-    // Touch contacts of the frame belong here, after the mouse events: they replace the
-    // pointer position, and the cool-down below swallows them like any other input.
+    // Touch after the mouse events: the first contact replaces the pointer position.
+    kitState.touchMessages.clear();
+    if (native == kitState.touchWindow) takeTouchMessages(native, kitState.touchMessages);
+    applyTouchMessages(kitState.touchMessages);
 
     // A modal screen that just closed leaves its last click behind; the frames right after it
     // see nothing at all, not even a button that is still held.
     if (kitState.inputCooldownFrames > 0) {
         --kitState.inputCooldownFrames;
         clearInputRecord();
+        kitState.touchMessages.clear();
     }
 }
 
@@ -173,14 +224,18 @@ void pollInput(sf::RenderWindow& window) {
 // Pointer tests
 // ---------------------------------------------------------------------------------------------
 
-sf::Vector2i pointerPosition(const sf::RenderWindow& window) {
+sf::Vector2i pointerPosition(const sf::RenderWindow&) {
     const InputRecord& input = kitState.input;
     if (input.touchCount != 0) return {input.pointerX, input.pointerY};
-    return sf::Mouse::getPosition(window);
+    return kitState.pointer;
+}
+
+bool developerModeOn() {
+    return kitState.developerMode != nullptr && *kitState.developerMode;
 }
 
 bool pointerInRect(float x, float y, float w, float h, sf::RenderWindow& window) {
-    if (kitState.outlineClickRects) {
+    if (developerModeOn()) {
         // The outline leaves its colour and width in the style; callers set the style they
         // draw with before every draw.
         kitState.style.lineColor = sf::Color(255, 255, 100, 255);

@@ -12,14 +12,24 @@
 #include <SFML/Window/Keyboard.hpp>
 
 #include <string>
+#include <vector>
 
+// The first window it pumps also gets its touch messages (the board's, the settings program's
+// and the repair program's main windows).
 void pollInput(sf::RenderWindow& window);
 // The effect of one window event on the input record (the pump calls it per event).
 void applyInputEvent(const sf::Event& event, sf::RenderWindow& window);
+// The effect of the frame's touch messages on the record: the first contact presses, holds
+// and releases the left button and moves the pointer (the pump calls it after the events).
+void applyTouchMessages(const std::vector<TouchMessage>& messages);
 // The key's name in the queue: "0x" and two lowercase hexadecimal digits.
 std::string keyName(sf::Keyboard::Key key);
 
+// The touch position while the record reports contacts, else the pointer read at the start of
+// the frame (the window is the one the pump read it for).
 sf::Vector2i pointerPosition(const sf::RenderWindow& window);
+// Whether the program's developer-mode setting is on (kitState.developerMode).
+bool developerModeOn();
 // Edges included; in developer mode the rectangle is outlined as well.
 bool pointerInRect(float x, float y, float w, float h, sf::RenderWindow& window);
 void resetInput();

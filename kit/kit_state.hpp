@@ -7,6 +7,7 @@
 #pragma once
 
 #include "kit/sfml_compat.hpp"
+#include "platform/platform.hpp"
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Font.hpp>
@@ -42,7 +43,8 @@ struct DrawStyle {
     bool alwaysRoundCaps = false;
 };
 
-// The per-frame input state, refilled by pollInput once per frame.
+// The per-frame input state, refilled by pollInput once per frame. The first touch contact
+// counts as the left button and moves the pointer, as a mouse would.
 struct InputRecord {
     bool moved = false;
     bool leftPressed = false;
@@ -58,6 +60,14 @@ struct InputRecord {
     std::int32_t touchCount = 0;
     std::int32_t pointerX = 0;
     std::int32_t pointerY = 0;
+};
+
+// The contacts that are down, kept across frames: the first of them acts as the left button
+// until it lifts. A contact that comes down while others are still down stays a plain contact.
+struct TouchContacts {
+    std::vector<std::uint32_t> down;
+    bool firstDown = false;
+    std::uint32_t first = 0;
 };
 
 struct KitState {
@@ -79,8 +89,24 @@ struct KitState {
     bool exitRequested = false;
     // Frames that the pump still swallows whole after a modal screen closed.
     std::int32_t inputCooldownFrames = 0;
-    // Developer mode: pointerInRect outlines every click rectangle.
-    bool outlineClickRects = false;
+
+    // The pointer, the AsyncKeys and the focus of the pumped window at the start of the frame,
+    // read once by the pump; the cool-down swallows input, not this.
+    DesktopInput desktop;
+    // The pointer in the pumped window: the mouse, or the first contact's last position from
+    // its touch until the mouse moves again (a finger on the window moves no mouse pointer).
+    sf::Vector2i pointer;
+    bool pointerFollowsTouch = false;
+
+    // The window whose touch messages the pump reads: the first window it pumps.
+    NativeWindow touchWindow = 0;
+    // The frame's touch messages, oldest first; the programs' touch algorithms read them.
+    std::vector<TouchMessage> touchMessages;
+    TouchContacts touchContacts;
+
+    // The program's developer-mode setting (DebugMode), where it has one: while it is on,
+    // pointerInRect outlines every click rectangle.
+    const bool* developerMode = nullptr;
 };
 
 extern KitState kitState;

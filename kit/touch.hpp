@@ -12,9 +12,8 @@
 
 #include <map>
 
-enum class TouchPhase { Began, Moved, Ended };
-
-// One finger going down, moving or lifting, in window pixels.
+// One finger going down, moving or lifting, in window pixels (TouchPhase is the platform
+// layer's, kit/kit_state.hpp brings it).
 struct TouchEvent {
     TouchPhase phase = TouchPhase::Began;
     unsigned finger = 0;

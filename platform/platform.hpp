@@ -1,14 +1,19 @@
 // platform.hpp: the one narrow interface between the programs and the operating system.
 //
 // Window lookup by title, show and bring to front, the taskbar, keeping a window on top and its
-// frame colours, the asynchronous key and button state, the screen size, event sounds and
-// sleeping. One implementation per system (x11.cpp here);
-// nothing above this layer includes a system header. The calls never throw, and a window
-// that vanished in the meantime is no error.
+// frame colours, the asynchronous key and button state, the frame's input and touch messages,
+// the screen size, event sounds and sleeping. One implementation per system (x11.cpp,
+// win32.cpp); nothing above this layer includes a system header. The calls never throw, and a
+// window that vanished in the meantime is no error.
+//
+// Threads: sleepMilliseconds, screenSize and playSystemSound may be called from any thread.
+// Every other call belongs to the user-interface thread, which also owns the windows; a worker
+// that needs to know about the desktop reads what that thread published (the focus flag).
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 // A top-level window of the desktop; 0 is no window.
 using NativeWindow = std::uint64_t;
@@ -34,6 +39,51 @@ void setTaskbarVisible(NativeWindow window, bool visible);
 enum class AsyncKey { LeftButton, RightButton, MiddleButton, Control, F10, Enter };
 // Whether the key or button is down right now, whichever window has the focus.
 bool asyncKeyDown(AsyncKey key);
+
+// ---- The frame's input ----
+
+// The pointer, every AsyncKey and the focus, read together at one moment.
+struct DesktopInput {
+    // Pointer position relative to the window's top-left corner, in pixels.
+    int pointerX = 0;
+    int pointerY = 0;
+    // Bit (1 << AsyncKey) is set while that key or button is down.
+    std::uint32_t keysDown = 0;
+    // The window has the keyboard focus.
+    bool windowFocused = false;
+};
+
+inline bool isDown(const DesktopInput& input, AsyncKey key) {
+    return (input.keysDown >> static_cast<unsigned>(key) & 1u) != 0;
+}
+
+// The pump calls this once per frame and every screen reads what it recorded, so a frame asks
+// the system once, however many buttons and rectangles it tests.
+DesktopInput readDesktopInput(NativeWindow window);
+
+// ---- Touch ----
+
+enum class TouchPhase { Began, Moved, Ended };
+
+// One touch message: one contact going down, moving or lifting.
+struct TouchMessage {
+    // Unique among the contacts down at the same time; a lifted contact's identifier may
+    // come back for a later one.
+    std::uint32_t id = 0;
+    TouchPhase phase = TouchPhase::Began;
+    // Window pixels.
+    int x = 0;
+    int y = 0;
+    // Height of the contact area in pixels; 0 where the device does not report it.
+    float contactHeight = 0.0f;
+};
+
+// Asks the system for the window's touch messages from now on; afterwards a finger on it no
+// longer acts as the mouse by itself (the kit's pump does that). False where the system
+// offers no touch input; harmless where no touch device is attached.
+bool enableTouchMessages(NativeWindow window);
+// Appends the touch messages that arrived for the window since the last call, oldest first.
+void takeTouchMessages(NativeWindow window, std::vector<TouchMessage>& messages);
 
 void sleepMilliseconds(int milliseconds);
 

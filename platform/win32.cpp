@@ -1,9 +1,9 @@
 // win32.cpp: the platform layer on Windows.
 //
-// Each call is the Windows interface itself (user32 for windows, the taskbar and the key state,
-// dwmapi for frame colours and backdrops, winmm for the event sounds, kernel32 for time). Texts arrive as
-// UTF-8 and go to the wide ("W") calls converted to UTF-16, since the narrow calls would read them in the
-// system code page. A window handle travels as a NativeWindow number.
+// Each call is the Windows interface itself (user32 for windows, the taskbar, the key state and
+// touch, dwmapi for frame colours and backdrops, winmm for the event sounds, kernel32 for time).
+// Texts arrive as UTF-8 and go to the wide ("W") calls converted to UTF-16, since the narrow
+// calls would read them in the system code page. A window handle travels as a NativeWindow number.
 #include "platform/platform.hpp"
 
 #ifndef NOMINMAX
@@ -15,6 +15,8 @@
 #include <mmsystem.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -159,6 +161,95 @@ bool asyncKeyDown(AsyncKey key) {
     }
     // The high bit is "down now"; the low bit only says it went down since the last call.
     return (static_cast<unsigned short>(GetAsyncKeyState(code)) & 0x8000u) != 0;
+}
+
+DesktopInput readDesktopInput(NativeWindow window) {
+    DesktopInput input;
+    POINT point{};
+    if (GetCursorPos(&point) != FALSE && (window == 0 || ScreenToClient(toHandle(window), &point) != FALSE)) {
+        input.pointerX = point.x;
+        input.pointerY = point.y;
+    }
+    for (AsyncKey key : {AsyncKey::LeftButton, AsyncKey::RightButton, AsyncKey::MiddleButton,
+                         AsyncKey::Control, AsyncKey::F10, AsyncKey::Enter})
+        if (asyncKeyDown(key)) input.keysDown |= 1u << static_cast<unsigned>(key);
+    input.windowFocused = window != 0 && GetForegroundWindow() == toHandle(window);
+    return input;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Touch
+
+namespace {
+
+// The windows registered for touch, each with the window procedure it had before.
+std::vector<std::pair<HWND, WNDPROC>> touchWindows;
+// Touch messages that arrived while the program's window messages were handled.
+std::vector<std::pair<HWND, TouchMessage>> pendingTouch;
+
+// Windows also turns the first contact into mouse messages of its own; they carry this signature.
+// The kit's pump makes the same press, hold and release from the touch messages, on every
+// system alike, so these are dropped.
+bool madeFromTouch() {
+    const auto extra = static_cast<std::uint64_t>(GetMessageExtraInfo());
+    return (extra & 0xFFFFFF00u) == 0xFF515700u && (extra & 0x80u) != 0;
+}
+
+void readTouchInput(HWND window, WPARAM wParam, LPARAM lParam) {
+    const UINT count = LOWORD(wParam);
+    std::vector<TOUCHINPUT> inputs(count);
+    const auto touch = reinterpret_cast<HTOUCHINPUT>(lParam);
+    if (count > 0 && GetTouchInputInfo(touch, count, inputs.data(), sizeof(TOUCHINPUT)) != FALSE) {
+        for (const TOUCHINPUT& input : inputs) {
+            // The system reports hundredths of a screen pixel.
+            POINT point{input.x / 100, input.y / 100};
+            ScreenToClient(window, &point);
+            TouchMessage message;
+            message.id = static_cast<std::uint32_t>(input.dwID);
+            message.phase = (input.dwFlags & TOUCHEVENTF_DOWN) != 0 ? TouchPhase::Began
+                            : (input.dwFlags & TOUCHEVENTF_UP) != 0 ? TouchPhase::Ended
+                                                                    : TouchPhase::Moved;
+            message.x = point.x;
+            message.y = point.y;
+            if ((input.dwMask & TOUCHINPUTMASKF_CONTACTAREA) != 0)
+                message.contactHeight = static_cast<float>(input.cyContact) / 100.0f;
+            pendingTouch.emplace_back(window, message);
+        }
+    }
+    CloseTouchInputHandle(touch);
+}
+
+LRESULT CALLBACK touchWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TOUCH) {
+        readTouchInput(window, wParam, lParam);
+        return 0;
+    }
+    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && madeFromTouch()) return 0;
+    for (const auto& [touchWindow, previous] : touchWindows)
+        if (touchWindow == window) return CallWindowProcW(previous, window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+} // namespace
+
+bool enableTouchMessages(NativeWindow window) {
+    HWND handle = toHandle(window);
+    if (!windowExists(window)) return false;
+    for (const auto& entry : touchWindows)
+        if (entry.first == handle) return true;
+    // No flags: no fine touch and no palm rejection by the system.
+    if (RegisterTouchWindow(handle, 0) == FALSE) return false;
+    const auto previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&touchWindowProc)));
+    touchWindows.emplace_back(handle, previous);
+    return true;
+}
+
+void takeTouchMessages(NativeWindow window, std::vector<TouchMessage>& messages) {
+    HWND handle = toHandle(window);
+    for (const auto& [touchWindow, message] : pendingTouch)
+        if (touchWindow == handle) messages.push_back(message);
+    std::erase_if(pendingTouch, [handle](const auto& entry) { return entry.first == handle; });
 }
 
 void sleepMilliseconds(int milliseconds) {

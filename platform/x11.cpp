@@ -9,11 +9,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 #include <canberra.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -252,37 +255,185 @@ bool setWindowBackdrop(NativeWindow) {
 // -------------------------------------------------------------------------------------------------
 // Keys, buttons and time
 
-bool asyncKeyDown(AsyncKey key) {
-    Display* display = connection();
-    if (display == nullptr) return false;
-    if (key == AsyncKey::LeftButton || key == AsyncKey::RightButton || key == AsyncKey::MiddleButton) {
-        Window rootReturn = 0;
-        Window childReturn = 0;
-        int rootX = 0, rootY = 0, x = 0, y = 0;
-        unsigned int mask = 0;
-        XQueryPointer(display, DefaultRootWindow(display), &rootReturn, &childReturn, &rootX, &rootY, &x, &y,
-                      &mask);
-        const unsigned int button = key == AsyncKey::LeftButton    ? Button1Mask
-                                    : key == AsyncKey::RightButton ? Button3Mask
-                                                                   : Button2Mask;
-        return (mask & button) != 0;
-    }
+namespace {
+
+std::uint32_t keyBit(AsyncKey key) {
+    return 1u << static_cast<unsigned>(key);
+}
+
+std::uint32_t buttonsDown(unsigned int mask) {
+    std::uint32_t keys = 0;
+    if ((mask & Button1Mask) != 0) keys |= keyBit(AsyncKey::LeftButton);
+    if ((mask & Button2Mask) != 0) keys |= keyBit(AsyncKey::MiddleButton);
+    if ((mask & Button3Mask) != 0) keys |= keyBit(AsyncKey::RightButton);
+    return keys;
+}
+
+// The keyboard keys among the AsyncKeys; the keycodes come from Xlib's cached keyboard map.
+std::uint32_t keyboardKeysDown(Display* display) {
     char keys[32] = {};
     XQueryKeymap(display, keys);
     auto down = [&](KeySym symbol) {
         const KeyCode code = XKeysymToKeycode(display, symbol);
         return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
     };
-    switch (key) {
-    case AsyncKey::Control:
-        return down(XK_Control_L) || down(XK_Control_R);
-    case AsyncKey::F10:
-        return down(XK_F10);
-    case AsyncKey::Enter:
-        return down(XK_Return) || down(XK_KP_Enter);
-    default:
-        return false;
+    std::uint32_t result = 0;
+    if (down(XK_Control_L) || down(XK_Control_R)) result |= keyBit(AsyncKey::Control);
+    if (down(XK_F10)) result |= keyBit(AsyncKey::F10);
+    if (down(XK_Return) || down(XK_KP_Enter)) result |= keyBit(AsyncKey::Enter);
+    return result;
+}
+
+} // namespace
+
+bool asyncKeyDown(AsyncKey key) {
+    return isDown(readDesktopInput(0), key);
+}
+
+DesktopInput readDesktopInput(NativeWindow window) {
+    DesktopInput input;
+    Display* display = connection();
+    if (display == nullptr) return input;
+    // Three requests with replies, and nothing else: the pointer with the button mask, the
+    // keyboard and the focus.
+    Window rootReturn = 0;
+    Window childReturn = 0;
+    int rootX = 0, rootY = 0;
+    unsigned int mask = 0;
+    const Window relativeTo = window != 0 ? static_cast<Window>(window) : DefaultRootWindow(display);
+    XQueryPointer(display, relativeTo, &rootReturn, &childReturn, &rootX, &rootY, &input.pointerX,
+                  &input.pointerY, &mask);
+    input.keysDown = buttonsDown(mask) | keyboardKeysDown(display);
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(display, &focus, &revertTo);
+    input.windowFocused = window != 0 && focus == static_cast<Window>(window);
+    return input;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Touch
+
+namespace {
+
+// The XInput extension of the layer's connection, asked for on the first enableTouchMessages.
+struct TouchSource {
+    bool versionAsked = false;
+    bool touchAvailable = false;
+    int opcode = -1;
+    // Per touch device: how many pixels one unit of its "Abs MT Touch Major" valuator spans,
+    // and that valuator's number (-1 where the device has none).
+    struct Device {
+        int majorValuator = -1;
+        double pixelsPerUnit = 0.0;
+    };
+    std::map<int, Device> devices;
+    // Messages read from the connection for windows other than the one asked about.
+    std::vector<std::pair<Window, TouchMessage>> pending;
+};
+
+TouchSource& touchSource() {
+    static TouchSource source;
+    return source;
+}
+
+// The contact height valuator of a device and its scale: the touch axes span the screen, so
+// one unit of the vertical axis is screen height / axis range pixels, and the contact height
+// is given in the same units.
+TouchSource::Device describeDevice(Display* display, int deviceId) {
+    TouchSource::Device device;
+    int count = 0;
+    XIDeviceInfo* info = nullptr;
+    trapped(display, [&] { info = XIQueryDevice(display, deviceId, &count); });
+    if (info == nullptr) return device;
+    const Atom major = atom(display, "Abs MT Touch Major");
+    const Atom positionY = atom(display, "Abs MT Position Y");
+    double yRange = 0.0;
+    for (int i = 0; i < info->num_classes; ++i) {
+        if (info->classes[i]->type != XIValuatorClass) continue;
+        const auto* valuator = reinterpret_cast<const XIValuatorClassInfo*>(info->classes[i]);
+        if (valuator->label == major) device.majorValuator = valuator->number;
+        if (valuator->label == positionY) yRange = valuator->max - valuator->min;
     }
+    XIFreeDeviceInfo(info);
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    device.pixelsPerUnit = yRange > 0.0 ? height / yRange : 1.0;
+    return device;
+}
+
+float contactHeight(Display* display, const XIDeviceEvent& event) {
+    TouchSource& source = touchSource();
+    auto known = source.devices.find(event.sourceid);
+    if (known == source.devices.end())
+        known = source.devices.emplace(event.sourceid, describeDevice(display, event.sourceid)).first;
+    const TouchSource::Device& device = known->second;
+    if (device.majorValuator < 0 || !XIMaskIsSet(event.valuators.mask, device.majorValuator)) return 0.0f;
+    // The event carries values only for the valuators its mask names, in order.
+    int index = 0;
+    for (int v = 0; v < device.majorValuator; ++v)
+        if (XIMaskIsSet(event.valuators.mask, v)) ++index;
+    return static_cast<float>(event.valuators.values[index] * device.pixelsPerUnit);
+}
+
+void readTouchEvents(Display* display) {
+    TouchSource& source = touchSource();
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        XGenericEventCookie& cookie = event.xcookie;
+        if (cookie.type != GenericEvent || cookie.extension != source.opcode ||
+            !XGetEventData(display, &cookie))
+            continue;
+        const auto* touch = static_cast<const XIDeviceEvent*>(cookie.data);
+        TouchMessage message;
+        message.id = static_cast<std::uint32_t>(touch->detail);
+        message.phase = cookie.evtype == XI_TouchBegin    ? TouchPhase::Began
+                        : cookie.evtype == XI_TouchUpdate ? TouchPhase::Moved
+                                                          : TouchPhase::Ended;
+        message.x = static_cast<int>(touch->event_x);
+        message.y = static_cast<int>(touch->event_y);
+        message.contactHeight = contactHeight(display, *touch);
+        const bool wanted =
+            cookie.evtype == XI_TouchBegin || cookie.evtype == XI_TouchUpdate || cookie.evtype == XI_TouchEnd;
+        if (wanted) source.pending.emplace_back(touch->event, message);
+        XFreeEventData(display, &cookie);
+    }
+}
+
+} // namespace
+
+bool enableTouchMessages(NativeWindow window) {
+    Display* display = connection();
+    if (display == nullptr || window == 0) return false;
+    TouchSource& source = touchSource();
+    if (!source.versionAsked) {
+        // A connection states the version it speaks once.
+        source.versionAsked = true;
+        int event = 0, error = 0;
+        int major = 2, minor = 2;
+        source.touchAvailable = XQueryExtension(display, "XInputExtension", &source.opcode, &event, &error) &&
+                                XIQueryVersion(display, &major, &minor) == Success &&
+                                (major > 2 || (major == 2 && minor >= 2));
+    }
+    if (!source.touchAvailable) return false;
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_TouchBegin);
+    XISetMask(bits, XI_TouchUpdate);
+    XISetMask(bits, XI_TouchEnd);
+    // Master devices only: with every device each touch would arrive twice.
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+    return trapped(display, [&] { XISelectEvents(display, static_cast<Window>(window), &mask, 1); });
+}
+
+void takeTouchMessages(NativeWindow window, std::vector<TouchMessage>& messages) {
+    Display* display = connection();
+    TouchSource& source = touchSource();
+    if (display == nullptr || !source.touchAvailable) return;
+    readTouchEvents(display);
+    auto forWindow = [window](const auto& entry) { return entry.first == static_cast<Window>(window); };
+    for (const auto& entry : source.pending)
+        if (forWindow(entry)) messages.push_back(entry.second);
+    std::erase_if(source.pending, forWindow);
 }
 
 void sleepMilliseconds(int milliseconds) {

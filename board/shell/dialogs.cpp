@@ -157,7 +157,7 @@ int showDialog(DialogSpec spec) {
             drawTextColored(layout.textX, layout.textY + static_cast<float>(i) * layout.lineSpacing, lines[i],
                             white, window);
 
-        if (!window.hasFocus()) window.requestFocus();
+        if (!kitState.desktop.windowFocused) window.requestFocus();
         if (windowMinimised(native)) bringWindowToFront(native);
 
         const auto bw = static_cast<float>(layout.buttonWidth);
@@ -185,7 +185,7 @@ int showDialog(DialogSpec spec) {
             }
         }
         // Enter answers with the default button, whatever was clicked in the same frame.
-        if (asyncKeyDown(AsyncKey::Enter)) choice = 0;
+        if (isDown(kitState.desktop, AsyncKey::Enter)) choice = 0;
     }
 
     window.close();

@@ -15,5 +15,5 @@ void initialiseBoard(sf::RenderWindow& window) {
     app.screenHeight = screen.height;
     app.fixLineMinLength = fixLineBaseLength * app.screenScale;
     app.nativeWindow = nativeHandle(window);
-    kitState.outlineClickRects = app.settings.debugMode;
+    kitState.developerMode = &app.settings.debugMode;
 }

@@ -58,7 +58,6 @@ bool markerFilePresent() {
 
 void toggleDeveloperMode(bool on) {
     app.settings.debugMode = on;
-    kitState.outlineClickRects = on;
 
     retireDeveloperNotifications();
     postNotification(developerNotificationId, std::string("已") + (on ? "开启" : "关闭") + "开发者模式",
@@ -127,17 +126,17 @@ void drawModeLabel(sf::RenderWindow& window, unsigned width, unsigned height) {
 }
 
 void runMainFrame(sf::RenderWindow& window) {
-    const bool focused = window.hasFocus();
-    setTaskbarVisible(app.nativeWindow, !focused);
+    // The focus as the last frame's pump read it; this frame's pump reads it again below.
+    setTaskbarVisible(app.nativeWindow, !kitState.desktop.windowFocused);
     runFrame(60, window);
     window.clear(app.settings.whiteBoard ? sf::Color(230, 230, 230, 255) : sf::Color(30, 30, 30, 255));
 
-    if (window.hasFocus()) {
+    if (kitState.desktop.windowFocused) {
         drawNotifications(window);
         const sf::Vector2u size = window.getSize();
         drawClock(window, size.x);
         drawModeLabel(window, size.x, size.y);
-        if (asyncKeyDown(AsyncKey::Control) && asyncKeyDown(AsyncKey::F10))
+        if (isDown(kitState.desktop, AsyncKey::Control) && isDown(kitState.desktop, AsyncKey::F10))
             toggleDeveloperMode(!app.settings.debugMode);
     }
 

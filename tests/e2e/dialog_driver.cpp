@@ -15,7 +15,7 @@
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     loadUserSettings();
-    kitState.outlineClickRects = app.settings.debugMode;
+    kitState.developerMode = &app.settings.debugMode;
     if (!openUiFont(uiFontFile)) std::fprintf(stderr, "dialog_driver: no font\n");
     if (mode == "question") {
         DialogSpec spec;

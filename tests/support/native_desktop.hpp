@@ -14,6 +14,8 @@ void closePlainWindow(NativeWindow window);
 // Whether the window holds the input focus, once what the desktop sent it has been handled.
 bool plainWindowHasFocus(NativeWindow window);
 
+// The pointer as the mouse would move it, to a point of the screen.
+void movePointerTo(int x, int y);
 // Buttons and keys as the devices would press and release them.
 enum class DeviceKey { LeftButton, MiddleButton, RightButton, LeftControl, RightControl, F10, Return };
 void sendDeviceKey(DeviceKey key, bool down);

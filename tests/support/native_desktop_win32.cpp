@@ -58,6 +58,11 @@ bool plainWindowHasFocus(NativeWindow window) {
     return GetForegroundWindow() == toHandle(window);
 }
 
+void movePointerTo(int x, int y) {
+    SetCursorPos(x, y);
+    handleMessages();
+}
+
 void sendDeviceKey(DeviceKey key, bool down) {
     INPUT input{};
     auto mouse = [&](DWORD press, DWORD release) {

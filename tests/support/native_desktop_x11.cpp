@@ -53,6 +53,13 @@ bool plainWindowHasFocus(NativeWindow window) {
     return focus == window;
 }
 
+void movePointerTo(int x, int y) {
+    Display* display = connection();
+    if (display == nullptr) return;
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XSync(display, False);
+}
+
 void sendDeviceKey(DeviceKey key, bool down) {
     Display* display = connection();
     if (display == nullptr) return;

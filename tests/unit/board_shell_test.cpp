@@ -1,9 +1,12 @@
-// board_shell_test.cpp: the board's frame clocks, the growth of the launch window, and the
-// rules of the status overlay, checked without a window.
+// board_shell_test.cpp: the board's frame clocks, the growth of the launch window, the rules
+// of the status overlay, checked without a window, and developer mode's click outlines.
 #include "board/shell/frame.hpp"
+#include "board/shell/initialisation.hpp"
 #include "board/shell/main_loop.hpp"
 #include "board/shell/splash.hpp"
 #include "board/shell/startup.hpp"
+#include "kit/input.hpp"
+#include "kit/window.hpp"
 
 #include <gtest/gtest.h>
 
@@ -167,4 +170,28 @@ TEST(StartUp, SafeModeOverridesAndTheScreenScale) {
     EXPECT_FALSE(app.settings.enableAnimation);
     EXPECT_EQ(app.settings.mainColor, sf::Color(200, 0, 0, 255));
     app.settings = UserSettings{};
+}
+
+TEST(DeveloperMode, ClickRectOutlinesFollowTheOneSetting) {
+    sf::RenderWindow window;
+    createKitWindow(window, 200, 150, "developer mode", sf::Style::None, sf::ContextSettings());
+    window.setView(sf::View(sf::FloatRect({0, 0}, {200, 150})));
+    app.settings.debugMode = false;
+    initialiseBoard(window);
+    // However the setting changes (the toggle, the settings file), the outlines follow it.
+    for (bool on : {true, false, true, false}) {
+        SCOPED_TRACE(on);
+        app.settings.debugMode = on;
+        window.clear(sf::Color::Black);
+        pointerInRect(40, 50, 100, 60, window);
+        sf::Texture capture;
+        ASSERT_TRUE(createTexture(capture, 200, 150));
+        capture.update(window);
+        EXPECT_EQ(pixelAt(capture.copyToImage(), 39, 80),
+                  on ? sf::Color(255, 255, 100, 255) : sf::Color::Black);
+    }
+    toggleDeveloperMode(true);
+    EXPECT_TRUE(developerModeOn());
+    app.settings.debugMode = false;
+    EXPECT_FALSE(developerModeOn());
 }

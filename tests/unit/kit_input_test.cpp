@@ -4,6 +4,8 @@
 // windows of the test's private X server, with the mouse placed by warping the pointer.
 #include "kit/input.hpp"
 
+#include "kit/window.hpp"
+
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/Window/Mouse.hpp>
@@ -66,6 +68,13 @@ bool recordIsClear(const InputRecord& r) {
            r.wheel == 0 && r.touchCount == 0 && r.pointerX == 0 && r.pointerY == 0;
 }
 
+// The mouse is moved on SFML's connection to the X server and read on the platform layer's: a
+// question on SFML's connection makes sure the server has moved it before the pump asks.
+void placeMouse(sf::Vector2i position, const sf::RenderWindow& window) {
+    sf::Mouse::setPosition(position, window);
+    sf::Mouse::getPosition(window);
+}
+
 void apply(const std::vector<sf::Event>& events) {
     for (const sf::Event& event : events)
         applyInputEvent(event, testWindow());
@@ -77,7 +86,11 @@ protected:
         resetInput();
         kitState.exitRequested = false;
         kitState.inputCooldownFrames = 0;
-        kitState.outlineClickRects = false;
+        kitState.developerMode = nullptr;
+        kitState.touchContacts = TouchContacts{};
+        kitState.pointerFollowsTouch = false;
+        // The shared window is the one that takes touch, as a program's main window does.
+        kitState.touchWindow = nativeHandle(testWindow());
     }
 };
 
@@ -292,7 +305,7 @@ TEST(KitKeyName, VirtualKeyCodesAndOtherwiseTheKeyCode) {
 
 TEST_F(KitInput, PumpReadsTheMouseAndDrainsTheWindowsEvents) {
     sf::RenderWindow window(sf::VideoMode(320, 200), "kit input resize");
-    sf::Mouse::setPosition(sf::Vector2i(70, 40), window);
+    placeMouse(sf::Vector2i(70, 40), window);
     pollInput(window);
     EXPECT_EQ(kitState.input.pointerX, 70);
     EXPECT_EQ(kitState.input.pointerY, 40);
@@ -308,7 +321,7 @@ TEST_F(KitInput, PumpReadsTheMouseAndDrainsTheWindowsEvents) {
 
 TEST_F(KitInput, CooldownSwallowsExactlyItsFramesThenInputFlows) {
     sf::RenderWindow& window = testWindow();
-    sf::Mouse::setPosition(sf::Vector2i(120, 80), window);
+    placeMouse(sf::Vector2i(120, 80), window);
     kitState.inputCooldownFrames = 3;
     for (int frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE(frame);
@@ -335,11 +348,25 @@ TEST_F(KitInput, CooldownSwallowsExactlyItsFramesThenInputFlows) {
 
 TEST_F(KitInput, PointerFollowsTouchWhileContactsAreReported) {
     sf::RenderWindow& window = testWindow();
-    sf::Mouse::setPosition(sf::Vector2i(30, 20), window);
+    placeMouse(sf::Vector2i(30, 20), window);
+    pollInput(window);
     EXPECT_EQ(pointerPosition(window), sf::Vector2i(30, 20));
     kitState.input.touchCount = 2;
     kitState.input.pointerX = 200;
     kitState.input.pointerY = 150;
+    EXPECT_EQ(pointerPosition(window), sf::Vector2i(200, 150));
+}
+
+TEST_F(KitInput, PointerTestsReadTheFramesRecordNotTheSystem) {
+    sf::RenderWindow& window = testWindow();
+    placeMouse(sf::Vector2i(30, 20), window);
+    pollInput(window);
+    // The mouse moves after the pump ran: the whole frame still sees where it was.
+    placeMouse(sf::Vector2i(200, 150), window);
+    EXPECT_EQ(pointerPosition(window), sf::Vector2i(30, 20));
+    EXPECT_TRUE(pointerInRect(25, 15, 10, 10, window));
+    EXPECT_FALSE(pointerInRect(195, 145, 10, 10, window));
+    pollInput(window);
     EXPECT_EQ(pointerPosition(window), sf::Vector2i(200, 150));
 }
 
@@ -368,7 +395,8 @@ TEST_F(KitInput, PointerInRectIncludesTheEdges) {
 
 TEST_F(KitInput, ZeroSizeRectHitsOnlyTheExactMousePosition) {
     sf::RenderWindow& window = testWindow();
-    sf::Mouse::setPosition(sf::Vector2i(150, 90), window);
+    placeMouse(sf::Vector2i(150, 90), window);
+    pollInput(window);
     EXPECT_TRUE(pointerInRect(150, 90, 0, 0, window));
     EXPECT_FALSE(pointerInRect(151, 90, 0, 0, window));
     EXPECT_FALSE(pointerInRect(150, 89, 0, 0, window));
@@ -378,9 +406,11 @@ TEST_F(KitInput, DeveloperModeOutlinesTheClickRect) {
     sf::RenderWindow& window = testWindow();
     window.setView(sf::View(sf::FloatRect(0, 0, 400, 300)));
     const sf::Color yellow(255, 255, 100, 255);
+    bool developerSetting = false;
+    kitState.developerMode = &developerSetting;
     for (bool outline : {false, true}) {
         SCOPED_TRACE(outline);
-        kitState.outlineClickRects = outline;
+        developerSetting = outline;
         kitState.style.lineColor = sf::Color::Red;
         kitState.style.lineWidth = 5.0f;
         window.clear(sf::Color::Black);
@@ -398,4 +428,117 @@ TEST_F(KitInput, DeveloperModeOutlinesTheClickRect) {
         EXPECT_EQ(kitState.style.lineColor, outline ? yellow : sf::Color::Red);
         EXPECT_EQ(kitState.style.lineWidth, outline ? 2.0f : 5.0f);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Touch messages
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+TouchMessage touch(TouchPhase phase, std::uint32_t id, int x, int y) {
+    TouchMessage message;
+    message.phase = phase;
+    message.id = id;
+    message.x = x;
+    message.y = y;
+    return message;
+}
+
+constexpr TouchPhase began = TouchPhase::Began;
+constexpr TouchPhase moved = TouchPhase::Moved;
+constexpr TouchPhase ended = TouchPhase::Ended;
+
+} // namespace
+
+TEST_F(KitInput, FirstContactIsTheLeftButtonAndMovesThePointer) {
+    struct Frame {
+        std::vector<TouchMessage> messages;
+        bool pressed, held, released;
+        sf::Vector2i pointer;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Frame> frames;
+    };
+    const Case cases[] = {
+        {"tap within one frame",
+         {{{touch(began, 7, 10, 20), touch(ended, 7, 12, 22)}, true, false, true, {12, 22}}}},
+        {"press, hold and drag, lift",
+         {{{touch(began, 3, 50, 60)}, true, true, false, {50, 60}},
+          {{touch(moved, 3, 55, 66)}, false, true, false, {55, 66}},
+          {{}, false, true, false, {55, 66}},
+          {{touch(ended, 3, 56, 67)}, false, false, true, {56, 67}}}},
+        {"a second finger neither presses nor moves the pointer",
+         {{{touch(began, 1, 10, 10)}, true, true, false, {10, 10}},
+          {{touch(began, 2, 200, 200), touch(moved, 2, 210, 210)}, false, true, false, {10, 10}},
+          {{touch(ended, 2, 210, 210)}, false, true, false, {10, 10}},
+          {{touch(ended, 1, 11, 11)}, false, false, true, {11, 11}}}},
+        {"a contact that comes down beside another never becomes the first",
+         {{{touch(began, 1, 10, 10), touch(began, 2, 90, 90)}, true, true, false, {10, 10}},
+          {{touch(ended, 1, 12, 12)}, false, false, true, {12, 12}},
+          {{touch(began, 5, 40, 40), touch(moved, 2, 300, 300)}, false, false, false, {12, 12}},
+          {{touch(ended, 2, 300, 300), touch(ended, 5, 40, 40)}, false, false, false, {12, 12}},
+          {{touch(began, 2, 5, 6)}, true, true, false, {5, 6}}}},
+        {"an end or move of an unknown contact does nothing",
+         {{{touch(ended, 9, 10, 10), touch(moved, 8, 20, 20)}, false, false, false, {0, 0}}}},
+    };
+    sf::RenderWindow& window = testWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kitState.touchContacts = TouchContacts{};
+        kitState.pointer = sf::Vector2i(0, 0);
+        int frameNumber = 0;
+        for (const Frame& frame : c.frames) {
+            SCOPED_TRACE(frameNumber++);
+            resetInput();
+            applyTouchMessages(frame.messages);
+            EXPECT_EQ(kitState.input.leftPressed, frame.pressed);
+            EXPECT_EQ(kitState.input.leftHeld, frame.held);
+            EXPECT_EQ(kitState.input.leftReleased, frame.released);
+            EXPECT_EQ(pointerPosition(window), frame.pointer);
+            // The contact count is the touch algorithms' business, not the button rule's.
+            EXPECT_EQ(kitState.input.touchCount, 0);
+        }
+    }
+}
+
+TEST_F(KitInput, TouchKeepsThePointerUntilTheMouseMoves) {
+    sf::RenderWindow& window = testWindow();
+    placeMouse(sf::Vector2i(70, 40), window);
+    pollInput(window);
+    applyTouchMessages({touch(began, 1, 200, 100)});
+
+    // The finger stays down through frames without messages; the mouse has not moved.
+    pollInput(window);
+    EXPECT_EQ(pointerPosition(window), sf::Vector2i(200, 100));
+    EXPECT_EQ(kitState.input.pointerX, 200);
+    EXPECT_TRUE(kitState.input.leftHeld);
+    EXPECT_TRUE(pointerInRect(190, 90, 20, 20, window));
+
+    applyTouchMessages({touch(ended, 1, 210, 110)});
+    pollInput(window);
+    EXPECT_FALSE(kitState.input.leftHeld);
+    EXPECT_EQ(pointerPosition(window), sf::Vector2i(210, 110));
+
+    sf::Event mouseMove = plainEvent(sf::Event::MouseMoved);
+    mouseMove.mouseMove.x = 71;
+    mouseMove.mouseMove.y = 41;
+    apply({mouseMove});
+    EXPECT_EQ(pointerPosition(window), sf::Vector2i(71, 41));
+    EXPECT_EQ(kitState.input.pointerX, 71);
+}
+
+TEST_F(KitInput, CooldownSwallowsTouchButKeepsTrackOfTheContacts) {
+    sf::RenderWindow& window = testWindow();
+    applyTouchMessages({touch(began, 4, 30, 30)});
+    kitState.inputCooldownFrames = 1;
+    pollInput(window);
+    EXPECT_TRUE(recordIsClear(kitState.input));
+    EXPECT_TRUE(kitState.touchMessages.empty());
+    // The contact that went down before the cool-down still lifts as the first contact.
+    resetInput();
+    applyTouchMessages({touch(ended, 4, 31, 31)});
+    EXPECT_TRUE(kitState.input.leftReleased);
+    EXPECT_FALSE(kitState.touchContacts.firstDown);
 }

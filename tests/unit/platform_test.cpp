@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 TEST(Platform, ScreenSizeIsTheDesktops) {
     const ScreenSize screen = screenSize();
@@ -67,6 +68,64 @@ TEST(Platform, TitlesAreMatchedInUnicode) {
     EXPECT_EQ(findWindowByTitle("TivSlate 设"), 0u);
     // Invalid UTF-8 names no window at all.
     EXPECT_EQ(findWindowByTitle("TivSlate \xE8\xAE"), 0u);
+    closePlainWindow(handle);
+}
+
+TEST(Platform, OneReadGivesThePointerTheButtonsTheKeysAndTheFocus) {
+    const NativeWindow handle = openPlainWindow("desktop input");
+    ASSERT_NE(handle, 0u);
+    bringWindowToFront(handle);
+    for (int i = 0; i < 50 && !plainWindowHasFocus(handle); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    movePointerTo(30, 40);
+    const DesktopInput first = readDesktopInput(handle);
+    movePointerTo(50, 65);
+    sendDeviceKey(DeviceKey::LeftButton, true);
+    sendDeviceKey(DeviceKey::LeftControl, true);
+    sendDeviceKey(DeviceKey::F10, true);
+    const DesktopInput read = readDesktopInput(handle);
+    const DesktopInput onScreen = readDesktopInput(0);
+    sendDeviceKey(DeviceKey::F10, false);
+    sendDeviceKey(DeviceKey::LeftControl, false);
+    sendDeviceKey(DeviceKey::LeftButton, false);
+
+    // Relative to the window, whatever its frame: it moves with the pointer.
+    EXPECT_EQ(read.pointerX - first.pointerX, 20);
+    EXPECT_EQ(read.pointerY - first.pointerY, 25);
+    EXPECT_EQ(onScreen.pointerX, 50);
+    EXPECT_EQ(onScreen.pointerY, 65);
+    EXPECT_TRUE(read.windowFocused);
+    EXPECT_FALSE(onScreen.windowFocused);
+    struct Case {
+        AsyncKey key;
+        bool down;
+    };
+    const Case cases[] = {
+        {AsyncKey::LeftButton, true}, {AsyncKey::RightButton, false}, {AsyncKey::MiddleButton, false},
+        {AsyncKey::Control, true},    {AsyncKey::F10, true},          {AsyncKey::Enter, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isDown(read, c.key), c.down) << static_cast<int>(c.key);
+        EXPECT_EQ(isDown(onScreen, c.key), c.down) << static_cast<int>(c.key);
+    }
+    EXPECT_EQ(readDesktopInput(handle).keysDown, 0u);
+    closePlainWindow(handle);
+}
+
+TEST(Platform, TouchOnAWindowIsHarmlessWithoutATouchDevice) {
+    const NativeWindow handle = openPlainWindow("touch window");
+    ASSERT_NE(handle, 0u);
+    // Whether the system offers touch or not, the window goes on as before.
+    enableTouchMessages(handle);
+    std::vector<TouchMessage> messages;
+    takeTouchMessages(handle, messages);
+    EXPECT_TRUE(messages.empty());
+    sendDeviceKey(DeviceKey::LeftButton, true);
+    EXPECT_TRUE(asyncKeyDown(AsyncKey::LeftButton));
+    sendDeviceKey(DeviceKey::LeftButton, false);
+    EXPECT_TRUE(windowExists(handle));
+    EXPECT_FALSE(enableTouchMessages(0));
     closePlainWindow(handle);
 }
 
