@@ -70,10 +70,6 @@ sf::Image render(unsigned width, unsigned height, const std::function<void(sf::R
     return texture.getTexture().copyToImage();
 }
 
-sf::Color pixel(const sf::Image& image, unsigned x, unsigned y) {
-    return image.getPixel(x, y);
-}
-
 } // namespace
 
 TEST(NotificationLayout, CapsuleAndOpenBarOnAFullHdScreen) {
@@ -225,7 +221,7 @@ TEST(NotificationBar, NoticeWithoutDurationDrawsItsGaugeFull) {
     // The gauge runs from barX + SH / 40 to barX + barWidth - SH / 40 along the bar's bottom.
     const unsigned y = static_cast<unsigned>(app.barY + app.barHeight - app.barHeight / 30);
     const unsigned end = static_cast<unsigned>(app.barX + app.barWidth - 300 / 40 - 2);
-    EXPECT_EQ(pixel(frame, end, y), sf::Color(255, 255, 100, 255));
+    EXPECT_EQ(pixelAt(frame, end, y), sf::Color(255, 255, 100, 255));
     clearQueue();
 }
 
@@ -233,12 +229,12 @@ TEST(StatusIcons, DefaultColourOnlyForExactlyOpaqueBlack) {
     const sf::Image defaulted = render(200, 200, [](sf::RenderTarget& target) {
         drawStatusIcon(100, 100, 40, 6, 0, target, sf::Color(0, 0, 0, 255));
     });
-    EXPECT_EQ(pixel(defaulted, 143, 100), sf::Color(255, 100, 100, 255));
-    EXPECT_EQ(pixel(defaulted, 100, 100), sf::Color(255, 255, 255, 255)); // the white cross
+    EXPECT_EQ(pixelAt(defaulted, 143, 100), sf::Color(255, 100, 100, 255));
+    EXPECT_EQ(pixelAt(defaulted, 100, 100), sf::Color(255, 255, 255, 255)); // the white cross
     const sf::Image black = render(200, 200, [](sf::RenderTarget& target) {
         drawStatusIcon(100, 100, 40, 6, 0, target, sf::Color(0, 0, 0, 254));
     });
-    EXPECT_LT(pixel(black, 143, 100).r, 5);
+    EXPECT_LT(pixelAt(black, 143, 100).r, 5);
 
     EXPECT_EQ(statusIconColor(sf::Color(0, 0, 0, 255), sf::Color::Green), sf::Color::Green);
     EXPECT_EQ(statusIconColor(sf::Color(0, 0, 1, 255), sf::Color::Green), sf::Color(0, 0, 1, 255));
@@ -255,7 +251,7 @@ TEST(StatusIcons, EveryTypeDrawsAndOthersDrawNothing) {
         int changed = 0;
         for (unsigned y = 0; y < 200; y += 2)
             for (unsigned x = 0; x < 200; x += 2)
-                changed += pixel(image, x, y) != backdrop;
+                changed += pixelAt(image, x, y) != backdrop;
         if (type >= 0 && type <= 7)
             EXPECT_GT(changed, 20) << "type " << type;
         else
@@ -268,17 +264,17 @@ TEST(Triangle, ApexUpCentroidCentredAndNothingBelowOnePixel) {
     const sf::Image image =
         render(200, 200, [&](sf::RenderTarget& target) { fillTriangle(100, 100, 90, 0, red, target); });
     // h = 77.9: apex at y = 48, base at y = 126.
-    EXPECT_EQ(pixel(image, 100, 52), red);
-    EXPECT_EQ(pixel(image, 100, 44), backdrop);
-    EXPECT_EQ(pixel(image, 100, 123), red);
-    EXPECT_EQ(pixel(image, 100, 130), backdrop);
+    EXPECT_EQ(pixelAt(image, 100, 52), red);
+    EXPECT_EQ(pixelAt(image, 100, 44), backdrop);
+    EXPECT_EQ(pixelAt(image, 100, 123), red);
+    EXPECT_EQ(pixelAt(image, 100, 130), backdrop);
     const sf::Image turned =
         render(200, 200, [&](sf::RenderTarget& target) { fillTriangle(100, 100, 90, 180, red, target); });
-    EXPECT_EQ(pixel(turned, 100, 148), red);
-    EXPECT_EQ(pixel(turned, 100, 52), backdrop);
+    EXPECT_EQ(pixelAt(turned, 100, 148), red);
+    EXPECT_EQ(pixelAt(turned, 100, 52), backdrop);
     const sf::Image none =
         render(200, 200, [&](sf::RenderTarget& target) { fillTriangle(100, 100, 0.5f, 0, red, target); });
-    EXPECT_EQ(pixel(none, 100, 100), backdrop);
+    EXPECT_EQ(pixelAt(none, 100, 100), backdrop);
 }
 
 TEST(BusyLine, SegmentEntersCrossesAndLeaves) {
