@@ -306,5 +306,6 @@ sf::Color pickColor(sf::Color color, const ColorPickerOptions& options) {
     resetInput();
     kitState.inputCooldownFrames = 10;
     window.close();
+    if (options.owner != 0) bringWindowToFront(options.owner);
     return result;
 }

@@ -6,6 +6,8 @@
 // pick and slider rules are plain functions so the tests can check them without a window.
 #pragma once
 
+#include "platform/platform.hpp"
+
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 
@@ -39,6 +41,8 @@ struct ColorPickerOptions {
     std::uint8_t pickButtonAlpha = 255;
     // Safe mode: no translucent backdrop.
     bool safeMode = false;
+    // The program's main window, which gets the focus back when the picker closes; 0: none.
+    NativeWindow owner = 0;
 };
 
 // Red, green and blue times percent / 100 (negative counts as 0), rounded and clamped to

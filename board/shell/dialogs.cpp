@@ -189,6 +189,9 @@ int showDialog(DialogSpec spec) {
     }
 
     window.close();
+    // The board was the active window before; where the desktop does not hand the focus back
+    // by itself (X11 without a window manager), the board would draw nothing until clicked.
+    if (app.nativeWindow != 0) bringWindowToFront(app.nativeWindow);
     kitState.exitRequested = false;
     // The press or key that ended the dialog must not reach the board.
     resetInput();
@@ -222,5 +225,6 @@ sf::Color pickBoardColor(sf::Color color) {
     options.themeColor = app.settings.mainColor;
     options.pickButtonAlpha = app.settings.mainColor.a;
     options.safeMode = app.settings.safeMode;
+    options.owner = app.nativeWindow;
     return pickColor(color, options);
 }

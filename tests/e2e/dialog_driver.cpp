@@ -2,33 +2,61 @@
 // for the end-to-end tests, which answer them with real input. Not part of the installation.
 //
 //   dialog_driver question   the virtual board's question when it is left; exit code = choice
+//   dialog_driver board      the same question over a full-screen window in the board's place
+//                            that has the focus; exit code 0 when that window has the focus
+//                            again after the answer, 1 when not
 //   dialog_driver picker     the pen's colour picker on a red pen; writes the colour it returns
 //                            to "picked.txt" as "r g b a"
 #include "board/shell/app_state.hpp"
 #include "board/shell/dialogs.hpp"
+#include "board/shell/frame.hpp"
 #include "board/shell/startup.hpp"
 #include "kit/text.hpp"
+#include "kit/window.hpp"
 
 #include <cstdio>
 #include <string>
+
+namespace {
+
+DialogSpec virtualBoardQuestion() {
+    DialogSpec spec;
+    spec.message = "是否保留临时板书的内容";
+    spec.title = "提示";
+    spec.iconType = 4;
+    spec.sound = dialogSoundDefault;
+    spec.borderColor = sf::Color(150, 160, 255, 255);
+    spec.captionColor = sf::Color(150, 160, 255, 255);
+    spec.outlineColor = sf::Color(150, 160, 255, 255);
+    spec.buttonLabels = {"保留", "不保留"};
+    return spec;
+}
+
+int questionOverABoard() {
+    const ScreenSize screen = screenSize();
+    sf::RenderWindow board;
+    createKitWindow(board, screen.width, screen.height, "TivSlate", sf::Style::None, sf::ContextSettings());
+    app.nativeWindow = nativeHandle(board);
+    for (int frame = 0; frame < 300 && !board.hasFocus(); ++frame) {
+        bringWindowToFront(app.nativeWindow);
+        runFrame(60, board);
+    }
+    if (!board.hasFocus()) return 102;
+    showDialog(virtualBoardQuestion());
+    for (int frame = 0; frame < 60 && !board.hasFocus(); ++frame)
+        runFrame(60, board);
+    return board.hasFocus() ? 0 : 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     loadUserSettings();
     kitState.developerMode = &app.settings.debugMode;
     if (!openUiFont(uiFontFile)) std::fprintf(stderr, "dialog_driver: no font\n");
-    if (mode == "question") {
-        DialogSpec spec;
-        spec.message = "是否保留临时板书的内容";
-        spec.title = "提示";
-        spec.iconType = 4;
-        spec.sound = dialogSoundDefault;
-        spec.borderColor = sf::Color(150, 160, 255, 255);
-        spec.captionColor = sf::Color(150, 160, 255, 255);
-        spec.outlineColor = sf::Color(150, 160, 255, 255);
-        spec.buttonLabels = {"保留", "不保留"};
-        return showDialog(spec);
-    }
+    if (mode == "question") return showDialog(virtualBoardQuestion());
+    if (mode == "board") return questionOverABoard();
     if (mode == "picker") {
         const sf::Color picked = pickBoardColor(sf::Color(255, 0, 0, 255));
         std::FILE* out = std::fopen("picked.txt", "w");

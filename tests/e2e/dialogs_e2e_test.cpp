@@ -97,6 +97,18 @@ TEST_F(DialogTest, StaysAboveOtherWindowsUnderAWindowManager) {
     EXPECT_EQ(waitForExit(pid, 10s), std::optional<int>(0));
 }
 
+TEST_F(DialogTest, TheBoardHasTheFocusAgainAfterTheAnswer) {
+    std::ofstream(desktop.installation / "User.ini") << formatUserSettings(UserSettings{});
+    const pid_t pid = startSystemProgram(desktop, {TIVSLATE_DIALOG_DRIVER, "board"});
+    ASSERT_NE(pid, 0);
+    const auto dialog = waitForWindow(desktop, "提示", [&](const WindowInfo& w) {
+        return countPixels(desktop, w.x + 604, w.y + 130, 137, 36, caption, 4) > 2000;
+    });
+    ASSERT_TRUE(dialog.has_value());
+    click(desktop, dialog->x + 604 + 68, dialog->y + 130 + 18);
+    EXPECT_EQ(waitForExit(pid, 10s), std::optional<int>(0));
+}
+
 TEST_F(DialogTest, DeveloperModeOutlinesTheButtonsInYellow) {
     UserSettings settings;
     settings.debugMode = true;
