@@ -210,6 +210,7 @@ void pollInput(sf::RenderWindow& window) {
     kitState.touchMessages.clear();
     if (native == kitState.touchWindow) takeTouchMessages(native, kitState.touchMessages);
     applyTouchMessages(kitState.touchMessages);
+    if (kitState.touchAlgorithm != nullptr) kitState.touchAlgorithm(kitState.touchMessages, input);
 
     // A modal screen that just closed leaves its last click behind; the frames right after it
     // see nothing at all, not even a button that is still held.

@@ -103,6 +103,10 @@ struct KitState {
     // The frame's touch messages, oldest first; the programs' touch algorithms read them.
     std::vector<TouchMessage> touchMessages;
     TouchContacts touchContacts;
+    // The program's touch algorithm (the board's, or the settings and repair programs' in
+    // kit/touch.hpp). The pump runs it on the frame's messages before the cool-down, so it
+    // follows every contact, also those that lift in a frame the cool-down swallows.
+    void (*touchAlgorithm)(const std::vector<TouchMessage>& messages, InputRecord& input) = nullptr;
 
     // The program's developer-mode setting (DebugMode), where it has one: while it is on,
     // pointerInRect outlines every click rectangle.

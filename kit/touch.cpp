@@ -1,7 +1,7 @@
 // touch.cpp: the settings and repair programs' touch algorithm (average position, pinch × 120).
 //
-// Called by their event pump for each touch event of the frame, after the mouse events, so
-// touch replaces the mouse position while fingers are down.
+// Called through the pump once per frame after the mouse events, so touch replaces the mouse
+// position while fingers are down.
 #include "kit/touch.hpp"
 
 #include <algorithm>
@@ -14,7 +14,7 @@ namespace {
 // A pinch smaller than this between two moves is a finger's wobble, not a zoom.
 constexpr float pinchDeadZone = 10.0f;
 
-float largestSpan(const std::map<unsigned, sf::Vector2f>& fingers) {
+float largestSpan(const std::map<std::uint32_t, sf::Vector2f>& fingers) {
     float span = 0.0f;
     for (auto a = fingers.begin(); a != fingers.end(); ++a)
         for (auto b = std::next(a); b != fingers.end(); ++b)
@@ -22,7 +22,7 @@ float largestSpan(const std::map<unsigned, sf::Vector2f>& fingers) {
     return span;
 }
 
-void pointAtAverage(const std::map<unsigned, sf::Vector2f>& fingers, InputRecord& input) {
+void pointAtAverage(const std::map<std::uint32_t, sf::Vector2f>& fingers, InputRecord& input) {
     float sumX = 0.0f;
     float sumY = 0.0f;
     for (const auto& [finger, position] : fingers) {
@@ -34,25 +34,30 @@ void pointAtAverage(const std::map<unsigned, sf::Vector2f>& fingers, InputRecord
     input.pointerY = static_cast<std::int32_t>(sumY / count);
 }
 
-} // namespace
-
-void applyFingerTouchEvent(const TouchEvent& event, FingerTouch& touch, InputRecord& input) {
-    if (event.phase == TouchPhase::Ended) {
-        touch.fingers.erase(event.finger);
+void applyMessage(const TouchMessage& message, FingerTouch& touch, InputRecord& input) {
+    if (message.phase == TouchPhase::Ended) {
+        touch.fingers.erase(message.id);
         input.touchCount = static_cast<std::int32_t>(touch.fingers.size());
         if (!touch.fingers.empty()) pointAtAverage(touch.fingers, input);
         if (touch.fingers.size() < 2) touch.lastPinchSpan = 0.0f;
         return;
     }
 
-    touch.fingers[event.finger] = sf::Vector2f(event.x, event.y);
+    touch.fingers[message.id] = sf::Vector2f(static_cast<float>(message.x), static_cast<float>(message.y));
     input.touchCount = static_cast<std::int32_t>(touch.fingers.size());
     pointAtAverage(touch.fingers, input);
 
-    if (event.phase == TouchPhase::Moved && touch.fingers.size() >= 2) {
+    if (message.phase == TouchPhase::Moved && touch.fingers.size() >= 2) {
         const float span = largestSpan(touch.fingers);
         if (touch.lastPinchSpan > 0.0f && std::fabs(span - touch.lastPinchSpan) > pinchDeadZone)
             input.wheel = static_cast<std::int32_t>((span - touch.lastPinchSpan) * 120.0f);
         touch.lastPinchSpan = span;
     }
+}
+
+} // namespace
+
+void applyFingerTouch(const std::vector<TouchMessage>& messages, FingerTouch& touch, InputRecord& input) {
+    for (const TouchMessage& message : messages)
+        applyMessage(message, touch, input);
 }

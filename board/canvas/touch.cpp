@@ -1,22 +1,22 @@
 // touch.cpp: the board's touch algorithm (smallest identifier leads, palm, pinch in pixels).
 //
-// Called by the board's frame driver for every touch message of the frame, after the pump
-// has read the mouse, so touch replaces the pointer position while contacts are down.
+// The pump calls it once per frame, after the mouse events and the first contact's button, so
+// touch replaces the pointer position while contacts are down.
 #include "board/canvas/touch.hpp"
+
+#include "board/shell/app_state.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <map>
 
 namespace {
 
-struct Point {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-};
+std::int32_t signedId(const TouchMessage& message) {
+    return static_cast<std::int32_t>(message.id);
+}
 
-float largestSpan(const std::map<std::int32_t, Point>& contacts) {
+float largestSpan(const std::map<std::int32_t, TouchMessage>& contacts) {
     float span = 0.0f;
     for (auto a = contacts.begin(); a != contacts.end(); ++a)
         for (auto b = std::next(a); b != contacts.end(); ++b)
@@ -27,14 +27,13 @@ float largestSpan(const std::map<std::int32_t, Point>& contacts) {
 
 } // namespace
 
-void applyBoardTouchMessage(const std::vector<TouchContact>& contacts, float& lastPinchSpan,
-                            InputRecord& input) {
+void applyTouchScan(const std::vector<TouchMessage>& contacts, float& lastPinchSpan, InputRecord& input) {
     // Ordered by identifier; a later report of the same contact replaces the earlier one.
-    std::map<std::int32_t, Point> byId;
+    std::map<std::int32_t, TouchMessage> byId;
     bool palm = false;
-    for (const TouchContact& contact : contacts) {
-        byId[contact.id] = Point{contact.x, contact.y};
-        if (contact.hasContactHeight && contact.contactHeight >= palmContactHeight) palm = true;
+    for (const TouchMessage& contact : contacts) {
+        byId[signedId(contact)] = contact;
+        if (contact.contactHeight >= palmContactHeight) palm = true;
     }
 
     input.touchCount = palm ? palmTouchCount : static_cast<std::int32_t>(contacts.size());
@@ -57,4 +56,29 @@ void applyBoardTouchMessage(const std::vector<TouchContact>& contacts, float& la
         }
     }
     lastPinchSpan = span;
+}
+
+void applyBoardTouch(const std::vector<TouchMessage>& messages, BoardTouch& touch, InputRecord& input) {
+    std::vector<std::int32_t> reported;
+    std::vector<TouchMessage> scan;
+    const auto endScan = [&]() {
+        scan.clear();
+        for (const auto& [id, contact] : touch.down)
+            scan.push_back(contact);
+        applyTouchScan(scan, touch.lastPinchSpan, input);
+        // A lifted contact is part of the scan it lifts in, and of none after it.
+        std::erase_if(touch.down, [](const auto& entry) { return entry.second.phase == TouchPhase::Ended; });
+        reported.clear();
+    };
+    for (const TouchMessage& message : messages) {
+        const std::int32_t id = signedId(message);
+        if (std::find(reported.begin(), reported.end(), id) != reported.end()) endScan();
+        touch.down[id] = message;
+        reported.push_back(id);
+    }
+    if (!reported.empty()) endScan();
+}
+
+void boardTouchAlgorithm(const std::vector<TouchMessage>& messages, InputRecord& input) {
+    applyBoardTouch(messages, app.boardTouch, input);
 }

@@ -2,33 +2,36 @@
 //
 // The board follows the contact with the smallest identifier, reports a palm as 10 contacts,
 // and turns a change of the contacts' span beyond a 1-pixel dead zone into a wheel value in
-// pixels, with no contacts for that frame (the frame zooms rather than writes). The frame
-// driver feeds it the touch messages that arrived during the frame, in order, each listing
-// every contact of the moment; tests feed it synthetic ones.
+// pixels, with no contacts for that frame (the frame zooms rather than writes). The pump hands
+// it the frame's touch messages after the mouse events; tests feed it synthetic ones.
 #pragma once
 
 #include "kit/kit_state.hpp"
+#include "platform/platform.hpp"
 
 #include <cstdint>
+#include <map>
 #include <vector>
-
-struct TouchContact {
-    std::int32_t id = 0;
-    // Window pixels.
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    // Height of the contact area in pixels, where the device reports one.
-    bool hasContactHeight = false;
-    float contactHeight = 0.0f;
-};
 
 // A contact at least this tall is a flat hand on the screen.
 inline constexpr float palmContactHeight = 30.0f;
 // The contact count a palm reports, so that it erases whatever tool is selected.
 inline constexpr std::int32_t palmTouchCount = 10;
 
-// The effect of one touch message on the input record. Each message overwrites the fields it
-// sets, so the last message of a frame decides. `lastPinchSpan` is the largest distance
-// between two contacts of the previous message, 0 when it had fewer than two.
-void applyBoardTouchMessage(const std::vector<TouchContact>& contacts, float& lastPinchSpan,
-                            InputRecord& input);
+// The board's touch state, kept across frames.
+struct BoardTouch {
+    // The contacts down, each with its last report, ordered by identifier read as signed.
+    std::map<std::int32_t, TouchMessage> down;
+    // Largest distance between two contacts of the previous scan; 0 when it had fewer than two.
+    float lastPinchSpan = 0.0f;
+};
+
+// One scan of the screen: every contact down at that moment, those that lift in it included.
+// Each scan overwrites the fields it sets, so the last scan of a frame decides.
+void applyTouchScan(const std::vector<TouchMessage>& contacts, float& lastPinchSpan, InputRecord& input);
+
+// The frame's touch messages (one contact each, oldest first) gathered into scans: a scan ends
+// where a contact reports a second time, as a screen reports every contact once per scan.
+void applyBoardTouch(const std::vector<TouchMessage>& messages, BoardTouch& touch, InputRecord& input);
+// applyBoardTouch with the board's own state (app.boardTouch): the pump's touch algorithm.
+void boardTouchAlgorithm(const std::vector<TouchMessage>& messages, InputRecord& input);

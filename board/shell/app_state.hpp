@@ -8,6 +8,7 @@
 
 #include "board/canvas/canvas_model.hpp"
 #include "board/canvas/line_correction.hpp"
+#include "board/canvas/touch.hpp"
 #include "board/shell/notifications.hpp"
 #include "board/shell/settings_file.hpp"
 #include "kit/textures.hpp"
@@ -153,6 +154,10 @@ struct AppState {
     std::vector<FadeLine> fadeLines;
     // The shortest straightened line in board units: 200 x screenScale, set once at start-up.
     float fixLineMinLength = fixLineBaseLength;
+
+    // ---- Touch ----
+    // The contacts on the board window and the pinch span, followed by the pump.
+    BoardTouch boardTouch;
 
     // ---- Canvas: autosave (shared with the autosave worker) ----
     // Foreground worker ticks left before the page is saved; the pen sets it on every sample.

@@ -15,5 +15,6 @@ void initialiseBoard(sf::RenderWindow& window) {
     app.screenHeight = screen.height;
     app.fixLineMinLength = fixLineBaseLength * app.screenScale;
     app.nativeWindow = nativeHandle(window);
+    kitState.touchAlgorithm = boardTouchAlgorithm;
     kitState.developerMode = &app.settings.debugMode;
 }

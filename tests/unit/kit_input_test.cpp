@@ -542,3 +542,29 @@ TEST_F(KitInput, CooldownSwallowsTouchButKeepsTrackOfTheContacts) {
     EXPECT_TRUE(kitState.input.leftReleased);
     EXPECT_FALSE(kitState.touchContacts.firstDown);
 }
+
+namespace {
+
+int touchAlgorithmRuns = 0;
+
+void countingTouchAlgorithm(const std::vector<TouchMessage>&, InputRecord& input) {
+    ++touchAlgorithmRuns;
+    input.touchCount = 3;
+}
+
+} // namespace
+
+TEST_F(KitInput, ProgramsTouchAlgorithmRunsEveryFrameAndTheCooldownSwallowsItsResult) {
+    sf::RenderWindow& window = testWindow();
+    touchAlgorithmRuns = 0;
+    kitState.touchAlgorithm = countingTouchAlgorithm;
+    // The algorithm still runs in a swallowed frame, so it sees every contact lift.
+    kitState.inputCooldownFrames = 1;
+    pollInput(window);
+    EXPECT_EQ(touchAlgorithmRuns, 1);
+    EXPECT_TRUE(recordIsClear(kitState.input));
+    pollInput(window);
+    EXPECT_EQ(touchAlgorithmRuns, 2);
+    EXPECT_EQ(kitState.input.touchCount, 3);
+    kitState.touchAlgorithm = nullptr;
+}
