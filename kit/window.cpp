@@ -6,6 +6,9 @@
 #include "kit/sfml_compat.hpp"
 #include "kit/text.hpp"
 
+#include <cstdint>
+#include <type_traits>
+
 void createKitWindow(sf::RenderWindow& window, int width, int height, std::string_view titleUtf8,
                      std::uint32_t style, const sf::ContextSettings& settings) {
     const unsigned windowWidth = width < 1 ? 800u : static_cast<unsigned>(width);
@@ -14,8 +17,21 @@ void createKitWindow(sf::RenderWindow& window, int width, int height, std::strin
     createWindow(window, videoMode(windowWidth, windowHeight, 32), utf8ToSfString(title), style, settings);
 }
 
+namespace {
+
+// A window handle is a number on X11 (Window) and a pointer on Windows (HWND).
+template <typename Handle>
+NativeWindow toNativeWindow(Handle handle) {
+    if constexpr (std::is_pointer_v<Handle>)
+        return static_cast<NativeWindow>(reinterpret_cast<std::uintptr_t>(handle));
+    else
+        return static_cast<NativeWindow>(handle);
+}
+
+} // namespace
+
 NativeWindow nativeHandle(const sf::Window& window) {
-    return static_cast<NativeWindow>(windowHandle(window));
+    return toNativeWindow(windowHandle(window));
 }
 
 sf::ContextSettings contextSettingsWithAntialiasing(int level) {

@@ -87,6 +87,13 @@ void takeTouchMessages(NativeWindow window, std::vector<TouchMessage>& messages)
 
 void sleepMilliseconds(int milliseconds);
 
+struct TimeOfDay {
+    int hour = 0;   // 0 to 23
+    int minute = 0; // 0 to 59
+};
+// The wall-clock time in the user's time zone.
+TimeOfDay localTimeOfDay();
+
 // Keeps the window above every other window of the desktop (the dialogs, the colour picker).
 void setWindowAlwaysOnTop(NativeWindow window);
 // Whether the window is minimised (iconic).

@@ -256,6 +256,12 @@ void sleepMilliseconds(int milliseconds) {
     if (milliseconds > 0) Sleep(static_cast<DWORD>(milliseconds));
 }
 
+TimeOfDay localTimeOfDay() {
+    SYSTEMTIME local{};
+    GetLocalTime(&local);
+    return {local.wHour, local.wMinute};
+}
+
 // -------------------------------------------------------------------------------------------------
 // Sound
 

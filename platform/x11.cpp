@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <string>
@@ -438,6 +439,13 @@ void takeTouchMessages(NativeWindow window, std::vector<TouchMessage>& messages)
 
 void sleepMilliseconds(int milliseconds) {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+TimeOfDay localTimeOfDay() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr) return {};
+    return {local.tm_hour, local.tm_min};
 }
 
 // -------------------------------------------------------------------------------------------------

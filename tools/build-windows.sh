@@ -6,8 +6,8 @@
 # DEPS_DIR holds the source archives of SFML 3.0.2, FreeType 2.13.2 and libzip 1.11.4 (its
 # README.md lists them). The first run builds them, and GoogleTest from Debian's source, as
 # static libraries into build-windows/deps/; later runs reuse that folder. The data files are made
-# by build-time tools that run here, so those are built for this machine into build-windows/host/
-# first. The project then lands in build-windows/: build-windows/stage/ is the Windows
+# by build-time tools that run here, so those are built first in the project's build for this
+# machine (build/, or $BUILD_DIR). The project then lands in build-windows/: build-windows/stage/ is the Windows
 # installation (three programs that need no DLL beyond Windows' own, and every data file), and
 # build-windows/TivSlate-win64.zip is that folder as a user gets it.
 set -euo pipefail
@@ -21,6 +21,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${WINDOWS_BUILD_DIR:-$top/build-windows}
 toolchain=$top/tools/mingw-w64.cmake
 jobs=$(nproc)
+mkdir -p "$build"
 
 "$top/tools/install-deps.sh" windows
 
@@ -61,15 +62,15 @@ if [ "$(cat "$prefix/.built" 2>/dev/null)" != "$stamp" ]; then
 fi
 
 # ---- Build-time tools, for this machine ----------------------------------------------------------
-host=$build/host
-cmake -S "$top" -B "$host" -G Ninja -DTIVSLATE_TESTS=OFF -DTIVSLATE_BENCH=OFF >"$build/host.log"
+# The project's own build for this machine (tools/build.sh makes the same one).
+host=${BUILD_DIR:-$top/build}
+[ -f "$host/CMakeCache.txt" ] || cmake -S "$top" -B "$host" -G Ninja >"$build/host.log"
 cmake --build "$host" -j "$jobs" --target tivpack make_spectrum make_chime make_archive >>"$build/host.log"
 
 # ---- The project, for Windows --------------------------------------------------------------------
-# ctest runs the Windows test programs through wine (tools/run-windows-tests.sh sets up its
-# prefix and X server).
+# ctest runs the Windows test programs through wine (tools/run-windows-tests.sh makes its prefix
+# and X server).
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTIVSLATE_WINDOWS_PREFIX="$prefix" \
   -DSFML_STATIC_LIBRARIES=ON -DTIVSLATE_HOST_TOOLS_DIR="$host/tools" -DTIVSLATE_BENCH=OFF \
   -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64 "$@"
-# The platform layer and its tests; the programs build once the kit speaks SFML 3.
-cmake --build "$build" -j "$jobs" --target platform_test
+cmake --build "$build" -j "$jobs"

@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <exception>
 
 // -------------------------------------------------------------------------------------------------
@@ -85,10 +84,8 @@ void drawClock(sf::RenderWindow& window, unsigned width) {
     if (app.clockRefreshFrames < 60) {
         app.clockRefreshFrames += 1;
     } else {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        app.clockText = formatClockText(local.tm_hour, local.tm_min);
+        const TimeOfDay now = localTimeOfDay();
+        app.clockText = formatClockText(now.hour, now.minute);
         app.clockRefreshFrames = 0;
     }
     // The clock fades out while a notification slides out of its corner.

@@ -25,6 +25,18 @@ namespace {
 
 std::vector<pid_t> startedPrograms;
 
+// The installation under test: the stage folder of this build, or the one TIVSLATE_E2E_STAGE
+// names (the Windows build's, with TIVSLATE_E2E_WINE naming wine's loader to run it).
+std::filesystem::path stageFolder() {
+    const char* chosen = std::getenv("TIVSLATE_E2E_STAGE");
+    return chosen != nullptr && *chosen != '\0' ? std::filesystem::path(chosen) : TIVSLATE_STAGE_DIR;
+}
+
+std::string wineLoader() {
+    const char* loader = std::getenv("TIVSLATE_E2E_WINE");
+    return loader != nullptr ? loader : "";
+}
+
 int ignoreErrors(Display*, XErrorEvent*) {
     return 0;
 }
@@ -75,7 +87,7 @@ bool openDesktop(Desktop& desktop, int width, int height) {
     if (mkdtemp(folder) == nullptr) return false;
     desktop.installation = folder;
     std::error_code error;
-    std::filesystem::copy(TIVSLATE_STAGE_DIR, desktop.installation, std::filesystem::copy_options::recursive,
+    std::filesystem::copy(stageFolder(), desktop.installation, std::filesystem::copy_options::recursive,
                           error);
     // A developer who ran the board from the stage folder left its files there; each test
     // starts from a fresh installation.
@@ -89,6 +101,13 @@ void closeDesktop(Desktop& desktop) {
     for (pid_t pid : startedPrograms)
         killProgram(pid);
     startedPrograms.clear();
+    // Wine's own processes of the prefix (its server, the desktop) go too: they hold this X
+    // server, and the next test brings its own.
+    if (const std::string loader = wineLoader(); !loader.empty()) {
+        const std::string server = (std::filesystem::path(loader).parent_path() / "wineserver").string();
+        if (const pid_t pid = startSystemProgram(desktop, {server, "-k"}); pid != 0) waitForExit(pid, 10s);
+        if (const pid_t pid = startSystemProgram(desktop, {server, "-w"}); pid != 0) waitForExit(pid, 10s);
+    }
     if (desktop.display != nullptr) XCloseDisplay(desktop.display);
     desktop.display = nullptr;
     stopXvfb(desktop.server);
@@ -131,6 +150,8 @@ pid_t spawnOnDesktop(const Desktop& desktop, const std::string& path, std::vecto
 } // namespace
 
 pid_t startProgram(const Desktop& desktop, const std::string& program) {
+    if (const std::string loader = wineLoader(); !loader.empty())
+        return spawnOnDesktop(desktop, loader, {loader, program + ".exe"}, false);
     return spawnOnDesktop(desktop, (desktop.installation / program).string(), {program}, false);
 }
 

@@ -3,7 +3,8 @@
 // A test starts an X server of its own, copies the stage folder into a temporary folder,
 // starts a program there as a user would, finds its windows by title, moves the pointer,
 // clicks and types through the XTEST extension, reads the screen back and waits for the
-// program's exit code. Used by every end-to-end test of the three programs.
+// program's exit code. Used by every end-to-end test of the three programs, on this system's
+// installation or, with TIVSLATE_E2E_STAGE and TIVSLATE_E2E_WINE set, on the Windows one.
 #pragma once
 
 #include "tests/support/xvfb.hpp"
@@ -47,7 +48,8 @@ bool openDesktop(Desktop& desktop, int width = 1920, int height = 1080);
 // Kills what the test started, stops the server and removes the installation copy.
 void closeDesktop(Desktop& desktop);
 
-// Starts a staged program in the installation folder with the desktop's DISPLAY.
+// Starts a staged program in the installation folder with the desktop's DISPLAY; a Windows
+// installation ("TivSlate" is "TivSlate.exe") runs through wine.
 pid_t startProgram(const Desktop& desktop, const std::string& program);
 // Starts a program found on PATH (a second client such as xmessage) on the desktop.
 pid_t startSystemProgram(const Desktop& desktop, const std::vector<std::string>& arguments);

@@ -32,13 +32,11 @@ std::string entry(const std::string& name, const std::string& payload) {
     return marker + name + "\n" + payload + "\n" + terminator;
 }
 
-
-
 // Regular files below root, by relative path; folders appear as "name/" with no contents.
 FileTree treeOf(const fs::path& root) {
     FileTree tree;
     for (const auto& item : fs::recursive_directory_iterator(root)) {
-        const std::string relative = fs::relative(item.path(), root).string();
+        const std::string relative = fs::relative(item.path(), root).generic_string();
         if (item.is_symlink())
             tree[relative] = "->";
         else if (item.is_directory())
@@ -255,7 +253,10 @@ TEST(AssetPack, RefusesToWriteThroughSymbolicLinksThatLeaveTheOutputFolder) {
     const fs::path root = freshFolder("links");
     fs::create_directories(root / "outside");
     fs::create_directories(root / "out/inner");
-    fs::create_directory_symlink(root / "outside", root / "out/away");
+    std::error_code error;
+    fs::create_directory_symlink(root / "outside", root / "out/away", error);
+    // Windows makes links only with a privilege that a user may lack, and wine none at all.
+    if (error) GTEST_SKIP() << "no symbolic links on this system: " << error.message();
     fs::create_directory_symlink(root / "out/inner", root / "out/near");
     fs::create_symlink(root / "outside/file.png", root / "out/dangling.png");
     const std::string packPath = (root / "pack.dll").string();

@@ -1,6 +1,6 @@
 // platform_test.cpp: the platform layer against the test's own desktop (its X server, or under
-// wine the runner's): the screen size, window lookup by exact title, and the asynchronous key
-// and button state under real device input (XTEST, or SendInput on Windows).
+// wine the runner's): the screen size, window lookup by exact title, the asynchronous key and
+// button state under real device input (XTEST, or SendInput on Windows) and the local time.
 #include "platform/platform.hpp"
 
 #include "tests/support/native_desktop.hpp"
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -127,6 +128,22 @@ TEST(Platform, TouchOnAWindowIsHarmlessWithoutATouchDevice) {
     EXPECT_TRUE(windowExists(handle));
     EXPECT_FALSE(enableTouchMessages(0));
     closePlainWindow(handle);
+}
+
+TEST(Platform, TimeOfDayIsTheLocalClock) {
+    // Read between two looks at the C library's local time, so a minute that turns in between
+    // is seen and the reading is taken again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::time_t before = std::time(nullptr);
+        const TimeOfDay now = localTimeOfDay();
+        const std::time_t after = std::time(nullptr);
+        const std::tm expected = *std::localtime(&before);
+        if (std::localtime(&after)->tm_min != expected.tm_min) continue;
+        EXPECT_EQ(now.hour, expected.tm_hour);
+        EXPECT_EQ(now.minute, expected.tm_min);
+        return;
+    }
+    FAIL() << "the minute kept turning";
 }
 
 TEST(Platform, SleepWaitsAtLeastTheTimeAsked) {

@@ -67,7 +67,9 @@ const std::vector<ImageSpec> singleImages = {
     {"Virodi.Safe.dll", 512, true},  {"Virodi.Color.dll", 512, false},
 };
 
-const std::vector<std::string> programs = {"TivSlate", "TivSlateSet", "TivSlateFix"};
+const std::vector<std::string> programs = {"TivSlate" TIVSLATE_PROGRAM_SUFFIX,
+                                           "TivSlateSet" TIVSLATE_PROGRAM_SUFFIX,
+                                           "TivSlateFix" TIVSLATE_PROGRAM_SUFFIX};
 
 // Every file of the installation apart from the programs and the repair archive itself.
 std::vector<std::string> dataFiles() {
@@ -122,6 +124,37 @@ void expectImage(const fs::path& path, unsigned side, bool tinted) {
     if (tinted) {
         expectWhiteOnTransparent(image, path.filename().string());
     }
+}
+
+struct ZipEntry {
+    std::uint32_t size = 0;
+    std::uint32_t madeBy = 0;
+    std::uint32_t mode = 0;
+};
+
+// A zip archive's central directory read by hand, independently of the tool that wrote it;
+// empty, with a failure, when it cannot be read.
+std::map<std::string, ZipEntry> zipEntries(const std::string& zip) {
+    std::map<std::string, ZipEntry> entries;
+    const std::size_t end = zip.size() < 22 ? std::string::npos : zip.rfind(std::string("PK\x05\x06", 4));
+    if (end == std::string::npos) {
+        ADD_FAILURE() << "no end of central directory";
+        return entries;
+    }
+    const std::uint32_t count = le(zip, end + 10, 2);
+    std::size_t at = le(zip, end + 16, 4);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (at + 46 > zip.size() || zip.substr(at, 4) != std::string("PK\x01\x02", 4)) {
+            ADD_FAILURE() << "central directory entry " << i << " is broken";
+            return {};
+        }
+        const std::uint32_t nameLength = le(zip, at + 28, 2), extraLength = le(zip, at + 30, 2),
+                            commentLength = le(zip, at + 32, 2);
+        const std::string name = zip.substr(at + 46, nameLength);
+        entries[name] = {le(zip, at + 24, 4), le(zip, at + 4, 2) >> 8, le(zip, at + 38, 4) >> 16};
+        at += 46 + nameLength + extraLength + commentLength;
+    }
+    return entries;
 }
 
 } // namespace
@@ -259,30 +292,9 @@ TEST(StageData, StartSoundIsPcmWave) {
     EXPECT_LT(std::abs(static_cast<std::int16_t>(le(wav, wav.size() - 2, 2))), 100);
 }
 
-// The archive's central directory read by hand, independently of the tool that wrote it.
 TEST(StageData, RepairArchiveHoldsTheProgramsAndDataFilesButNotItself) {
-    const std::string zip = readFile(stageDir / "Repair.dll");
-    ASSERT_GE(zip.size(), 22u);
-    const std::size_t end = zip.rfind(std::string("PK\x05\x06", 4));
-    ASSERT_NE(end, std::string::npos);
-    const std::uint32_t count = le(zip, end + 10, 2);
-    std::size_t at = le(zip, end + 16, 4);
-
-    struct Entry {
-        std::uint32_t size = 0;
-        std::uint32_t madeBy = 0;
-        std::uint32_t mode = 0;
-    };
-    std::map<std::string, Entry> entries;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        ASSERT_LE(at + 46, zip.size());
-        ASSERT_EQ(zip.substr(at, 4), std::string("PK\x01\x02", 4));
-        const std::uint32_t nameLength = le(zip, at + 28, 2), extraLength = le(zip, at + 30, 2),
-                            commentLength = le(zip, at + 32, 2);
-        const std::string name = zip.substr(at + 46, nameLength);
-        entries[name] = {le(zip, at + 24, 4), le(zip, at + 4, 2) >> 8, le(zip, at + 38, 4) >> 16};
-        at += 46 + nameLength + extraLength + commentLength;
-    }
+    auto entries = zipEntries(readFile(stageDir / "Repair.dll"));
+    ASSERT_FALSE(entries.empty());
 
     std::vector<std::string> expected = dataFiles();
     expected.insert(expected.end(), programs.begin(), programs.end());
@@ -299,3 +311,18 @@ TEST(StageData, RepairArchiveHoldsTheProgramsAndDataFilesButNotItself) {
     }
     EXPECT_EQ(entries["Fonter.dll"].mode & 0111, 0u);
 }
+
+#ifdef _WIN32
+// What a Windows user unpacks: the installation with its repair archive, and nothing else.
+TEST(StageData, WindowsZipIsTheWholeInstallation) {
+    const auto entries = zipEntries(readFile(stageDir.parent_path() / "TivSlate-win64.zip"));
+    std::vector<std::string> expected = dataFiles();
+    expected.insert(expected.end(), programs.begin(), programs.end());
+    expected.emplace_back("Repair.dll");
+    EXPECT_EQ(entries.size(), expected.size());
+    for (const std::string& name : expected) {
+        ASSERT_EQ(entries.count(name), 1u) << name;
+        EXPECT_EQ(entries.at(name).size, fs::file_size(stageDir / name)) << name;
+    }
+}
+#endif
