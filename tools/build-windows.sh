@@ -65,7 +65,7 @@ fi
 # The project's own build for this machine (tools/build.sh makes the same one).
 host=${BUILD_DIR:-$top/build}
 [ -f "$host/CMakeCache.txt" ] || cmake -S "$top" -B "$host" -G Ninja >"$build/host.log"
-cmake --build "$host" -j "$jobs" --target tivpack make_spectrum make_chime make_archive >>"$build/host.log"
+cmake --build "$host" -j "$jobs" --target tivpack make_spectrum make_chime make_archive make_icon >>"$build/host.log"
 
 # ---- The project, for Windows --------------------------------------------------------------------
 # ctest runs the Windows test programs through wine (tools/run-windows-tests.sh makes its prefix
