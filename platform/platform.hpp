@@ -1,10 +1,10 @@
 // platform.hpp: the one narrow interface between the programs and the operating system.
 //
-// Window lookup by title, show and bring to front, the taskbar, keeping a window on top and its
-// frame colours, the asynchronous key and button state, the frame's input and touch messages,
-// the screen size, event sounds and sleeping. One implementation per system (x11.cpp,
-// win32.cpp); nothing above this layer includes a system header. The calls never throw, and a
-// window that vanished in the meantime is no error.
+// Window lookup by title, show and bring to front, the taskbar, keeping a window on top, its
+// frame and its input method, the asynchronous key and button state, the frame's input and touch
+// messages, the screen size, event sounds, the local time and sleeping. One implementation per
+// system (x11.cpp, win32.cpp); nothing above this layer includes a system header. The calls never
+// throw, and a window that vanished in the meantime is no error.
 //
 // Threads: sleepMilliseconds, screenSize and playSystemSound may be called from any thread.
 // Every other call belongs to the user-interface thread, which also owns the windows; a worker
@@ -110,6 +110,14 @@ struct FrameColor {
 // transparent. False where the desktop draws no such frames or backdrops; nothing changes then.
 bool setWindowFrameColors(NativeWindow window, FrameColor border, FrameColor caption);
 bool setWindowBackdrop(NativeWindow window);
+// The board's frame: its border alone in the theme colour, and rounded corners. False where the
+// desktop composes no such frames; nothing changes then.
+bool setWindowBorderColor(NativeWindow window, FrameColor border);
+bool setWindowRoundCorners(NativeWindow window);
+
+// Detaches any input method from the window, so that key presses reach it as plain keys instead
+// of being composed into text.
+void detachInputMethod(NativeWindow window);
 
 // The desktop's event sounds: the default beep, the exclamation, the critical stop. They play
 // asynchronously, so the call returns at once; where no sound server answers nothing is heard.

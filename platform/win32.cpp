@@ -1,9 +1,10 @@
 // win32.cpp: the platform layer on Windows.
 //
-// Each call is the Windows interface itself (user32 for windows, the taskbar, the key state and
-// touch, dwmapi for frame colours and backdrops, winmm for the event sounds, kernel32 for time).
-// Texts arrive as UTF-8 and go to the wide ("W") calls converted to UTF-16, since the narrow
-// calls would read them in the system code page. A window handle travels as a NativeWindow number.
+// Each call is the Windows interface itself: user32 for windows, the taskbar, the key state and
+// touch, dwmapi for frame colours and backdrops, imm32 for the input method, winmm for the event
+// sounds, kernel32 for time. Texts arrive as UTF-8 and go to the wide ("W") calls converted to
+// UTF-16, since the narrow calls would read them in the system code page. A window handle travels
+// as a NativeWindow number.
 #include "platform/platform.hpp"
 
 #ifndef NOMINMAX
@@ -12,6 +13,7 @@
 #include <windows.h>
 
 #include <dwmapi.h>
+#include <imm.h>
 #include <mmsystem.h>
 
 #include <string>
@@ -123,6 +125,38 @@ bool setWindowFrameColors(NativeWindow window, FrameColor border, FrameColor cap
     const bool captioned =
         SUCCEEDED(DwmSetWindowAttribute(handle, captionColorAttribute, &captionColor, sizeof captionColor));
     return bordered && captioned;
+}
+
+namespace {
+
+constexpr DWORD cornerPreferenceAttribute = 33;
+constexpr int roundCorners = 2;
+
+bool compositionEnabled() {
+    BOOL enabled = FALSE;
+    return SUCCEEDED(DwmIsCompositionEnabled(&enabled)) && enabled != FALSE;
+}
+
+} // namespace
+
+bool setWindowBorderColor(NativeWindow window, FrameColor border) {
+    if (!windowExists(window) || !compositionEnabled()) return false;
+    const COLORREF color = RGB(border.r, border.g, border.b);
+    return SUCCEEDED(DwmSetWindowAttribute(toHandle(window), borderColorAttribute, &color, sizeof color));
+}
+
+bool setWindowRoundCorners(NativeWindow window) {
+    if (!windowExists(window) || !compositionEnabled()) return false;
+    const int preference = roundCorners;
+    return SUCCEEDED(
+        DwmSetWindowAttribute(toHandle(window), cornerPreferenceAttribute, &preference, sizeof preference));
+}
+
+void detachInputMethod(NativeWindow window) {
+    if (!windowExists(window)) return;
+    HWND handle = toHandle(window);
+    if (HIMC context = ImmGetContext(handle); context != nullptr) ImmReleaseContext(handle, context);
+    ImmAssociateContext(handle, nullptr);
 }
 
 bool setWindowBackdrop(NativeWindow window) {

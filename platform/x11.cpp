@@ -252,6 +252,16 @@ bool setWindowFrameColors(NativeWindow, FrameColor, FrameColor) {
 bool setWindowBackdrop(NativeWindow) {
     return false;
 }
+bool setWindowBorderColor(NativeWindow, FrameColor) {
+    return false;
+}
+bool setWindowRoundCorners(NativeWindow) {
+    return false;
+}
+
+// The X input methods attach to SFML's own input context, which composes nothing for the keys
+// the programs read; there is nothing to detach.
+void detachInputMethod(NativeWindow) {}
 
 // -------------------------------------------------------------------------------------------------
 // Keys, buttons and time

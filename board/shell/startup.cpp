@@ -29,9 +29,16 @@ void openWindow(sf::RenderWindow& window, const WindowPlacement& launch) {
     createKitWindow(window, launch.width, launch.height, boardWindowTitle, sf::Style::None,
                     contextSettingsWithAntialiasing(app.settings.antialiasing));
     window.setPosition({launch.x, launch.y});
-    // The X desktop has no composited border colour or corner preference: the window keeps
-    // the system's look, and keys reach the board as plain keys without an input method.
-    if (!app.settings.safeMode) setWindowIconFromFile(window, programIconFile);
+    const NativeWindow native = nativeHandle(window);
+    if (!app.settings.safeMode) {
+        setWindowIconFromFile(window, programIconFile);
+        // Where the desktop composes no frames (X11) these change nothing.
+        const sf::Color theme = app.settings.mainColor;
+        setWindowBorderColor(native, FrameColor{theme.r, theme.g, theme.b});
+        setWindowRoundCorners(native);
+    }
+    // Keys reach the board as plain keys, not composed by an input method.
+    detachInputMethod(native);
 }
 
 // Full screen one pixel below the top edge, so the desktop does not take the window for an
