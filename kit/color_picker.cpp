@@ -296,7 +296,7 @@ sf::Color pickColor(sf::Color color, const ColorPickerOptions& options) {
         }
         // A button pressed in the previous frame ends the picker now, after one more frame.
         if (buttonPressed) break;
-        if (!window.hasFocus()) window.requestFocus();
+        if (!kitState.desktop.windowFocused) window.requestFocus();
 
         buttonPressed = drawButtons(layout, options, color, view, window, result);
         drawValueBoxes(layout, view.current, window);
