@@ -5,7 +5,9 @@
 // marker watch, which runs whether or not the board has the focus.
 #include "board/shell/main_loop.hpp"
 
+#include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
+#include "board/canvas/pen.hpp"
 #include "board/shell/crash.hpp"
 #include "board/shell/frame.hpp"
 #include "board/shell/notifications.hpp"
@@ -126,9 +128,12 @@ void runMainFrame(sf::RenderWindow& window) {
     // The focus as the last frame's pump read it; this frame's pump reads it again below.
     setTaskbarVisible(app.nativeWindow, !kitState.desktop.windowFocused);
     runFrame(60, window);
-    window.clear(app.settings.whiteBoard ? sf::Color(230, 230, 230, 255) : sf::Color(30, 30, 30, 255));
+    window.clear(boardBackground());
 
     if (kitState.desktop.windowFocused) {
+        canvasFrame(window);
+        // The control centre and the toolbar come here, between the board and the pen.
+        penFrame(window);
         drawNotifications(window);
         const sf::Vector2u size = window.getSize();
         drawClock(window, size.x);

@@ -1,0 +1,26 @@
+// canvas_frame.hpp: the board's per-frame update and drawing of the shown page.
+//
+// The main loop calls canvasFrame first in every focused frame, right after the clear: it moves
+// the page, draws the frozen chunks (once, then their captured picture), the active chunk and
+// the live stroke, finishes a released stroke, and draws the tools' marks and the page flash.
+// drawChunks is the one walk over the segments that draws them (many per draw call) and where
+// the square eraser tests what it passes.
+#pragma once
+
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+
+#include <cstdint>
+
+// The clear colour of the main loop: dark, or light on the white board.
+sf::Color boardBackground();
+// Ink as drawn: opaque, and on the white board white ink turns black.
+sf::Color inkColor(std::int32_t red, std::int32_t green, std::int32_t blue);
+// A mouse button held or pressed this frame with fewer than two contacts, or any contact.
+bool pointerDown();
+
+void canvasFrame(sf::RenderWindow& window);
+// Draws chunks first..last of the shown page (indices past the last chunk are skipped). Frozen
+// chunks whose sampled segments all lie off screen are skipped whole.
+void drawChunks(std::size_t first, std::size_t last, sf::RenderTarget& target);

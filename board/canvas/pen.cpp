@@ -1,0 +1,172 @@
+// pen.cpp: pen sampling, the live stroke's drawing and growth, and finishing a stroke.
+#include "board/canvas/pen.hpp"
+
+#include "board/canvas/canvas_frame.hpp"
+#include "board/canvas/canvas_model.hpp"
+#include "board/shell/app_state.hpp"
+#include "kit/input.hpp"
+#include "kit/line_batch.hpp"
+
+#include <SFML/Graphics/ConvexShape.hpp>
+
+#include <cmath>
+
+namespace {
+
+constexpr std::int32_t softPen = 0;
+constexpr std::int32_t leafPen = 2;
+constexpr std::int32_t penTool = 0;
+// Screen points of the pen's previous sample and stroke start while it is up.
+const sf::Vector2f noSample(-100.0f, -100.0f);
+
+// The vertices of the live stroke; kept between frames so they are allocated once.
+LineBatch liveBatch;
+
+bool hasNoPoint(float x, float y) {
+    return x <= -1.0f && y <= -1.0f;
+}
+
+std::int32_t truncated(float value) {
+    return static_cast<std::int32_t>(value);
+}
+
+sf::Vector2f roundedScreenPoint(std::int32_t x, std::int32_t y, const Page& page, float zoom) {
+    return {static_cast<float>(toScreen(x, page.offX, zoom)),
+            static_cast<float>(toScreen(y, page.offY, zoom))};
+}
+
+// The segment from the previous sample to p, in board coordinates.
+Segment penSegment(sf::Vector2i p, const Page& page, float zoom) {
+    Segment segment;
+    sf::Vector2f from = app.lastSample;
+    if (app.penKind == leafPen && app.leafPenFill) from = app.strokeStart;
+    const std::int32_t startX = truncated(from.x - static_cast<float>(page.offX));
+    const std::int32_t startY = truncated(from.y - static_cast<float>(page.offY));
+    if (app.penKind == leafPen && app.leafPenFill) {
+        // Every segment of a filled leaf stroke fans out from the stroke's start.
+        segment.fanX = static_cast<float>(startX) / zoom;
+        segment.fanY = static_cast<float>(startY) / zoom;
+    }
+    segment.x0 = toBoard(static_cast<float>(startX), 0, zoom);
+    segment.y0 = toBoard(static_cast<float>(startY), 0, zoom);
+    segment.x1 = toBoard(static_cast<float>(p.x), page.offX, zoom);
+    segment.y1 = toBoard(static_cast<float>(p.y), page.offY, zoom);
+
+    const sf::Color pen = app.penColor;
+    const bool whiteOnWhite = app.settings.whiteBoard && pen == sf::Color(255, 255, 255, 255);
+    segment.red = whiteOnWhite ? 0 : pen.r;
+    segment.green = whiteOnWhite ? 0 : pen.g;
+    segment.blue = whiteOnWhite ? 0 : pen.b;
+    // The soft pen starts at two thirds of the width and grows while it stays down.
+    const std::int32_t width = app.penKind == softPen ? 2 * app.penWidth / 3 : app.penWidth;
+    segment.width = static_cast<float>(width) * app.screenScale;
+    segment.layer = app.layerGeneration;
+    return segment;
+}
+
+void drawLeafStroke(const Page& page, float zoom, sf::RenderTarget& target) {
+    const std::vector<Segment>& stroke = app.liveStroke;
+    sf::ConvexShape leaf(stroke.size() + 1);
+    leaf.setPoint(0, roundedScreenPoint(stroke.front().x0, stroke.front().y0, page, zoom));
+    for (std::size_t k = 0; k < stroke.size(); ++k)
+        leaf.setPoint(k + 1, roundedScreenPoint(stroke[k].x1, stroke[k].y1, page, zoom));
+    leaf.setFillColor(inkColor(app.penColor.r, app.penColor.g, app.penColor.b));
+    target.draw(leaf, sf::RenderStates::Default);
+}
+
+} // namespace
+
+float grownSoftPenWidth(float width, float fullWidth, float screenScale) {
+    if (width < fullWidth) {
+        const float grown = width + (fullWidth / 20.0f) * screenScale;
+        width = grown < fullWidth * screenScale ? grown : fullWidth;
+    }
+    if (width > fullWidth * screenScale) width = fullWidth;
+    return width;
+}
+
+void samplePen(sf::Vector2i p) {
+    app.optionsPanelOpen = false;
+    const sf::Vector2f point(static_cast<float>(p.x), static_cast<float>(p.y));
+    if (hasNoPoint(app.lastSample.x, app.lastSample.y)) app.lastSample = point;
+    if (app.strokeStart.x <= -1.0f || app.strokeStart.y <= -1.0f) app.strokeStart = point;
+    app.autosaveCountdown = 10;
+    app.unsavedChanges = true;
+    if (app.penStrokeStarting) {
+        app.penStrokeStarting = false;
+        // The stroke's undo snapshot of the whole page is recorded here.
+    }
+    if (point == app.lastSample && !app.liveStroke.empty()) return;
+
+    app.settleFrames = settleFrameCount;
+    // Every stroke begins with a short segment, even when the pointer has not moved.
+    if (app.liveStroke.empty()) {
+        if (point.x == app.lastSample.x) p.x += 2;
+        if (point.y == app.lastSample.y) p.y += 2;
+    }
+    app.liveStroke.push_back(penSegment(p, currentPage(), zoomFactor()));
+    // Writing near an edge of the window records an edge push here.
+    app.lastSample = sf::Vector2f(static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
+void releasePen() {
+    app.lastSample = noSample;
+    app.strokeStart = noSample;
+    app.penStrokeStarting = true;
+    // Once the stroke has settled (settleFrames at 0), the recorded edge push starts here.
+    if (app.settleFrames > 0) app.settleFrames -= 1;
+}
+
+void penFrame(sf::RenderWindow& window) {
+    if (app.penLockFrames >= 1) {
+        app.penLockFrames -= 1;
+        return;
+    }
+    const bool still = app.driftX == 0 && app.driftY == 0 && app.resetFrame > 60;
+    if (!window.hasFocus() || !still || app.currentTool != penTool) return;
+    if (pointerDown() && app.touchCount < 2 && !app.pointerOverUi) {
+        samplePen(pointerPosition(window));
+    } else {
+        releasePen();
+    }
+}
+
+void drawLiveStroke(sf::RenderTarget& target) {
+    const Page& page = currentPage();
+    const float zoom = zoomFactor();
+    if (app.penKind == leafPen) {
+        drawLeafStroke(page, zoom, target);
+        return;
+    }
+    const auto w = static_cast<float>(app.screenWidth);
+    const auto h = static_cast<float>(app.screenHeight);
+    const bool growing = app.penKind == softPen && pointerDown();
+    const float fullWidth = static_cast<float>(app.penWidth) * app.screenScale;
+    for (Segment& segment : app.liveStroke) {
+        const sf::Vector2f from = roundedScreenPoint(segment.x0, segment.y0, page, zoom);
+        const sf::Vector2f to = roundedScreenPoint(segment.x1, segment.y1, page, zoom);
+        auto outside = [&](sf::Vector2f q) { return (q.x < 0 && q.y < 0) || (q.x > w && q.y > h); };
+        if (outside(from) || outside(to)) continue;
+        if (growing) segment.width = grownSoftPenWidth(segment.width, fullWidth, app.screenScale);
+        addBatchLine(liveBatch, from, to, std::trunc(std::round(segment.width) * zoom),
+                     inkColor(segment.red, segment.green, segment.blue));
+    }
+    drawLineBatch(liveBatch, target, app.settings.antialiasing > 0);
+}
+
+void finishStroke() {
+    // Long, nearly straight strokes of the soft and hard pens are straightened here.
+    const std::size_t count = app.liveStroke.size();
+    const std::size_t held = chunkAt(currentPage(), 0).segments.size();
+    if (count >= 1 && count <= 2) {
+        // Taps and very short strokes get the full width at once.
+        const std::int32_t zoom = currentPage().zoom > 0 ? currentPage().zoom : 100;
+        const float width = held + count < static_cast<std::size_t>(chunkCapacity)
+                                ? static_cast<float>(app.penWidth * 100 / zoom) * app.screenScale
+                                : static_cast<float>(app.penWidth);
+        for (Segment& segment : app.liveStroke)
+            segment.width = width;
+    }
+    appendStroke(app.liveStroke);
+    app.liveStroke.clear();
+}

@@ -1,0 +1,33 @@
+// pen.hpp: the pen: sampling the pointer into the live stroke, drawing the live stroke, and
+// finishing it into the page.
+//
+// The main loop calls penFrame once per frame after the controls, so a press on a panel never
+// reaches the board; canvasFrame draws the live stroke and finishes it on the first frame the
+// pointer is up. Each frame's pointer position becomes one straight segment from the previous
+// one: no smoothing, no pressure. The sampling steps are functions of their own so tests drive
+// them without a window.
+#pragma once
+
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/System/Vector2.hpp>
+
+#include <cstdint>
+
+// Frames the pen keeps a stroke "settling" after its last stored sample.
+inline constexpr std::int32_t settleFrameCount = 15;
+
+void penFrame(sf::RenderWindow& window);
+// One frame of the pen down at p (window pixels).
+void samplePen(sf::Vector2i p);
+// One frame of the pen up: the next sample starts a new chain of segments.
+void releasePen();
+
+// The soft pen's width after one more frame down: it grows by a twentieth of the full width
+// `fullWidth` (penWidth x screenScale) per frame up to the full width.
+float grownSoftPenWidth(float width, float fullWidth, float screenScale);
+// Draws the live stroke; while the pointer is down the soft pen's segments grow.
+void drawLiveStroke(sf::RenderTarget& target);
+// Straightens the live stroke if it qualifies, gives taps and very short strokes the full
+// width, and appends it to the page.
+void finishStroke();

@@ -1,0 +1,261 @@
+// canvas_drawing_test.cpp: the board's drawing of a page, rendered into textures and a window
+// and read back: the batched ink against one shape per segment, the culling of frozen chunks,
+// the white board's ink, fans, the captured picture of the frozen chunks and the page flash.
+#include "board/canvas/canvas_frame.hpp"
+#include "board/canvas/canvas_model.hpp"
+#include "board/shell/app_state.hpp"
+#include "kit/kit_state.hpp"
+#include "kit/line_batch.hpp"
+#include "kit/sfml_compat.hpp"
+#include "kit/window.hpp"
+#include "tests/support/ink_reference.hpp"
+
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+constexpr unsigned targetWidth = 400;
+constexpr unsigned targetHeight = 300;
+const sf::Color background(30, 30, 30, 255);
+
+void resetCanvas() {
+    app.pages = {Page{}};
+    app.currentPage = 0;
+    app.lastPageIndex = 0;
+    app.boardChanged = false;
+    app.pageFlash = 0;
+    app.normalBoard = true;
+    app.settings = UserSettings{};
+    app.screenScale = 1.0f;
+    app.screenWidth = static_cast<std::int32_t>(targetWidth);
+    app.screenHeight = static_cast<std::int32_t>(targetHeight);
+    kitState.input = InputRecord{};
+}
+
+Segment line(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, float width,
+             sf::Color color = sf::Color::White) {
+    Segment segment;
+    segment.x0 = x0;
+    segment.y0 = y0;
+    segment.x1 = x1;
+    segment.y1 = y1;
+    segment.width = width;
+    segment.red = color.r;
+    segment.green = color.g;
+    segment.blue = color.b;
+    return segment;
+}
+
+sf::Image render(const std::function<void(sf::RenderTarget&)>& draw) {
+    sf::RenderTexture texture;
+    EXPECT_TRUE(createRenderTexture(texture, targetWidth, targetHeight));
+    texture.clear(background);
+    draw(texture);
+    texture.display();
+    return texture.getTexture().copyToImage();
+}
+
+int channelDistance(sf::Color a, sf::Color b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+bool inked(const sf::Image& image, int x, int y) {
+    return channelDistance(pixelAt(image, static_cast<unsigned>(x), static_cast<unsigned>(y)), background) >
+           8;
+}
+
+// Every inked pixel of `drawn` has an inked pixel of `expected` within one pixel, and every
+// pixel of solid ink in `expected` is inked in `drawn` in exactly that colour.
+void expectSameInk(const sf::Image& drawn, const sf::Image& expected) {
+    int misplaced = 0;
+    int missing = 0;
+    int wrongColour = 0;
+    auto near = [](const sf::Image& image, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx;
+                const int ny = y + dy;
+                if (nx >= 0 && ny >= 0 && nx < static_cast<int>(targetWidth) &&
+                    ny < static_cast<int>(targetHeight) && inked(image, nx, ny))
+                    return true;
+            }
+        return false;
+    };
+    for (int y = 0; y < static_cast<int>(targetHeight); ++y)
+        for (int x = 0; x < static_cast<int>(targetWidth); ++x) {
+            if (inked(drawn, x, y) && !near(expected, x, y)) ++misplaced;
+            if (inked(expected, x, y) && !near(drawn, x, y)) ++missing;
+            const sf::Color want = pixelAt(expected, static_cast<unsigned>(x), static_cast<unsigned>(y));
+            const sf::Color got = pixelAt(drawn, static_cast<unsigned>(x), static_cast<unsigned>(y));
+            // Pixels that the expected drawing covers fully, judged by their four neighbours.
+            bool solid = x > 0 && y > 0 && x + 1 < static_cast<int>(targetWidth) &&
+                         y + 1 < static_cast<int>(targetHeight);
+            for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                solid = solid && pixelAt(expected, static_cast<unsigned>(x + dx),
+                                         static_cast<unsigned>(y + dy)) == want;
+            if (solid && want != background && got != want) ++wrongColour;
+        }
+    EXPECT_EQ(misplaced, 0);
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(wrongColour, 0);
+}
+
+sf::Image captureImage(const sf::RenderWindow& window) {
+    sf::Texture texture;
+    EXPECT_TRUE(createTexture(texture, window.getSize().x, window.getSize().y));
+    texture.update(window);
+    return texture.copyToImage();
+}
+
+int countColour(const sf::Image& image, sf::Color colour) {
+    int count = 0;
+    for (unsigned y = 0; y < targetHeight; ++y)
+        for (unsigned x = 0; x < targetWidth; ++x)
+            if (pixelAt(image, x, y) == colour) ++count;
+    return count;
+}
+
+} // namespace
+
+TEST(InkDrawing, BatchedChunksMatchOneShapePerSegment) {
+    resetCanvas();
+    std::vector<Segment> stroke;
+    // Widths from the thinnest to a fat marker, every direction, taps, overlaps and colours.
+    stroke.push_back(line(20, 20, 380, 30, 1));
+    stroke.push_back(line(30, 60, 200, 60, 3, sf::Color(255, 0, 0)));
+    stroke.push_back(line(200, 60, 260, 140, 7, sf::Color(0, 200, 255)));
+    stroke.push_back(line(260, 140, 120, 200, 15, sf::Color(250, 220, 0)));
+    stroke.push_back(line(120, 200, 122, 202, 7));
+    stroke.push_back(line(300, 250, 300, 250, 9));
+    stroke.push_back(line(340, 100, 340, 280, 4.6f, sf::Color(40, 255, 90)));
+    stroke.push_back(line(20, 280, 390, 150, 0.4f));
+    appendStroke(stroke);
+    appendStroke(std::vector<Segment>(998, line(60, 240, 90, 260, 5)));
+    ASSERT_EQ(currentPage().chunks.size(), 2u);
+
+    for (const auto& [zoom, offX, offY] : {std::tuple{100, 0, 0}, {150, -40, 25}, {35, 60, 10}}) {
+        SCOPED_TRACE(zoom);
+        currentPage().zoom = zoom;
+        currentPage().offX = offX;
+        currentPage().offY = offY;
+        const sf::Image batched = render([](sf::RenderTarget& target) {
+            drawChunks(1, 1, target);
+            drawChunks(0, 0, target);
+        });
+        const sf::Image oneByOne = render([](sf::RenderTarget& target) { drawShownPageOneByOne(target); });
+        expectSameInk(batched, oneByOne);
+    }
+    EXPECT_TRUE(lineBatchUsesShader()) << "the shader is not available: the triangle fallback was tested";
+}
+
+TEST(InkDrawing, FrozenChunksAreCulledByTheirSampledSegments) {
+    resetCanvas();
+    // Segment 0 lies off screen; segment 1, not sampled, would show.
+    std::vector<Segment> stroke = {line(-500, -500, -450, -450, 7), line(100, 100, 200, 100, 7)};
+    appendStroke(std::vector<Segment>(1, line(0, 0, 0, 0, 1)));
+    app.pages[0].chunks.push_back(std::make_shared<Chunk>(Chunk{stroke}));
+    const sf::Image frozen = render([](sf::RenderTarget& target) { drawChunks(1, 5, target); });
+    EXPECT_EQ(countColour(frozen, sf::Color::White), 0);
+
+    // The active chunk is always drawn.
+    currentPage().chunks[0] = std::make_shared<Chunk>(Chunk{stroke});
+    const sf::Image active = render([](sf::RenderTarget& target) { drawChunks(0, 0, target); });
+    EXPECT_EQ(pixelAt(active, 150, 100), sf::Color::White);
+}
+
+TEST(InkDrawing, WhiteInkIsBlackOnTheWhiteBoard) {
+    resetCanvas();
+    app.settings.whiteBoard = true;
+    EXPECT_EQ(inkColor(255, 255, 255), sf::Color(0, 0, 0, 255));
+    EXPECT_EQ(inkColor(255, 255, 254), sf::Color(255, 255, 254, 255));
+    appendStroke({line(50, 50, 300, 50, 9), line(50, 150, 300, 150, 9, sf::Color(255, 0, 0))});
+    const sf::Image image = render([](sf::RenderTarget& target) { drawChunks(0, 0, target); });
+    EXPECT_EQ(pixelAt(image, 150, 50), sf::Color(0, 0, 0, 255));
+    EXPECT_EQ(pixelAt(image, 150, 150), sf::Color(255, 0, 0, 255));
+    app.settings.whiteBoard = false;
+    EXPECT_EQ(inkColor(255, 255, 255), sf::Color(255, 255, 255, 255));
+}
+
+TEST(InkDrawing, AFanIsOneFilledShapeFromItsCentre) {
+    resetCanvas();
+    std::vector<Segment> fan;
+    for (auto [x, y] : {std::pair{300, 100}, {300, 200}, {200, 250}}) {
+        Segment segment = line(100, 100, x, y, 2, sf::Color(0, 255, 0));
+        segment.fanX = 100;
+        segment.fanY = 100;
+        fan.push_back(segment);
+    }
+    appendStroke(fan);
+    const sf::Image image = render([](sf::RenderTarget& target) { drawChunks(0, 0, target); });
+    EXPECT_EQ(pixelAt(image, 230, 170), sf::Color(0, 255, 0, 255));
+    EXPECT_EQ(pixelAt(image, 120, 200), background);
+}
+
+TEST(CanvasFrame, FrozenChunksAreCapturedOnceThePenHasSettled) {
+    resetCanvas();
+    sf::RenderWindow window;
+    createWindow(window, videoMode(targetWidth, targetHeight), "canvas", sf::Style::None,
+                 sf::ContextSettings());
+    ASSERT_TRUE(window.isOpen());
+    appendStroke(std::vector<Segment>(999, line(50, 150, 350, 150, 9)));
+    appendStroke({line(200, 20, 200, 280, 9, sf::Color(255, 0, 0))});
+    ASSERT_TRUE(app.boardChanged);
+
+    auto frame = [&] {
+        window.clear(boardBackground());
+        canvasFrame(window);
+        const sf::Image image = captureImage(window);
+        window.display();
+        return image;
+    };
+    // While the pen settles the frozen chunk is drawn through the walk and not yet captured.
+    app.settleFrames = 5;
+    frame();
+    EXPECT_TRUE(app.boardChanged);
+    app.settleFrames = 1;
+    const sf::Image drawn = frame();
+    EXPECT_FALSE(app.boardChanged);
+    ASSERT_TRUE(app.boardCache.has_value());
+    const sf::Image cached = frame();
+    EXPECT_EQ(pixelAt(cached, 100, 150), sf::Color::White);
+    EXPECT_EQ(pixelAt(cached, 200, 60), sf::Color(255, 0, 0, 255));
+    for (unsigned x = 0; x < targetWidth; x += 7)
+        EXPECT_EQ(pixelAt(cached, x, 150), pixelAt(drawn, x, 150)) << x;
+
+    // A page change shows the new page's own (empty) board and captures it again.
+    app.pageFlash = 0;
+    nextPage();
+    EXPECT_TRUE(app.boardChanged);
+    app.pageFlash = 0;
+    frame();
+    const sf::Image empty = frame();
+    EXPECT_EQ(pixelAt(empty, 100, 150), background);
+}
+
+TEST(CanvasFrame, PageFlashFadesInThirteenFrames) {
+    resetCanvas();
+    sf::RenderWindow window;
+    createWindow(window, videoMode(targetWidth, targetHeight), "canvas", sf::Style::None,
+                 sf::ContextSettings());
+    app.settleFrames = 15; // no capture: only the flash is under test
+    appendStroke({line(50, 150, 350, 150, 30)});
+    app.pageFlash = 255;
+    std::vector<std::int32_t> alphas;
+    window.clear(boardBackground());
+    canvasFrame(window);
+    // At full alpha the flash hides the ink under the board colour.
+    EXPECT_EQ(pixelAt(captureImage(window), 200, 150), background);
+    alphas.push_back(app.pageFlash);
+    while (app.pageFlash > 0 && alphas.size() < 20) {
+        canvasFrame(window);
+        alphas.push_back(app.pageFlash);
+    }
+    EXPECT_EQ(alphas.size(), 13u);
+    EXPECT_EQ(alphas.front(), 235);
+    EXPECT_EQ(alphas.back(), 0);
+}
