@@ -1,0 +1,197 @@
+// canvas_pen_test.cpp: the pen's sampling into the live stroke, the tap segment, the soft pen's
+// growth, the white board's ink and the widths a finished stroke gets.
+#include "board/canvas/canvas_frame.hpp"
+#include "board/canvas/canvas_model.hpp"
+#include "board/canvas/pen.hpp"
+#include "board/shell/app_state.hpp"
+#include "kit/kit_state.hpp"
+#include "kit/sfml_compat.hpp"
+
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+void resetPen() {
+    app.pages = {Page{}};
+    app.currentPage = 0;
+    app.liveStroke.clear();
+    app.settings = UserSettings{};
+    app.screenScale = 1.0f;
+    app.screenWidth = 400;
+    app.screenHeight = 300;
+    app.penKind = 0;
+    app.penWidth = 7;
+    app.penColor = sf::Color(255, 255, 255, 255);
+    app.leafPenFill = false;
+    app.lastSample = {-1.0f, -1.0f};
+    app.strokeStart = {-1.0f, -1.0f};
+    app.penStrokeStarting = true;
+    app.settleFrames = 0;
+    kitState.input = InputRecord{};
+    app.touchCount = 0;
+}
+
+struct Line {
+    std::int32_t x0, y0, x1, y1;
+    bool operator==(const Line&) const = default;
+};
+
+std::vector<Line> liveLines() {
+    std::vector<Line> lines;
+    for (const Segment& s : app.liveStroke)
+        lines.push_back({s.x0, s.y0, s.x1, s.y1});
+    return lines;
+}
+
+} // namespace
+
+TEST(PenSampling, ATapIsAShortSegmentAtFullWidth) {
+    resetPen();
+    samplePen({100, 80});
+    EXPECT_EQ(liveLines(), (std::vector<Line>{{100, 80, 102, 82}}));
+    EXPECT_EQ(app.liveStroke[0].width, 4.0f); // the soft pen starts at 2 * 7 / 3
+    EXPECT_EQ(app.settleFrames, 15);
+    EXPECT_FALSE(app.penStrokeStarting);
+    // Held for more frames, the tap goes back to the press point once and then rests.
+    samplePen({100, 80});
+    samplePen({100, 80});
+    EXPECT_EQ(liveLines(), (std::vector<Line>{{100, 80, 102, 82}, {102, 82, 100, 80}}));
+
+    finishStroke();
+    EXPECT_TRUE(app.liveStroke.empty());
+    const std::vector<Segment>& page = chunkAt(currentPage(), 0).segments;
+    ASSERT_EQ(page.size(), 2u);
+    EXPECT_EQ(page[0].width, 7.0f);
+    EXPECT_EQ(page[1].width, 7.0f);
+    EXPECT_EQ(page[0].red, 255);
+    EXPECT_EQ(page[0].fanX, -100.0f);
+}
+
+TEST(PenSampling, EachNewPositionContinuesFromThePreviousOne) {
+    resetPen();
+    samplePen({10, 10});
+    samplePen({40, 12});
+    samplePen({40, 12});
+    samplePen({70, 50});
+    // The first segment's end, moved by (2, 2), is where the second one starts.
+    EXPECT_EQ(liveLines(), (std::vector<Line>{{10, 10, 12, 12}, {12, 12, 40, 12}, {40, 12, 70, 50}}));
+
+    // A release starts a new chain in the same live stroke, from the next point.
+    releasePen();
+    EXPECT_TRUE(app.penStrokeStarting);
+    EXPECT_EQ(app.lastSample, sf::Vector2f(-100.0f, -100.0f));
+    EXPECT_EQ(app.settleFrames, 14);
+    samplePen({200, 200});
+    EXPECT_EQ(app.liveStroke.size(), 3u);
+    samplePen({230, 200});
+    EXPECT_EQ(liveLines().back(), (Line{200, 200, 230, 200}));
+}
+
+TEST(PenSampling, PointsGoThroughTheOffsetAndZoomIntoBoardCoordinates) {
+    resetPen();
+    currentPage().offX = 100;
+    currentPage().offY = -21;
+    currentPage().zoom = 200;
+    samplePen({301, 30});
+    samplePen({151, 0});
+    // (301 - 100) / 2 = 100 truncated, (30 + 21) / 2 = 25; the tap's end (303, 32) gives 101, 26.
+    EXPECT_EQ(liveLines(), (std::vector<Line>{{100, 25, 101, 26}, {101, 26, 25, 10}}));
+}
+
+TEST(PenSampling, TheFilledLeafPenFansOutFromTheStrokeStart) {
+    resetPen();
+    app.penKind = 2;
+    app.leafPenFill = true;
+    samplePen({50, 60});
+    samplePen({90, 60});
+    samplePen({90, 100});
+    ASSERT_EQ(app.liveStroke.size(), 3u);
+    for (const Segment& segment : app.liveStroke) {
+        EXPECT_EQ(segment.fanX, 50.0f);
+        EXPECT_EQ(segment.fanY, 60.0f);
+        EXPECT_EQ(segment.x0, 50);
+        EXPECT_EQ(segment.width, 7.0f);
+    }
+    EXPECT_EQ(liveLines().back(), (Line{50, 60, 90, 100}));
+}
+
+TEST(PenSampling, WhiteInkIsStoredBlackOnTheWhiteBoard) {
+    resetPen();
+    app.settings.whiteBoard = true;
+    samplePen({10, 10});
+    EXPECT_EQ(app.liveStroke.back().red + app.liveStroke.back().green + app.liveStroke.back().blue, 0);
+    app.liveStroke.clear();
+    app.penColor = sf::Color(255, 255, 255, 128); // only opaque white turns black
+    samplePen({20, 10});
+    EXPECT_EQ(app.liveStroke.back().blue, 255);
+    app.liveStroke.clear();
+    app.settings.whiteBoard = false;
+    app.penColor = sf::Color(255, 255, 255, 255);
+    samplePen({30, 10});
+    EXPECT_EQ(app.liveStroke.back().green, 255);
+}
+
+TEST(SoftPen, GrowsToTheFullWidthWhileDownAndNotAfter) {
+    // From 4 by 7 / 20 a frame: 9 frames to the full 7, then it stays.
+    float width = 4.0f;
+    int frames = 0;
+    while (width < 7.0f && frames < 20) {
+        width = grownSoftPenWidth(width, 7.0f, 1.0f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 9);
+    EXPECT_EQ(width, 7.0f);
+    EXPECT_EQ(grownSoftPenWidth(7.0f, 7.0f, 1.0f), 7.0f);
+    // A width beyond full width x scale is cut back to the full width.
+    EXPECT_EQ(grownSoftPenWidth(20.0f, 10.5f, 1.5f), 10.5f);
+
+    resetPen();
+    samplePen({10, 10});
+    samplePen({60, 10});
+    sf::RenderTexture texture;
+    ASSERT_TRUE(createRenderTexture(texture, 400, 300));
+    kitState.input.leftHeld = true;
+    for (int i = 0; i < 3; ++i)
+        drawLiveStroke(texture);
+    EXPECT_FLOAT_EQ(app.liveStroke[0].width, 4.0f + 3 * 0.35f);
+    kitState.input.leftHeld = false;
+    drawLiveStroke(texture);
+    EXPECT_FLOAT_EQ(app.liveStroke[1].width, 4.0f + 3 * 0.35f);
+    // A stroke of more than two segments keeps the widths it had at release.
+    samplePen({60, 90});
+    finishStroke();
+    EXPECT_FLOAT_EQ(chunkAt(currentPage(), 0).segments[0].width, 5.05f);
+    EXPECT_FLOAT_EQ(chunkAt(currentPage(), 0).segments[2].width, 4.0f);
+}
+
+TEST(FinishStroke, ShortStrokesTakeThePenWidthForTheZoomOrPlainAtTheCapacity) {
+    resetPen();
+    currentPage().zoom = 200;
+    app.screenScale = 1.5f;
+    samplePen({10, 10});
+    finishStroke();
+    // (7 * 100 / 200) x 1.5, with the integer division first.
+    EXPECT_EQ(chunkAt(currentPage(), 0).segments.back().width, 4.5f);
+
+    editChunk(currentPage(), 0).segments.resize(998);
+    samplePen({30, 30});
+    samplePen({50, 30});
+    finishStroke();
+    // A stroke that starts a new chunk gets the plain pen width.
+    ASSERT_EQ(currentPage().chunks.size(), 2u);
+    EXPECT_EQ(chunkAt(currentPage(), 0).segments.back().width, 7.0f);
+}
+
+TEST(PointerDown, ButtonsCountWithFewerThanTwoContactsAndAnyContactCounts) {
+    resetPen();
+    EXPECT_FALSE(pointerDown());
+    kitState.input.rightPressed = true;
+    EXPECT_TRUE(pointerDown());
+    app.touchCount = 2;
+    kitState.input.rightPressed = false;
+    EXPECT_TRUE(pointerDown());
+    app.touchCount = 0;
+    kitState.input.leftHeld = true;
+    EXPECT_TRUE(pointerDown());
+}
