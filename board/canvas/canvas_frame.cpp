@@ -7,8 +7,11 @@
 #include "board/canvas/canvas_frame.hpp"
 
 #include "board/canvas/canvas_model.hpp"
+#include "board/canvas/line_correction.hpp"
+#include "board/canvas/move.hpp"
 #include "board/canvas/pen.hpp"
 #include "board/shell/app_state.hpp"
+#include "kit/input.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/line_batch.hpp"
 #include "kit/textures.hpp"
@@ -213,7 +216,7 @@ void drawChunks(std::size_t first, std::size_t last, sf::RenderTarget& target) {
 
 void canvasFrame(sf::RenderWindow& window) {
     app.touchCount = kitState.input.touchCount;
-    // Moving, the drift and the offset reset come here, before anything is drawn.
+    moveFrame(pointerPosition(window));
 
     kitState.style.lineCap = LineCap::Round;
     drawFrozenChunks(window);
@@ -222,6 +225,7 @@ void canvasFrame(sf::RenderWindow& window) {
         drawLiveStroke(window);
         if (!pointerDown()) finishStroke();
     }
-    // The eraser's cursor and lasso, then the fading correction lines, come here.
+    // The eraser's cursor and lasso come here.
+    drawFadeLines(window);
     drawPageFlash(window);
 }

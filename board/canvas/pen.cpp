@@ -3,6 +3,9 @@
 
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
+#include "board/canvas/line_correction.hpp"
+#include "board/canvas/move.hpp"
+#include "board/canvas/undo.hpp"
 #include "board/shell/app_state.hpp"
 #include "kit/input.hpp"
 #include "kit/line_batch.hpp"
@@ -85,7 +88,7 @@ float grownSoftPenWidth(float width, float fullWidth, float screenScale) {
     return width;
 }
 
-void samplePen(sf::Vector2i p) {
+void samplePen(sf::Vector2i p, sf::Vector2i targetSize) {
     app.optionsPanelOpen = false;
     const sf::Vector2f point(static_cast<float>(p.x), static_cast<float>(p.y));
     if (hasNoPoint(app.lastSample.x, app.lastSample.y)) app.lastSample = point;
@@ -94,7 +97,7 @@ void samplePen(sf::Vector2i p) {
     app.unsavedChanges = true;
     if (app.penStrokeStarting) {
         app.penStrokeStarting = false;
-        // The stroke's undo snapshot of the whole page is recorded here.
+        recordSnapshot(SnapshotKind::Pen);
     }
     if (point == app.lastSample && !app.liveStroke.empty()) return;
 
@@ -105,7 +108,7 @@ void samplePen(sf::Vector2i p) {
         if (point.y == app.lastSample.y) p.y += 2;
     }
     app.liveStroke.push_back(penSegment(p, currentPage(), zoomFactor()));
-    // Writing near an edge of the window records an edge push here.
+    recordEdgePush(p, targetSize.x, targetSize.y);
     app.lastSample = sf::Vector2f(static_cast<float>(p.x), static_cast<float>(p.y));
 }
 
@@ -113,8 +116,11 @@ void releasePen() {
     app.lastSample = noSample;
     app.strokeStart = noSample;
     app.penStrokeStarting = true;
-    // Once the stroke has settled (settleFrames at 0), the recorded edge push starts here.
-    if (app.settleFrames > 0) app.settleFrames -= 1;
+    if (app.settleFrames > 0) {
+        app.settleFrames -= 1;
+    } else {
+        startEdgePush();
+    }
 }
 
 void penFrame(sf::RenderWindow& window) {
@@ -125,7 +131,8 @@ void penFrame(sf::RenderWindow& window) {
     const bool still = app.driftX == 0 && app.driftY == 0 && app.resetFrame > 60;
     if (!window.hasFocus() || !still || app.currentTool != penTool) return;
     if (pointerDown() && app.touchCount < 2 && !app.pointerOverUi) {
-        samplePen(pointerPosition(window));
+        const sf::Vector2u size = window.getSize();
+        samplePen(pointerPosition(window), sf::Vector2i(static_cast<int>(size.x), static_cast<int>(size.y)));
     } else {
         releasePen();
     }
@@ -155,7 +162,7 @@ void drawLiveStroke(sf::RenderTarget& target) {
 }
 
 void finishStroke() {
-    // Long, nearly straight strokes of the soft and hard pens are straightened here.
+    if (app.penKind != leafPen && app.liveStroke.size() > 1) correctLine();
     const std::size_t count = app.liveStroke.size();
     const std::size_t held = chunkAt(currentPage(), 0).segments.size();
     if (count >= 1 && count <= 2) {

@@ -18,8 +18,8 @@
 inline constexpr std::int32_t settleFrameCount = 15;
 
 void penFrame(sf::RenderWindow& window);
-// One frame of the pen down at p (window pixels).
-void samplePen(sf::Vector2i p);
+// One frame of the pen down at p (window pixels) on a target of `targetSize`.
+void samplePen(sf::Vector2i p, sf::Vector2i targetSize);
 // One frame of the pen up: the next sample starts a new chain of segments.
 void releasePen();
 

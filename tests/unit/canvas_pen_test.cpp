@@ -16,6 +16,7 @@ void resetPen() {
     app.pages = {Page{}};
     app.currentPage = 0;
     app.liveStroke.clear();
+    app.undoHistory.clear();
     app.settings = UserSettings{};
     app.screenScale = 1.0f;
     app.screenWidth = 400;
@@ -31,6 +32,9 @@ void resetPen() {
     kitState.input = InputRecord{};
     app.touchCount = 0;
 }
+
+// The window the pen samples on.
+const sf::Vector2i screen(1920, 1080);
 
 struct Line {
     std::int32_t x0, y0, x1, y1;
@@ -48,15 +52,18 @@ std::vector<Line> liveLines() {
 
 TEST(PenSampling, ATapIsAShortSegmentAtFullWidth) {
     resetPen();
-    samplePen({100, 80});
+    samplePen({100, 80}, screen);
     EXPECT_EQ(liveLines(), (std::vector<Line>{{100, 80, 102, 82}}));
     EXPECT_EQ(app.liveStroke[0].width, 4.0f); // the soft pen starts at 2 * 7 / 3
     EXPECT_EQ(app.settleFrames, 15);
     EXPECT_FALSE(app.penStrokeStarting);
+    EXPECT_EQ(app.undoHistory.size(), 1u); // the stroke's snapshot, taken before its first segment
+    EXPECT_EQ(app.undoHistory.back().chunks[0]->segments.size(), 0u);
     // Held for more frames, the tap goes back to the press point once and then rests.
-    samplePen({100, 80});
-    samplePen({100, 80});
+    samplePen({100, 80}, screen);
+    samplePen({100, 80}, screen);
     EXPECT_EQ(liveLines(), (std::vector<Line>{{100, 80, 102, 82}, {102, 82, 100, 80}}));
+    EXPECT_EQ(app.undoHistory.size(), 1u);
 
     finishStroke();
     EXPECT_TRUE(app.liveStroke.empty());
@@ -70,10 +77,10 @@ TEST(PenSampling, ATapIsAShortSegmentAtFullWidth) {
 
 TEST(PenSampling, EachNewPositionContinuesFromThePreviousOne) {
     resetPen();
-    samplePen({10, 10});
-    samplePen({40, 12});
-    samplePen({40, 12});
-    samplePen({70, 50});
+    samplePen({10, 10}, screen);
+    samplePen({40, 12}, screen);
+    samplePen({40, 12}, screen);
+    samplePen({70, 50}, screen);
     // The first segment's end, moved by (2, 2), is where the second one starts.
     EXPECT_EQ(liveLines(), (std::vector<Line>{{10, 10, 12, 12}, {12, 12, 40, 12}, {40, 12, 70, 50}}));
 
@@ -82,9 +89,9 @@ TEST(PenSampling, EachNewPositionContinuesFromThePreviousOne) {
     EXPECT_TRUE(app.penStrokeStarting);
     EXPECT_EQ(app.lastSample, sf::Vector2f(-100.0f, -100.0f));
     EXPECT_EQ(app.settleFrames, 14);
-    samplePen({200, 200});
+    samplePen({200, 200}, screen);
     EXPECT_EQ(app.liveStroke.size(), 3u);
-    samplePen({230, 200});
+    samplePen({230, 200}, screen);
     EXPECT_EQ(liveLines().back(), (Line{200, 200, 230, 200}));
 }
 
@@ -93,8 +100,8 @@ TEST(PenSampling, PointsGoThroughTheOffsetAndZoomIntoBoardCoordinates) {
     currentPage().offX = 100;
     currentPage().offY = -21;
     currentPage().zoom = 200;
-    samplePen({301, 30});
-    samplePen({151, 0});
+    samplePen({301, 30}, screen);
+    samplePen({151, 0}, screen);
     // (301 - 100) / 2 = 100 truncated, (30 + 21) / 2 = 25; the tap's end (303, 32) gives 101, 26.
     EXPECT_EQ(liveLines(), (std::vector<Line>{{100, 25, 101, 26}, {101, 26, 25, 10}}));
 }
@@ -103,9 +110,9 @@ TEST(PenSampling, TheFilledLeafPenFansOutFromTheStrokeStart) {
     resetPen();
     app.penKind = 2;
     app.leafPenFill = true;
-    samplePen({50, 60});
-    samplePen({90, 60});
-    samplePen({90, 100});
+    samplePen({50, 60}, screen);
+    samplePen({90, 60}, screen);
+    samplePen({90, 100}, screen);
     ASSERT_EQ(app.liveStroke.size(), 3u);
     for (const Segment& segment : app.liveStroke) {
         EXPECT_EQ(segment.fanX, 50.0f);
@@ -119,16 +126,16 @@ TEST(PenSampling, TheFilledLeafPenFansOutFromTheStrokeStart) {
 TEST(PenSampling, WhiteInkIsStoredBlackOnTheWhiteBoard) {
     resetPen();
     app.settings.whiteBoard = true;
-    samplePen({10, 10});
+    samplePen({10, 10}, screen);
     EXPECT_EQ(app.liveStroke.back().red + app.liveStroke.back().green + app.liveStroke.back().blue, 0);
     app.liveStroke.clear();
     app.penColor = sf::Color(255, 255, 255, 128); // only opaque white turns black
-    samplePen({20, 10});
+    samplePen({20, 10}, screen);
     EXPECT_EQ(app.liveStroke.back().blue, 255);
     app.liveStroke.clear();
     app.settings.whiteBoard = false;
     app.penColor = sf::Color(255, 255, 255, 255);
-    samplePen({30, 10});
+    samplePen({30, 10}, screen);
     EXPECT_EQ(app.liveStroke.back().green, 255);
 }
 
@@ -147,8 +154,8 @@ TEST(SoftPen, GrowsToTheFullWidthWhileDownAndNotAfter) {
     EXPECT_EQ(grownSoftPenWidth(20.0f, 10.5f, 1.5f), 10.5f);
 
     resetPen();
-    samplePen({10, 10});
-    samplePen({60, 10});
+    samplePen({10, 10}, screen);
+    samplePen({60, 10}, screen);
     sf::RenderTexture texture;
     ASSERT_TRUE(createRenderTexture(texture, 400, 300));
     kitState.input.leftHeld = true;
@@ -159,7 +166,7 @@ TEST(SoftPen, GrowsToTheFullWidthWhileDownAndNotAfter) {
     drawLiveStroke(texture);
     EXPECT_FLOAT_EQ(app.liveStroke[1].width, 4.0f + 3 * 0.35f);
     // A stroke of more than two segments keeps the widths it had at release.
-    samplePen({60, 90});
+    samplePen({60, 90}, screen);
     finishStroke();
     EXPECT_FLOAT_EQ(chunkAt(currentPage(), 0).segments[0].width, 5.05f);
     EXPECT_FLOAT_EQ(chunkAt(currentPage(), 0).segments[2].width, 4.0f);
@@ -169,14 +176,14 @@ TEST(FinishStroke, ShortStrokesTakeThePenWidthForTheZoomOrPlainAtTheCapacity) {
     resetPen();
     currentPage().zoom = 200;
     app.screenScale = 1.5f;
-    samplePen({10, 10});
+    samplePen({10, 10}, screen);
     finishStroke();
     // (7 * 100 / 200) x 1.5, with the integer division first.
     EXPECT_EQ(chunkAt(currentPage(), 0).segments.back().width, 4.5f);
 
     editChunk(currentPage(), 0).segments.resize(998);
-    samplePen({30, 30});
-    samplePen({50, 30});
+    samplePen({30, 30}, screen);
+    samplePen({50, 30}, screen);
     finishStroke();
     // A stroke that starts a new chunk gets the plain pen width.
     ASSERT_EQ(currentPage().chunks.size(), 2u);
