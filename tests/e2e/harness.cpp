@@ -328,14 +328,17 @@ void movePointer(const Desktop& desktop, int x, int y) {
     XFlush(desktop.display);
 }
 
+void setLeftButton(const Desktop& desktop, bool down) {
+    XTestFakeButtonEvent(desktop.display, 1, down ? True : False, CurrentTime);
+    XFlush(desktop.display);
+}
+
 void click(const Desktop& desktop, int x, int y) {
     movePointer(desktop, x, y);
     pause(50ms);
-    XTestFakeButtonEvent(desktop.display, 1, True, CurrentTime);
-    XFlush(desktop.display);
+    setLeftButton(desktop, true);
     pause(80ms);
-    XTestFakeButtonEvent(desktop.display, 1, False, CurrentTime);
-    XFlush(desktop.display);
+    setLeftButton(desktop, false);
 }
 
 void pressKeys(const Desktop& desktop, const std::vector<std::string>& keysyms,

@@ -80,6 +80,8 @@ void saveScreenshot(const Desktop& desktop, const std::filesystem::path& file);
 void keepScreenshot(const Desktop& desktop, const std::string& name);
 
 void movePointer(const Desktop& desktop, int x, int y);
+// Presses (true) or releases the left button where the pointer is.
+void setLeftButton(const Desktop& desktop, bool down);
 void click(const Desktop& desktop, int x, int y);
 // Presses the named keys (X keysym names such as "Control_L", "F10") together, then lets go.
 void pressKeys(const Desktop& desktop, const std::vector<std::string>& keysyms,

@@ -1,0 +1,168 @@
+// canvas_e2e_test.cpp: writing on the board with the mouse in a real X server: a stroke shows
+// along its path in the pen colour, a tap leaves a dot, the white board writes white ink black,
+// and the stroke that fills the first chunk brings the new-chunk notice while all ink stays.
+#include "tests/e2e/harness.hpp"
+
+#include "board/shell/settings_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+const Rgb darkBoard{30, 30, 30};
+const Rgb lightBoard{230, 230, 230};
+const Rgb white{255, 255, 255};
+const Rgb black{0, 0, 0};
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+struct CanvasTest : testing::Test {
+    Desktop desktop;
+
+    void SetUp() override { ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder"; }
+    void TearDown() override { closeDesktop(desktop); }
+
+    // Starts the board and waits for the main loop's 61st frame, when the clock shows.
+    pid_t startBoard(const UserSettings& settings) {
+        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(settings);
+        const pid_t pid = startProgram(desktop, "TivSlate");
+        EXPECT_NE(pid, 0);
+        EXPECT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
+                        return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
+                    }).has_value());
+        EXPECT_TRUE(waitUntil([&] {
+            const Rgb clock = settings.whiteBoard ? Rgb{96, 120, 153} : Rgb{160, 200, 255};
+            return countPixels(desktop, 1760, 15, 130, 50, clock, 20) > 20;
+        }));
+        return pid;
+    }
+
+    bool inkAt(Point p, Rgb ink) { return countPixels(desktop, p.x - 1, p.y - 1, 3, 3, ink, 10) >= 5; }
+
+    // Presses at the first point, moves through the others in steps of about `step` pixels,
+    // and releases at the last. On every point of the path the pointer rests until the ink
+    // shows there, so the pen has sampled each corner, however slowly the board draws, and
+    // its straight segments between samples stay on the path.
+    void drawStroke(const std::vector<Point>& path, Rgb ink, int step = 12) {
+        movePointer(desktop, path.front().x, path.front().y);
+        pause(50ms);
+        setLeftButton(desktop, true);
+        EXPECT_TRUE(waitUntil([&] { return inkAt(path.front(), ink); }, 5s));
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            const Point a = path[i - 1];
+            const Point b = path[i];
+            const int steps = std::max(1, std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) / step);
+            for (int k = 1; k <= steps; ++k) {
+                movePointer(desktop, a.x + (b.x - a.x) * k / steps, a.y + (b.y - a.y) * k / steps);
+                pause(10ms);
+            }
+            EXPECT_TRUE(waitUntil([&] { return inkAt(b, ink); }, 5s));
+        }
+        setLeftButton(desktop, false);
+    }
+
+    // Points every 20 pixels along the straight pieces of the path.
+    static std::vector<Point> along(const std::vector<Point>& path) {
+        std::vector<Point> points;
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            const Point a = path[i - 1];
+            const Point b = path[i];
+            const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) / 20;
+            for (int k = 0; k <= steps; ++k)
+                points.push_back({a.x + (b.x - a.x) * k / steps, a.y + (b.y - a.y) * k / steps});
+        }
+        return points;
+    }
+
+    // The points of the path without ink around them, as "x,y " for the failure message.
+    std::string missingInk(const std::vector<Point>& path, Rgb ink) {
+        std::string missing;
+        for (const Point p : along(path))
+            if (!inkAt(p, ink)) missing += std::to_string(p.x) + "," + std::to_string(p.y) + " ";
+        return missing;
+    }
+    bool inkAlong(const std::vector<Point>& path, Rgb ink) { return missingInk(path, ink).empty(); }
+
+    // The left edge of the notification bar on a row that only the bar crosses: near 1756
+    // at rest, near 962 when fully open.
+    int barLeftEdge() { return 900 + countPixels(desktop, 900, 61, 860, 1, darkBoard, 4); }
+};
+
+TEST_F(CanvasTest, AMouseStrokeShowsAlongItsPathInThePenColour) {
+    const pid_t pid = startBoard(UserSettings{});
+    const std::vector<Point> path = {{600, 400}, {1200, 400}, {1200, 700}, {800, 650}};
+    drawStroke(path, white);
+    ASSERT_TRUE(waitUntil([&] { return inkAlong(path, white); }, 5s));
+    keepScreenshot(desktop, "canvas-stroke");
+    // Only along the path: a little beside it the board is untouched.
+    EXPECT_EQ(pixelAt(desktop, 900, 430), darkBoard);
+    EXPECT_EQ(pixelAt(desktop, 1230, 550), darkBoard);
+    EXPECT_EQ(pixelAt(desktop, 1000, 500), darkBoard);
+    // The ink stays after the stroke has settled.
+    pause(1s);
+    EXPECT_TRUE(inkAlong(path, white));
+    EXPECT_TRUE(isRunning(pid));
+}
+
+TEST_F(CanvasTest, ATapLeavesADot) {
+    startBoard(UserSettings{});
+    click(desktop, 400, 800);
+    // The pen's full width, 7 pixels, around the press point and two pixels on.
+    ASSERT_TRUE(waitUntil([&] { return pixelAt(desktop, 401, 801) == white; }, 5s));
+    pause(500ms);
+    const int dot = countPixels(desktop, 380, 780, 40, 40, white, 40);
+    EXPECT_GT(dot, 30);
+    EXPECT_LT(dot, 120);
+    EXPECT_EQ(pixelAt(desktop, 412, 801), darkBoard);
+    keepScreenshot(desktop, "canvas-tap");
+}
+
+TEST_F(CanvasTest, TheWhiteBoardWritesWhiteInkBlack) {
+    UserSettings settings;
+    settings.whiteBoard = true;
+    startBoard(settings);
+    const std::vector<Point> path = {{500, 500}, {900, 600}, {1300, 450}};
+    drawStroke(path, black);
+    ASSERT_TRUE(waitUntil([&] { return inkAlong(path, black); }, 5s));
+    EXPECT_EQ(pixelAt(desktop, 900, 540), lightBoard);
+    EXPECT_EQ(countPixels(desktop, 400, 400, 1000, 300, white, 10), 0);
+    keepScreenshot(desktop, "canvas-white-board");
+}
+
+TEST_F(CanvasTest, AThousandSegmentsBringTheNoticeAndTheInkStays) {
+    const pid_t pid = startBoard(UserSettings{});
+    ASSERT_GE(barLeftEdge(), 1750) << "a notification is already showing";
+    // Zigzag strokes, one below the other, until the stroke that does not fit into the
+    // active chunk opens the notice.
+    std::vector<std::vector<Point>> strokes;
+    bool noticeShown = false;
+    for (int row = 0; row < 30 && !noticeShown; ++row) {
+        const int y = 250 + (row % 15) * 45;
+        std::vector<Point> path;
+        for (int x = 300; x <= 1500; x += 100)
+            path.push_back({x, (x / 100) % 2 == 0 ? y : y + 30});
+        drawStroke(path, white, 6);
+        strokes.push_back(path);
+        noticeShown = waitUntil([&] { return barLeftEdge() < 1600; }, 1s);
+    }
+    ASSERT_TRUE(noticeShown) << "no notice after " << strokes.size() << " strokes";
+    ASSERT_GE(strokes.size(), 3u);
+    keepScreenshot(desktop, "canvas-new-chunk-notice");
+
+    // The frozen strokes and the one in the new chunk all stay, also once the board has
+    // taken its picture of the frozen chunk.
+    for (const auto& path : strokes)
+        EXPECT_EQ(missingInk(path, white), "");
+    pause(2s);
+    for (const auto& path : strokes)
+        EXPECT_EQ(missingInk(path, white), "");
+    keepScreenshot(desktop, "canvas-after-notice");
+    EXPECT_TRUE(isRunning(pid));
+}
+
+} // namespace
