@@ -8,6 +8,7 @@
 #include "board/canvas/undo.hpp"
 #include "board/shell/app_state.hpp"
 #include "kit/input.hpp"
+#include "kit/kit_state.hpp"
 #include "kit/line_batch.hpp"
 
 #include <SFML/Graphics/ConvexShape.hpp>
@@ -129,7 +130,7 @@ void penFrame(sf::RenderWindow& window) {
         return;
     }
     const bool still = app.driftX == 0 && app.driftY == 0 && app.resetFrame > 60;
-    if (!window.hasFocus() || !still || app.currentTool != penTool) return;
+    if (!kitState.desktop.windowFocused || !still || app.currentTool != penTool) return;
     if (pointerDown() && app.touchCount < 2 && !app.pointerOverUi) {
         const sf::Vector2u size = window.getSize();
         samplePen(pointerPosition(window), sf::Vector2i(static_cast<int>(size.x), static_cast<int>(size.y)));
