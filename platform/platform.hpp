@@ -2,16 +2,20 @@
 //
 // Window lookup by title, show and bring to front, the taskbar, keeping a window on top, its
 // frame and its input method, the asynchronous key and button state, the frame's input and touch
-// messages, the screen size, event sounds, the local time and sleeping. One implementation per
-// system (x11.cpp, win32.cpp); nothing above this layer includes a system header. The calls never
-// throw, and a window that vanished in the meantime is no error.
+// messages, the screen size, event sounds, the local time and sleeping; program starts, sound
+// files and zip archives. One implementation per system (x11.cpp with posix_process.cpp and
+// canberra_sound.cpp, win32.cpp; zip_archive.cpp serves every system); nothing above this layer
+// includes a system header. The calls never throw, and a window that vanished in the meantime is
+// no error.
 //
-// Threads: sleepMilliseconds, screenSize and playSystemSound may be called from any thread.
-// Every other call belongs to the user-interface thread, which also owns the windows; a worker
-// that needs to know about the desktop reads what that thread published (the focus flag).
+// Threads: sleepMilliseconds, screenSize, playSystemSound and the calls of the last section
+// (programs, sound files, archives, the process end) may be called from any thread. Every other
+// call belongs to the user-interface thread, which also owns the windows; a worker that needs
+// to know about the desktop reads what that thread published (the focus flag).
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -123,3 +127,23 @@ void detachInputMethod(NativeWindow window);
 // asynchronously, so the call returns at once; where no sound server answers nothing is heard.
 enum class SystemSound { Default, Exclamation, Hand };
 void playSystemSound(SystemSound sound);
+
+// -------------------------------------------------------------------------------------------------
+// Programs, sound files and archives. These may run on any thread.
+
+// Starts a program of the installation: the file of that name (without ".exe") in the working
+// directory, with no arguments, detached from this process, in the same working directory.
+// Never through a shell. False when it could not be started.
+bool startInstalledProgram(std::string_view name);
+
+// Plays a sound file to its end, blocking the calling thread, so callers run it on a thread of
+// its own. False (at once) when there is no sound output or the file does not play.
+bool playSoundFile(const std::string& path);
+
+// Extracts every entry of a zip archive into the folder, replacing files of the same name; each
+// file is written under a temporary name first and then renamed over the old one, so a program
+// that is running keeps its old file and nothing is left half written. Before anything is
+// written, every entry name is checked: one that is absolute or climbs out with ".." refuses the
+// whole archive. False when the archive cannot be read, an entry is refused or a file cannot be
+// written (files written before that stay).
+bool extractZipArchive(const std::string& archivePath, const std::string& folder);

@@ -1,0 +1,92 @@
+// platform_programs_test.cpp: the platform layer's program starts, sound files and zip
+// extraction: programs start from the working directory without a shell, archives replace
+// files and keep programs executable, and hostile entry names write nothing anywhere.
+#include "platform/platform.hpp"
+
+#include "tests/support/files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool waitForFile(const fs::path& path) {
+    for (int i = 0; i < 200 && !fs::exists(path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return fs::exists(path);
+}
+
+} // namespace
+
+TEST(StartInstalledProgram, RunsTheProgramOfTheWorkingDirectoryWithoutArguments) {
+    ScratchFolder folder("start-program");
+    // The program records its arguments and working directory; a shell would have expanded $0.
+    writeFile(folder.path / "Probe", "#!/bin/sh\necho \"$# $(pwd)\" > ran.tmp && mv ran.tmp ran\n");
+    fs::permissions(folder.path / "Probe", fs::perms::owner_all);
+    const WorkingDirectory inFolder(folder.path);
+
+    EXPECT_TRUE(startInstalledProgram("Probe"));
+    ASSERT_TRUE(waitForFile(folder.path / "ran"));
+    EXPECT_EQ(readFile(folder.path / "ran"), "0 " + fs::canonical(folder.path).string() + "\n");
+
+    EXPECT_FALSE(startInstalledProgram("Missing"));
+    EXPECT_FALSE(startInstalledProgram(""));
+    // Only programs of the installation: no paths.
+    EXPECT_FALSE(startInstalledProgram("/bin/true"));
+    EXPECT_FALSE(startInstalledProgram("../Probe"));
+}
+
+TEST(PlaySoundFile, AMissingFileFailsAndAnExistingOneReturns) {
+    EXPECT_FALSE(playSoundFile("no-such-sound.wav"));
+    // Without a sound server the test machine fails at once; with one the chime plays to its end.
+    playSoundFile(TIVSLATE_STAGE_DIR "/Start.wav");
+}
+
+TEST(ExtractZipArchive, ReplacesFilesCreatesFoldersAndKeepsProgramsExecutable) {
+    ScratchFolder folder("zip-extract");
+    writeFile(folder.path / "install/Virodi.ToolBar.dll", "damaged");
+    writeFile(folder.path / "install/Keep.txt", "untouched");
+    ASSERT_TRUE(writeZipFile(folder.path / "Repair.zip", {{"Virodi.ToolBar.dll", "restored pack"},
+                                                          {"TivSlate", "program", 0755},
+                                                          {"Extensions/", ""},
+                                                          {"Extensions/Extension.ini", "list"},
+                                                          {"./sub\\deep.txt", "deep"}}));
+
+    EXPECT_TRUE(extractZipArchive((folder.path / "Repair.zip").string(), (folder.path / "install").string()));
+    const fs::path install = folder.path / "install";
+    EXPECT_EQ(readFile(install / "Virodi.ToolBar.dll"), "restored pack");
+    EXPECT_EQ(readFile(install / "Keep.txt"), "untouched");
+    EXPECT_EQ(readFile(install / "Extensions/Extension.ini"), "list");
+    EXPECT_EQ(readFile(install / "sub/deep.txt"), "deep");
+    EXPECT_NE(fs::status(install / "TivSlate").permissions() & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_EQ(fs::status(install / "Keep.txt").permissions() & fs::perms::owner_exec, fs::perms::none);
+    for (const auto& entry : fs::recursive_directory_iterator(install))
+        EXPECT_EQ(entry.path().string().find(".tivslate-part"), std::string::npos) << entry.path();
+}
+
+TEST(ExtractZipArchive, AHostileEntryNameRefusesTheWholeArchive) {
+    const char* hostile[] = {"../outside.txt", "sub/../../outside.txt", "..\\outside.txt", "/tmp/absolute",
+                             "\\absolute",     "C:/outside.txt",        "sub/..",          ".."};
+    for (const char* name : hostile) {
+        ScratchFolder folder("zip-hostile");
+        fs::create_directories(folder.path / "install/sub");
+        ASSERT_TRUE(writeZipFile(folder.path / "Repair.zip", {{"first.txt", "inside"}, {name, "escaped"}}));
+        EXPECT_FALSE(
+            extractZipArchive((folder.path / "Repair.zip").string(), (folder.path / "install").string()))
+            << name;
+        // Nothing at all was written, neither the harmless entry nor the hostile one.
+        EXPECT_FALSE(fs::exists(folder.path / "install/first.txt")) << name;
+        EXPECT_FALSE(fs::exists(folder.path / "outside.txt")) << name;
+    }
+}
+
+TEST(ExtractZipArchive, MissingOrBrokenArchivesFail) {
+    ScratchFolder folder("zip-broken");
+    EXPECT_FALSE(extractZipArchive((folder.path / "missing.zip").string(), folder.path.string()));
+    writeFile(folder.path / "not.zip", "PK this is no archive");
+    EXPECT_FALSE(extractZipArchive((folder.path / "not.zip").string(), folder.path.string()));
+}
