@@ -1,10 +1,58 @@
-// crash.hpp: the single entry for fatal errors of the board.
+// crash.hpp: the board's single entry for fatal errors, its crash screen and error log.
 //
-// Called by the main loop when a frame throws, and by start-up steps whose assets are missing.
-// It never returns: the error is written to standard error and the board ends with -1. The
-// crash screen, the error log and the start of the repair program join it with crash handling.
+// reportFatal is called by the main loop when a frame throws, by start-up steps whose assets
+// are missing and by the welcome screen; none of these calls returns. The crash screen turns
+// the board's window dark red, a worker writes "TivSlateError.log" while the screen counts up,
+// the counter "Wrongnum" limits the restarts in a row, and the repair program takes over.
+// The file rules and the screen's layout are plain functions, so tests call them directly.
 #pragma once
 
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+
+#include <ctime>
+#include <string>
 #include <string_view>
 
-[[noreturn]] void reportFatal(std::string_view moduleText, std::string_view detail);
+inline constexpr const char* errorLogFile = "TivSlateError.log";
+inline constexpr const char* crashCounterFile = "Wrongnum";
+inline constexpr const char* repairProgram = "TivSlateFix";
+// Crashes in a row (with no good start between them) after which the board stops restarting.
+inline constexpr int crashRestartLimit = 5;
+
+inline constexpr const char* fatalErrorCode = "0xc000053";
+inline constexpr const char* fatalErrorDescription = "TivSlate发生了严重的错误，在收集完数据后，将会重新启动";
+
+// The crash screen with the code "0xc000053"; module names what failed (a file name or
+// "TivSlate发生严重的意外问题"). The window may still be closed (a failure before it opened).
+[[noreturn]] void reportFatal(std::string_view module, sf::RenderWindow& window);
+// The crash screen; ends the process with -1 once the report is written and the repair
+// program started, or, after too many crashes in a row, when the user closes the window.
+[[noreturn]] void showCrashScreen(std::string_view module, std::string_view code,
+                                  std::string_view description, sf::RenderWindow& window);
+// The collecting worker's body: fixed waits, the error log, and the progress in app.crashProgress.
+void collectCrashReport(std::string module, std::string description);
+
+// The error log's three lines for a crash at the given local time.
+std::string formatErrorLog(std::string_view module, std::string_view description, const std::tm& localTime);
+// Replaces the log file with the report at the current local time; false when it cannot be written.
+bool writeErrorLog(const std::string& path, std::string_view module, std::string_view description);
+// Counts this crash in the counter file and gives the number of crashes before it (a missing or
+// unreadable file counts 0). The file goes up by one, up to the limit, where it stays.
+int countCrash(const std::string& path);
+
+// The crash screen's texts and where they go, for a window Wd pixels wide.
+struct CrashScreenLayout {
+    float x = 0;
+    float headerY = 0;
+    float descriptionY = 0;
+    float codeY = 0;
+    float finalY = 0;
+    unsigned headerSize = 0;
+    unsigned descriptionSize = 0;
+    unsigned codeSize = 0;
+};
+CrashScreenLayout crashScreenLayout(int windowWidth);
+// One frame of the crash screen after the clear; finalScreen adds the "no more restarts" line.
+void drawCrashScreen(std::string_view module, std::string_view code, std::string_view description,
+                     int progress, bool finalScreen, sf::RenderTarget& target);

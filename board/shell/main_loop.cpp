@@ -157,9 +157,12 @@ void runMainLoop(sf::RenderWindow& window) {
         try {
             runMainFrame(window);
         } catch (const std::exception& error) {
-            reportFatal(mainLoopCrashText, error.what());
+            // The crash screen and log speak to the user; the exception's own text is for developers.
+            std::fprintf(stderr, "TivSlate: a frame failed: %s\n", error.what());
+            reportFatal(mainLoopCrashText, window);
         } catch (...) {
-            reportFatal(mainLoopCrashText, "unknown exception");
+            std::fputs("TivSlate: a frame failed with an unknown exception\n", stderr);
+            reportFatal(mainLoopCrashText, window);
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "board/shell/startup.hpp"
 
 #include "board/shell/app_state.hpp"
+#include "board/shell/crash.hpp"
 #include "board/shell/initialisation.hpp"
 #include "board/shell/main_loop.hpp"
 #include "board/shell/splash.hpp"
@@ -102,6 +103,10 @@ int runBoard() {
         writeDefaultUserSettings();
     }
 
+    // A start that reaches the main loop is a good start: the crash counter begins again. It is
+    // cleared here rather than during the initialisation, so that a first start that fails in
+    // its welcome screen still counts towards the limit of restarts in a row.
+    std::remove(crashCounterFile);
     runMainLoop(window);
     shutDown(window);
     return 0;
