@@ -122,6 +122,8 @@ bool setWindowRoundCorners(NativeWindow window);
 // Detaches any input method from the window, so that key presses reach it as plain keys instead
 // of being composed into text.
 void detachInputMethod(NativeWindow window);
+// The colour of the title bar's text, likewise (the repair program).
+bool setWindowCaptionTextColor(NativeWindow window, FrameColor text);
 
 // The desktop's event sounds: the default beep, the exclamation, the critical stop. They play
 // asynchronously, so the call returns at once; where no sound server answers nothing is heard.
@@ -135,6 +137,10 @@ void playSystemSound(SystemSound sound);
 // directory, with no arguments, detached from this process, in the same working directory.
 // Never through a shell. False when it could not be started.
 bool startInstalledProgram(std::string_view name);
+
+// Ends the process at once with the code, after flushing the C streams. No static object is
+// destroyed, so worker threads that still run never see their state vanish under them.
+[[noreturn]] void endProcess(int exitCode);
 
 // Plays a sound file to its end, blocking the calling thread, so callers run it on a thread of
 // its own. False (at once) when there is no sound output or the file does not play.

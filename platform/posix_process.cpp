@@ -1,10 +1,12 @@
-// posix_process.cpp: starting the installation's programs on POSIX systems.
+// posix_process.cpp: starting the installation's programs and ending this one on POSIX systems.
 //
 // A program is spawned from the working directory with an argument list, never through a
 // shell, in a session of its own so that it outlives this process and its terminal. A small
 // detached thread reaps it, so a long-running board leaves no zombie behind.
 #include "platform/platform.hpp"
 
+#include <cstdio>
+#include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -34,4 +36,9 @@ bool startInstalledProgram(std::string_view name) {
         // Without the reaper the program still runs; it stays a zombie until this process ends.
     }
     return true;
+}
+
+void endProcess(int exitCode) {
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
 }

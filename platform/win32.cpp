@@ -2,9 +2,9 @@
 //
 // Each call is the Windows interface itself: user32 for windows, the taskbar, the key state and
 // touch, dwmapi for frame colours and backdrops, imm32 for the input method, winmm for the event
-// sounds, kernel32 for time. Texts arrive as UTF-8 and go to the wide ("W") calls converted to
-// UTF-16, since the narrow calls would read them in the system code page. A window handle travels
-// as a NativeWindow number.
+// sounds and sound files, kernel32 for time and program starts. Texts arrive as UTF-8 and go to
+// the wide ("W") calls converted to UTF-16, since the narrow calls would read them in the system
+// code page. A window handle travels as a NativeWindow number.
 #include "platform/platform.hpp"
 
 #ifndef NOMINMAX
@@ -16,6 +16,8 @@
 #include <imm.h>
 #include <mmsystem.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,6 +112,7 @@ namespace {
 // Attributes of Windows 11's DWM, named here since older SDK headers lack them.
 constexpr DWORD borderColorAttribute = 34;
 constexpr DWORD captionColorAttribute = 35;
+constexpr DWORD captionTextColorAttribute = 36;
 constexpr DWORD systemBackdropAttribute = 38;
 constexpr int transientWindowBackdrop = 3;
 
@@ -157,6 +160,17 @@ void detachInputMethod(NativeWindow window) {
     HWND handle = toHandle(window);
     if (HIMC context = ImmGetContext(handle); context != nullptr) ImmReleaseContext(handle, context);
     ImmAssociateContext(handle, nullptr);
+}
+
+bool setWindowCaptionTextColor(NativeWindow window, FrameColor text) {
+    if (!windowExists(window)) return false;
+    HWND handle = toHandle(window);
+    const COLORREF textColor = RGB(text.r, text.g, text.b);
+    if (FAILED(DwmSetWindowAttribute(handle, captionTextColorAttribute, &textColor, sizeof textColor))) return false;
+    // A caption recoloured while the window shows is repainted at once.
+    InvalidateRect(handle, nullptr, TRUE);
+    UpdateWindow(handle);
+    return true;
 }
 
 bool setWindowBackdrop(NativeWindow window) {
@@ -304,4 +318,37 @@ void playSystemSound(SystemSound sound) {
                         : sound == SystemSound::Hand      ? "SystemHand"
                                                           : "SystemDefault";
     PlaySoundA(alias, nullptr, SND_ALIAS | SND_ASYNC);
+}
+
+// -------------------------------------------------------------------------------------------------
+// Programs and sound files
+
+
+bool startInstalledProgram(std::string_view name) {
+    std::wstring program;
+    if (name.empty() || name.find_first_of("/\\:") != std::string_view::npos || !toWide(name, program))
+        return false;
+    program += L".exe";
+    // The program's own name is its whole command line: no arguments, and no shell between.
+    std::wstring commandLine = L"\"" + program + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW((L".\\" + program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       nullptr, &startup, &process) == FALSE)
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+void endProcess(int exitCode) {
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
+
+bool playSoundFile(const std::string& path) {
+    std::wstring wide;
+    if (!toWide(path, wide) || GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+    return PlaySoundW(wide.c_str(), nullptr, SND_FILENAME) != FALSE;
 }

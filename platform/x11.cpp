@@ -249,6 +249,9 @@ bool windowMinimised(NativeWindow window) {
 bool setWindowFrameColors(NativeWindow, FrameColor, FrameColor) {
     return false;
 }
+bool setWindowCaptionTextColor(NativeWindow, FrameColor) {
+    return false;
+}
 bool setWindowBackdrop(NativeWindow) {
     return false;
 }

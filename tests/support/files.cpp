@@ -41,7 +41,8 @@ WorkingDirectory::~WorkingDirectory() {
 
 bool writeZipFile(const std::filesystem::path& path, const std::vector<ZipEntry>& entries) {
     int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    const std::u8string name = path.u8string();
+    zip_t* archive = zip_open(reinterpret_cast<const char*>(name.c_str()), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (archive == nullptr) return false;
     for (const ZipEntry& entry : entries) {
         zip_source_t* source = zip_source_buffer(archive, entry.contents.data(), entry.contents.size(), 0);
