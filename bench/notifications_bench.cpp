@@ -39,7 +39,7 @@ void frames(benchmark::State& state, int kind) {
     for (auto _ : state) {
         texture.clear(sf::Color(30, 30, 30, 255));
         if (!clearOnly) drawNotifications(texture);
-        app.clocks.easeValue = (app.clocks.easeValue + 1) % 101;
+        app.clocks.ease.value = (app.clocks.ease.value + 1) % 101;
     }
     // Reading a pixel back waits until every queued frame has been rasterised.
     texture.display();

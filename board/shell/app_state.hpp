@@ -11,6 +11,7 @@
 #include "board/canvas/touch.hpp"
 #include "board/shell/notifications.hpp"
 #include "board/shell/settings_file.hpp"
+#include "kit/busy_line.hpp"
 #include "kit/textures.hpp"
 #include "platform/platform.hpp"
 
@@ -32,9 +33,8 @@ struct AnimationClocks {
     int pulseFast = 0;
     bool pulseFastFalling = false;
     int spinFast = 0;
-    int easeFrame = 0;
-    bool easeIn = true;
-    int easeValue = 0;
+    // The busy line's sweep, the same clock as the repair program's bar.
+    EaseClock ease;
 };
 
 // The settings file in the working directory.

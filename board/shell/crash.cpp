@@ -15,7 +15,6 @@
 #include "platform/platform.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <system_error>
 #include <thread>
@@ -39,11 +38,6 @@ bool replaceFile(const std::string& path, const std::string& contents) {
         }
     }
     return std::rename(temporary.c_str(), path.c_str()) == 0;
-}
-
-[[noreturn]] void endProcess(int code) {
-    std::fflush(nullptr);
-    std::_Exit(code);
 }
 
 // The board's window over the whole screen, one pixel below the top edge like the board itself.

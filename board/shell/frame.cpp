@@ -36,17 +36,7 @@ void advanceClocks(AnimationClocks& clocks) {
     pulse(clocks.pulseFast, clocks.pulseFastFalling, 20);
     spin(clocks.spinFast, 20, 20, clocks.pulseFastFalling);
 
-    // Cycles of 62 frames (61 updates and one turn-over frame), alternating ease-in and ease-out.
-    if (clocks.easeFrame > 60) {
-        clocks.easeFrame = 0;
-        clocks.easeIn = !clocks.easeIn;
-        return;
-    }
-    const double x = clocks.easeFrame / 60.0;
-    const double rest = 1.0 - x;
-    const double y = clocks.easeIn ? x * x : 1.0 - rest * rest * rest * rest;
-    clocks.easeValue = static_cast<int>(y * 100.0);
-    clocks.easeFrame += 1;
+    advanceEaseClock(clocks.ease);
 }
 
 void runFrame(int frameLimit, sf::RenderWindow& window) {

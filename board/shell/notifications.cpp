@@ -192,24 +192,8 @@ void fillTriangle(float cx, float cy, float side, float angle, sf::Color color, 
     target.draw(triangle, sf::RenderStates::Default);
 }
 
-BusySegment busyLineSegment(int x1, int x2, int easeValue) {
-    const int lo = std::min(x1, x2);
-    const int hi = std::max(x1, x2);
-    const int third = (hi - lo) / 3;
-    const int offset = (hi - lo + 2 * third) * easeValue / 100;
-    BusySegment segment;
-    segment.from = std::clamp(std::max(lo, std::min(hi, lo + offset - third)), lo, hi);
-    segment.to = std::clamp(std::min(hi, lo + offset), lo, hi);
-    return segment;
-}
-
 void drawBusyLine(int x1, int x2, int y, int width, sf::RenderTarget& target, sf::Color color) {
-    kitState.style.lineColor = color;
-    kitState.style.lineWidth = static_cast<float>(width);
-    const BusySegment segment = busyLineSegment(x1, x2, app.clocks.easeValue);
-    if (segment.to <= segment.from) return;
-    const auto fy = static_cast<float>(y);
-    drawLine(static_cast<float>(segment.from), fy, static_cast<float>(segment.to), fy, target);
+    drawBusyLineAt(x1, x2, y, width, color, app.clocks.ease.value, target);
 }
 
 // -------------------------------------------------------------------------------------------------

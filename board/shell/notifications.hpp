@@ -8,6 +8,8 @@
 // states of the launcher and the update screen.
 #pragma once
 
+#include "kit/busy_line.hpp"
+
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
 
@@ -106,11 +108,5 @@ void drawStatusIcon(float cx, float cy, int size, int lineWidth, int type, sf::R
 // (degrees, clockwise on screen). A side below 1 draws nothing.
 void fillTriangle(float cx, float cy, float side, float angle, sf::Color color, sf::RenderTarget& target);
 
-struct BusySegment {
-    int from = 0;
-    int to = 0;
-};
-// The piece of the busy line's track at the easing clock's value (0 to 100): a third of the
-// track that enters at the left end and leaves at the right.
-BusySegment busyLineSegment(int x1, int x2, int easeValue);
+// The busy line (kit/busy_line.hpp) at the board's easing clock.
 void drawBusyLine(int x1, int x2, int y, int width, sf::RenderTarget& target, sf::Color color);

@@ -48,15 +48,15 @@ TEST(AnimationClocks, EaseCyclesAlternateAndLastSixtyTwoFrames) {
     AnimationClocks clocks;
     for (int i = 0; i < 31; ++i)
         advanceClocks(clocks); // the update at easeFrame 30
-    EXPECT_EQ(clocks.easeValue, 25);
+    EXPECT_EQ(clocks.ease.value, 25);
     for (int i = 31; i < 62; ++i)
         advanceClocks(clocks); // the turn-over frame is the 62nd
-    EXPECT_FALSE(clocks.easeIn);
-    EXPECT_EQ(clocks.easeFrame, 0);
-    EXPECT_EQ(clocks.easeValue, 100); // unchanged by the turn-over
+    EXPECT_FALSE(clocks.ease.easeIn);
+    EXPECT_EQ(clocks.ease.frame, 0);
+    EXPECT_EQ(clocks.ease.value, 100); // unchanged by the turn-over
     for (int i = 0; i < 31; ++i)
         advanceClocks(clocks);
-    EXPECT_EQ(clocks.easeValue, 93);
+    EXPECT_EQ(clocks.ease.value, 93);
 }
 
 TEST(LaunchWindow, NinthOfTheScreenAndItsGrowth) {
