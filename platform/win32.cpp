@@ -166,7 +166,8 @@ bool setWindowCaptionTextColor(NativeWindow window, FrameColor text) {
     if (!windowExists(window)) return false;
     HWND handle = toHandle(window);
     const COLORREF textColor = RGB(text.r, text.g, text.b);
-    if (FAILED(DwmSetWindowAttribute(handle, captionTextColorAttribute, &textColor, sizeof textColor))) return false;
+    if (FAILED(DwmSetWindowAttribute(handle, captionTextColorAttribute, &textColor, sizeof textColor)))
+        return false;
     // A caption recoloured while the window shows is repainted at once.
     InvalidateRect(handle, nullptr, TRUE);
     UpdateWindow(handle);
@@ -322,7 +323,6 @@ void playSystemSound(SystemSound sound) {
 
 // -------------------------------------------------------------------------------------------------
 // Programs and sound files
-
 
 bool startInstalledProgram(std::string_view name) {
     std::wstring program;
