@@ -97,6 +97,16 @@ struct TimeOfDay {
 };
 // The wall-clock time in the user's time zone.
 TimeOfDay localTimeOfDay();
+struct LocalDateTime {
+    int year = 0;
+    int month = 0; // 1 to 12
+    int day = 0;   // 1 to 31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+// The wall-clock date and time in the user's time zone (the crash log). Any thread.
+LocalDateTime localDateTime();
 
 // Keeps the window above every other window of the desktop (the dialogs, the colour picker).
 void setWindowAlwaysOnTop(NativeWindow window);

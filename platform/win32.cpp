@@ -311,6 +311,12 @@ TimeOfDay localTimeOfDay() {
     return {local.wHour, local.wMinute};
 }
 
+LocalDateTime localDateTime() {
+    SYSTEMTIME local{};
+    GetLocalTime(&local);
+    return {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+}
+
 // -------------------------------------------------------------------------------------------------
 // Sound
 

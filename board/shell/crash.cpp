@@ -60,24 +60,22 @@ void coverScreen(sf::RenderWindow& window) {
 // -------------------------------------------------------------------------------------------------
 // Error log and counter
 
-std::string formatErrorLog(std::string_view module, std::string_view description, const std::tm& localTime) {
-    char time[32];
-    std::strftime(time, sizeof time, "%Y %m %d %H %M %S", &localTime);
+std::string formatErrorLog(std::string_view module, std::string_view description, const LocalDateTime& time) {
+    char stamp[48];
+    std::snprintf(stamp, sizeof stamp, "%d %02d %02d %02d %02d %02d", time.year, time.month, time.day,
+                  time.hour, time.minute, time.second);
     std::string log = "发生错误的模块：";
     log += module;
     log += "\n错误描述：";
     log += description;
     log += "\n时间：";
-    log += time;
+    log += stamp;
     log += "\n";
     return log;
 }
 
 bool writeErrorLog(const std::string& path, std::string_view module, std::string_view description) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return replaceFile(path, formatErrorLog(module, description, local));
+    return replaceFile(path, formatErrorLog(module, description, localDateTime()));
 }
 
 int countCrash(const std::string& path) {

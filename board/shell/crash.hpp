@@ -7,10 +7,11 @@
 // The file rules and the screen's layout are plain functions, so tests call them directly.
 #pragma once
 
+#include "platform/platform.hpp"
+
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 
-#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -34,7 +35,7 @@ inline constexpr const char* fatalErrorDescription = "TivSlate发生了严重的
 void collectCrashReport(std::string module, std::string description);
 
 // The error log's three lines for a crash at the given local time.
-std::string formatErrorLog(std::string_view module, std::string_view description, const std::tm& localTime);
+std::string formatErrorLog(std::string_view module, std::string_view description, const LocalDateTime& time);
 // Replaces the log file with the report at the current local time; false when it cannot be written.
 bool writeErrorLog(const std::string& path, std::string_view module, std::string_view description);
 // Counts this crash in the counter file and gives the number of crashes before it (a missing or

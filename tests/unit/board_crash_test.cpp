@@ -37,13 +37,7 @@ TEST(CrashCounter, CountsUpToFiveAndStaysThere) {
 }
 
 TEST(ErrorLog, ThreeLinesWithTheTimeAsSixFields) {
-    std::tm time{};
-    time.tm_year = 2025 - 1900;
-    time.tm_mon = 2;
-    time.tm_mday = 7;
-    time.tm_hour = 9;
-    time.tm_min = 5;
-    time.tm_sec = 2;
+    const LocalDateTime time{2025, 3, 7, 9, 5, 2};
     EXPECT_EQ(formatErrorLog("Virodi.ToolBar.dll", fatalErrorDescription, time),
               "发生错误的模块：Virodi.ToolBar.dll\n"
               "错误描述：TivSlate发生了严重的错误，在收集完数据后，将会重新启动\n"
