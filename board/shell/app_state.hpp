@@ -86,8 +86,9 @@ struct AppState {
     std::int32_t lastPageIndex = 0;
     // Undo snapshots, oldest first; emptied by every page change.
     std::vector<Page> undoHistory;
-    // The page as it was when the virtual board opened.
+    // The page as it was when the virtual board opened, and the index of that page.
     Page virtualStash;
+    std::int32_t virtualStashPage = 0;
     // False while the virtual board is open.
     bool normalBoard = true;
     // Counted up each time the virtual board opens and stamped into every new segment.
@@ -134,6 +135,13 @@ struct AppState {
     std::int32_t settleFrames = 0;
     // While above 0 the pen ignores the pointer (moving, two to five fingers, a palm).
     std::int32_t penLockFrames = 0;
+
+    // ---- Canvas: erasers ----
+    // The square eraser's next removal records an undo snapshot; set again while it is up.
+    bool eraserStrokeStarting = true;
+    // Screen points of the lasso being drawn (one per frame) and its first point.
+    std::vector<sf::Vector2i> lassoPoints;
+    sf::Vector2i lassoFirst = sf::Vector2i(0, 0);
 
     // ---- Canvas: moving ----
     // Screen pixels per frame; the scroll buttons write it too.
