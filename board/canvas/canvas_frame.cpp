@@ -7,9 +7,11 @@
 #include "board/canvas/canvas_frame.hpp"
 
 #include "board/canvas/canvas_model.hpp"
+#include "board/canvas/eraser.hpp"
 #include "board/canvas/line_correction.hpp"
 #include "board/canvas/move.hpp"
 #include "board/canvas/pen.hpp"
+#include "board/canvas/virtual_board.hpp"
 #include "board/shell/app_state.hpp"
 #include "kit/input.hpp"
 #include "kit/kit_state.hpp"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -49,10 +52,6 @@ float drawnWidth(const Segment& segment, float zoom) {
 
 bool smoothEdges() {
     return app.settings.antialiasing > 0;
-}
-
-bool ofCurrentLayer(const Segment& segment) {
-    return segment.layer == app.layerGeneration || app.normalBoard;
 }
 
 // The screen point of a fan's centre or end: truncated rather than rounded.
@@ -111,9 +110,7 @@ void addOtherLayerSegment(const Segment& segment, const PageView& view) {
 std::size_t drawFan(const std::vector<Segment>& segments, std::size_t first, const PageView& view,
                     sf::RenderTarget& target) {
     const Segment& lead = segments[first];
-    std::size_t end = first;
-    while (end < segments.size() && segments[end].fanX == lead.fanX && segments[end].fanY == lead.fanY)
-        ++end;
+    const std::size_t end = fanEnd(segments, first);
     if (end - first + 1 > 2) {
         drawLineBatch(inkBatch, target, smoothEdges());
         sf::ConvexShape fan(end - first + 1);
@@ -133,13 +130,10 @@ void drawChunk(const Chunk& chunk, const PageView& view, sf::RenderTarget& targe
     while (k < segments.size()) {
         const Segment& segment = segments[k];
         if (isFanSegment(segment)) {
-            // The square eraser's fan test joins here, for fans of the current layer.
             k = drawFan(segments, k, view, target);
             continue;
         }
-        if (ofCurrentLayer(segment)) {
-            // The square eraser's segment test joins here: a hit removes the segment and the
-            // walk goes on with the one that took its place.
+        if (currentLayerInk(segment)) {
             addLineSegment(segment, view);
         } else {
             addOtherLayerSegment(segment, view);
@@ -203,20 +197,23 @@ bool pointerDown() {
 }
 
 void drawChunks(std::size_t first, std::size_t last, sf::RenderTarget& target) {
-    const Page& page = currentPage();
+    Page& page = currentPage();
     const PageView view = pageView(page);
+    // The square eraser removes what it passes over from every chunk drawn, before the rest is.
+    const std::optional<EraserHitBox> eraser = squareEraserThisFrame(app.canvasPointer, pointerDown());
     for (std::size_t i = first; i <= last && i < page.chunks.size(); ++i) {
-        // A finished lasso is applied to chunk 0 here, before it is drawn.
-        const Chunk& chunk = chunkAt(page, i);
-        if (i != 0 && !sampledSegmentsVisible(chunk, view)) continue;
-        drawChunk(chunk, view, target);
+        if (i == 0) applyLasso();
+        if (i != 0 && !sampledSegmentsVisible(chunkAt(page, i), view)) continue;
+        if (eraser) squareEraseChunk(page, i, *eraser);
+        drawChunk(chunkAt(page, i), view, target);
     }
     drawLineBatch(inkBatch, target, smoothEdges());
 }
 
 void canvasFrame(sf::RenderWindow& window) {
     app.touchCount = kitState.input.touchCount;
-    moveFrame(pointerPosition(window));
+    app.canvasPointer = pointerPosition(window);
+    moveFrame(app.canvasPointer);
 
     kitState.style.lineCap = LineCap::Round;
     drawFrozenChunks(window);
@@ -225,7 +222,7 @@ void canvasFrame(sf::RenderWindow& window) {
         drawLiveStroke(window);
         if (!pointerDown()) finishStroke();
     }
-    // The eraser's cursor and lasso come here.
+    eraserCursor(window, app.canvasPointer, pointerDown());
     drawFadeLines(window);
     drawPageFlash(window);
 }

@@ -122,8 +122,9 @@ struct AppState {
     bool pointerOverUi = false;
     // The tool options strip is open; a pen or eraser stroke closes it.
     bool optionsPanelOpen = false;
-    // This frame's touch contacts, copied from the input record at the start of the canvas frame.
+    // This frame's touch contacts and pointer position, read at the start of the canvas frame.
     std::int32_t touchCount = 0;
+    sf::Vector2i canvasPointer = sf::Vector2i(0, 0);
 
     // ---- Canvas: the pen ----
     // Screen points of the previous sample and of the stroke's start; at or below -1 means none.

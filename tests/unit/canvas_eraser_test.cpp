@@ -1,6 +1,7 @@
 // canvas_eraser_test.cpp: the square eraser's box and hits (edges, segments passing under it,
 // fans), removal with its one snapshot per drag, the lasso's geometry and its application, the
 // palm rules with the cursor, and erase-all.
+#include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/eraser.hpp"
 #include "board/canvas/virtual_board.hpp"
 #include "board/shell/app_state.hpp"
@@ -241,6 +242,32 @@ TEST_F(EraserTest, SquareTestsOnlyWhileItErases) {
     const auto box = squareEraserThisFrame(p, true);
     ASSERT_TRUE(box.has_value());
     EXPECT_EQ(box->halfWidth, 60);
+}
+
+TEST_F(EraserTest, DrawingTheChunksErasesWhatTheSquarePassesOver) {
+    sf::RenderTexture target;
+    ASSERT_TRUE(createRenderTexture(target, 400, 400));
+    Page& page = currentPage();
+    page.chunks = {chunkOf({line(100, 100, 105, 100), line(300, 300, 310, 300)}),
+                   chunkOf({line(95, 110, 95, 120), line(20, 300, 30, 300)})};
+    app.canvasPointer = {100, 100};
+    kitState.input.leftHeld = true;
+    target.clear(sf::Color::Black);
+    drawChunks(0, 1, target);
+    target.display();
+    EXPECT_EQ(tags(page), (std::vector<std::int32_t>{300}));
+    EXPECT_EQ(tags(page, 1), (std::vector<std::int32_t>{20}));
+    EXPECT_EQ(app.undoHistory.size(), 1u);
+    // What is left is drawn; what went is not.
+    const sf::Image image = target.getTexture().copyToImage();
+    EXPECT_EQ(pixelAt(image, 305, 300), sf::Color::White);
+    EXPECT_EQ(pixelAt(image, 102, 100), sf::Color::Black);
+
+    // Lifted, the eraser leaves the ink alone.
+    kitState.input.leftHeld = false;
+    page.chunks[0] = chunkOf({line(100, 100, 105, 100)});
+    drawChunks(0, 0, target);
+    EXPECT_EQ(tags(page).size(), 1u);
 }
 
 // ---- The palm ----
