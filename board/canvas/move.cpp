@@ -6,6 +6,7 @@
 // rest.
 #include "board/canvas/move.hpp"
 
+#include "board/canvas/canvas_frame.hpp"
 #include "board/shell/app_state.hpp"
 #include "kit/kit_state.hpp"
 
@@ -54,12 +55,6 @@ namespace {
 constexpr std::int32_t moveTool = 2;
 // Frames the pen keeps still after the board was moved by hand.
 constexpr std::int32_t moveLockFrames = 15;
-
-bool pointerDown() {
-    const InputRecord& input = kitState.input;
-    const bool button = input.leftHeld || input.rightHeld || input.leftPressed || input.rightPressed;
-    return (button && app.touchCount < 2) || app.touchCount >= 1;
-}
 
 void dragAndZoom(sf::Vector2i pointer, Page& page) {
     app.penLockFrames = moveLockFrames;

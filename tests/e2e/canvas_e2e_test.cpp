@@ -166,3 +166,24 @@ TEST_F(CanvasTest, AThousandSegmentsBringTheNoticeAndTheInkStays) {
 }
 
 } // namespace
+
+TEST_F(CanvasTest, ANearlyStraightStrokeIsStraightenedAndHighlighted) {
+    const pid_t pid = startBoard(UserSettings{});
+    // A zigzag 8 pixels high along y = 500: every sample lies within 10 units of the chord.
+    const std::vector<Point> path = {{500, 500}, {700, 508}, {900, 500}, {1100, 508}, {1300, 500}};
+    drawStroke(path, white);
+    // On release the stroke lies on the chord and the theme-coloured highlight shows over it.
+    const Rgb theme{160, 200, 255};
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 500, 490, 800, 20, theme, 20) > 400; }, 5s));
+    keepScreenshot(desktop, "canvas-straightened");
+    // It fades in 51 frames and leaves the straight white ink.
+    const std::vector<Point> chord = {{510, 500}, {1290, 500}};
+    const auto faded = [&] { return countPixels(desktop, 500, 490, 800, 20, theme, 30) == 0; };
+    EXPECT_TRUE(waitUntil([&] { return faded() && inkAlong(chord, white); }, 10s))
+        << missingInk(chord, white);
+    keepScreenshot(desktop, "canvas-straightened-faded");
+    // Where the zigzag's corners were, only the board shows now.
+    EXPECT_EQ(pixelAt(desktop, 700, 507), darkBoard);
+    EXPECT_EQ(pixelAt(desktop, 1100, 507), darkBoard);
+    EXPECT_TRUE(isRunning(pid));
+}
