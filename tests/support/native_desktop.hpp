@@ -14,6 +14,12 @@ void closePlainWindow(NativeWindow window);
 // Whether the window holds the input focus, once what the desktop sent it has been handled.
 bool plainWindowHasFocus(NativeWindow window);
 
+#ifdef _WIN32
+// A shown stand-in for the shell's taskbar: a plain window of its class, "Shell_TrayWnd".
+NativeWindow openStandInTaskbar();
+bool plainWindowVisible(NativeWindow window);
+#endif
+
 // The pointer as the mouse would move it, to a point of the screen.
 void movePointerTo(int x, int y);
 // Buttons and keys as the devices would press and release them.

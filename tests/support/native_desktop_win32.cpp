@@ -26,25 +26,41 @@ void handleMessages() {
     }
 }
 
+bool registerClass(const wchar_t* name) {
+    WNDCLASSW description{};
+    description.lpfnWndProc = DefWindowProcW;
+    description.hInstance = GetModuleHandleW(nullptr);
+    description.lpszClassName = name;
+    return RegisterClassW(&description) != 0;
+}
+
+NativeWindow openWindowOfClass(const wchar_t* className, const std::wstring& title) {
+    HWND window = CreateWindowExW(0, className, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                  100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    handleMessages();
+    return static_cast<NativeWindow>(reinterpret_cast<std::uintptr_t>(window));
+}
+
 } // namespace
 
 NativeWindow openPlainWindow(std::string_view titleUtf8) {
-    static const bool registered = [] {
-        WNDCLASSW description{};
-        description.lpfnWndProc = DefWindowProcW;
-        description.hInstance = GetModuleHandleW(nullptr);
-        description.lpszClassName = windowClass;
-        return RegisterClassW(&description) != 0;
-    }();
+    static const bool registered = registerClass(windowClass);
     if (!registered) return 0;
     const int size = static_cast<int>(titleUtf8.size());
     std::wstring title(static_cast<std::size_t>(size), L'\0');
     title.resize(static_cast<std::size_t>(
         MultiByteToWideChar(CP_UTF8, 0, titleUtf8.data(), size, title.data(), size)));
-    HWND window = CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
-                                  100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    return openWindowOfClass(windowClass, title);
+}
+
+NativeWindow openStandInTaskbar() {
+    static const bool registered = registerClass(L"Shell_TrayWnd");
+    return registered ? openWindowOfClass(L"Shell_TrayWnd", L"") : 0;
+}
+
+bool plainWindowVisible(NativeWindow window) {
     handleMessages();
-    return static_cast<NativeWindow>(reinterpret_cast<std::uintptr_t>(window));
+    return IsWindowVisible(toHandle(window)) != FALSE;
 }
 
 void closePlainWindow(NativeWindow window) {

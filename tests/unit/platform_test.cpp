@@ -152,3 +152,23 @@ TEST(Platform, SleepWaitsAtLeastTheTimeAsked) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
     sleepMilliseconds(-5);
 }
+
+#ifdef _WIN32
+// Windows' taskbar is the shell's window of the class "Shell_TrayWnd": the board hides it while
+// it has the focus and shows it again when it loses it.
+TEST(Platform, TaskbarHidesBehindTheWindowAndComesBack) {
+    const NativeWindow taskbar = openStandInTaskbar();
+    const NativeWindow board = openPlainWindow("taskbar test");
+    ASSERT_NE(taskbar, 0u);
+    ASSERT_NE(board, 0u);
+    ASSERT_TRUE(plainWindowVisible(taskbar));
+
+    setTaskbarVisible(board, false);
+    EXPECT_FALSE(plainWindowVisible(taskbar));
+    setTaskbarVisible(board, true);
+    EXPECT_TRUE(plainWindowVisible(taskbar));
+
+    closePlainWindow(board);
+    closePlainWindow(taskbar);
+}
+#endif
