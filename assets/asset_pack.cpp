@@ -117,7 +117,8 @@ static bool nameHasForbiddenCharacter(std::string_view name) {
 // The entry name as a relative path with slashes, or empty when it is absolute or climbs out.
 static fs::path relativeEntryPath(std::string name) {
     std::replace(name.begin(), name.end(), '\\', '/');
-    const fs::path path(name);
+    // Names are UTF-8; a plain char string would be read in the Windows code page.
+    const fs::path path(std::u8string(name.begin(), name.end()));
     if (path.empty() || path.has_root_path()) return {};
     for (const fs::path& part : path)
         if (part == "..") return {};

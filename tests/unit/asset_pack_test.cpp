@@ -218,6 +218,13 @@ TEST(AssetPack, PayloadsLargerThanABlockSurviveWithTerminatorsOnEveryBoundary) {
     }
 }
 
+TEST(AssetPack, EntryNamesAreUtf8OnEverySystem) {
+    const fs::path root = freshFolder("utf8");
+    writeFile(root / "pack.dll", entry("欢迎/图片.png", "P"));
+    ASSERT_TRUE(extractAssetPack((root / "pack.dll").string(), (root / "out").string(), marker));
+    EXPECT_EQ(readFile(root / "out" / fs::path(u8"欢迎") / fs::path(u8"图片.png")), "P");
+}
+
 TEST(AssetPack, MissingPackCreatesNothing) {
     const fs::path root = freshFolder("missing");
     EXPECT_FALSE(extractAssetPack((root / "none.dll").string(), (root / "out").string(), marker));
