@@ -91,12 +91,6 @@ void takeTouchMessages(NativeWindow window, std::vector<TouchMessage>& messages)
 
 void sleepMilliseconds(int milliseconds);
 
-struct TimeOfDay {
-    int hour = 0;   // 0 to 23
-    int minute = 0; // 0 to 59
-};
-// The wall-clock time in the user's time zone.
-TimeOfDay localTimeOfDay();
 struct LocalDateTime {
     int year = 0;
     int month = 0; // 1 to 12
@@ -105,7 +99,7 @@ struct LocalDateTime {
     int minute = 0;
     int second = 0;
 };
-// The wall-clock date and time in the user's time zone (the crash log). Any thread.
+// The wall-clock date and time in the user's time zone (the clock, the crash log). Any thread.
 LocalDateTime localDateTime();
 
 // Keeps the window above every other window of the desktop (the dialogs, the colour picker).

@@ -305,12 +305,6 @@ void sleepMilliseconds(int milliseconds) {
     if (milliseconds > 0) Sleep(static_cast<DWORD>(milliseconds));
 }
 
-TimeOfDay localTimeOfDay() {
-    SYSTEMTIME local{};
-    GetLocalTime(&local);
-    return {local.wHour, local.wMinute};
-}
-
 LocalDateTime localDateTime() {
     SYSTEMTIME local{};
     GetLocalTime(&local);

@@ -454,13 +454,6 @@ void sleepMilliseconds(int milliseconds) {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-TimeOfDay localTimeOfDay() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (localtime_r(&now, &local) == nullptr) return {};
-    return {local.tm_hour, local.tm_min};
-}
-
 LocalDateTime localDateTime() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};

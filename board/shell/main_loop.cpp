@@ -86,7 +86,7 @@ void drawClock(sf::RenderWindow& window, unsigned width) {
     if (app.clockRefreshFrames < 60) {
         app.clockRefreshFrames += 1;
     } else {
-        const TimeOfDay now = localTimeOfDay();
+        const LocalDateTime now = localDateTime();
         app.clockText = formatClockText(now.hour, now.minute);
         app.clockRefreshFrames = 0;
     }

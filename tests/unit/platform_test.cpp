@@ -130,20 +130,23 @@ TEST(Platform, TouchOnAWindowIsHarmlessWithoutATouchDevice) {
     closePlainWindow(handle);
 }
 
-TEST(Platform, TimeOfDayIsTheLocalClock) {
-    // Read between two looks at the C library's local time, so a minute that turns in between
+TEST(Platform, DateAndTimeAreTheLocalClock) {
+    // Read between two looks at the C library's local time, so a second that turns in between
     // is seen and the reading is taken again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
         const std::time_t before = std::time(nullptr);
-        const TimeOfDay now = localTimeOfDay();
-        const std::time_t after = std::time(nullptr);
+        const LocalDateTime now = localDateTime();
+        if (std::time(nullptr) != before) continue;
         const std::tm expected = *std::localtime(&before);
-        if (std::localtime(&after)->tm_min != expected.tm_min) continue;
+        EXPECT_EQ(now.year, expected.tm_year + 1900);
+        EXPECT_EQ(now.month, expected.tm_mon + 1);
+        EXPECT_EQ(now.day, expected.tm_mday);
         EXPECT_EQ(now.hour, expected.tm_hour);
         EXPECT_EQ(now.minute, expected.tm_min);
+        EXPECT_EQ(now.second, expected.tm_sec);
         return;
     }
-    FAIL() << "the minute kept turning";
+    FAIL() << "the second kept turning";
 }
 
 TEST(Platform, SleepWaitsAtLeastTheTimeAsked) {
