@@ -37,7 +37,11 @@ bool replaceFile(const std::string& path, const std::string& contents) {
             return false;
         }
     }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    // std::filesystem::rename replaces an existing file on Windows too, where std::rename fails.
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) std::remove(temporary.c_str());
+    return !error;
 }
 
 // The board's window over the whole screen, one pixel below the top edge like the board itself.

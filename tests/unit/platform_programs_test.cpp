@@ -25,8 +25,12 @@ bool waitForFile(const fs::path& path) {
 TEST(StartInstalledProgram, RunsTheProgramOfTheWorkingDirectoryWithoutArguments) {
     ScratchFolder folder("start-program");
     // The program records its arguments and working directory; a shell would have expanded $0.
+#ifdef _WIN32
+    fs::copy_file(TIVSLATE_START_PROBE, folder.path / "Probe.exe");
+#else
     writeFile(folder.path / "Probe", "#!/bin/sh\necho \"$# $(pwd)\" > ran.tmp && mv ran.tmp ran\n");
     fs::permissions(folder.path / "Probe", fs::perms::owner_all);
+#endif
     const WorkingDirectory inFolder(folder.path);
 
     EXPECT_TRUE(startInstalledProgram("Probe"));
@@ -62,8 +66,11 @@ TEST(ExtractZipArchive, ReplacesFilesCreatesFoldersAndKeepsProgramsExecutable) {
     EXPECT_EQ(readFile(install / "Keep.txt"), "untouched");
     EXPECT_EQ(readFile(install / "Extensions/Extension.ini"), "list");
     EXPECT_EQ(readFile(install / "sub/deep.txt"), "deep");
+#ifndef _WIN32
+    // Windows knows programs by their name, not by a mode bit.
     EXPECT_NE(fs::status(install / "TivSlate").permissions() & fs::perms::owner_exec, fs::perms::none);
     EXPECT_EQ(fs::status(install / "Keep.txt").permissions() & fs::perms::owner_exec, fs::perms::none);
+#endif
     for (const auto& entry : fs::recursive_directory_iterator(install))
         EXPECT_EQ(entry.path().string().find(".tivslate-part"), std::string::npos) << entry.path();
 }

@@ -3,6 +3,7 @@
 // and geometry of its window.
 #include "repair/repair.hpp"
 
+#include "kit/kit_state.hpp"
 #include "kit/sfml_compat.hpp"
 #include "tests/support/files.hpp"
 
@@ -90,7 +91,9 @@ TEST_F(RepairWorker, TheFontIsCopiedOnceIntoTempAndOpenedFromThere) {
     EXPECT_EQ(fs::file_size(install / "temp/Fonter.ttf"), fs::file_size(install / "Fonter.dll"));
     // A second run finds the copy and still has its font.
     EXPECT_TRUE(prepareRepairFont());
-    // Without the font the texts stay invisible; nothing fails loudly.
+    // Without the font the texts stay invisible; nothing fails loudly. The open font lets go of
+    // its file first, since Windows removes no open file.
+    kitState.uiFont = sf::Font();
     fs::remove_all(install / "temp");
     fs::remove(install / "Fonter.dll");
     EXPECT_FALSE(prepareRepairFont());
