@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,6 +79,12 @@ struct AppState {
 
     // Written by the crash collector while the crash screen reads it.
     std::atomic<int> crashProgress = 0;
+
+    // The update screen's timetable, written by its timer thread: the progress as an atomic
+    // word, the status text under its lock.
+    std::atomic<int> updateProgress = 0;
+    std::mutex updateStatusLock;
+    std::string updateStatusText = "正在准备更新的文件";
 
     // ---- Canvas: pages and the board's picture ----
     std::vector<Page> pages = {Page{}};

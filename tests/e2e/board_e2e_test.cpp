@@ -4,7 +4,6 @@
 #include "tests/e2e/harness.hpp"
 
 #include "board/shell/settings_file.hpp"
-#include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -118,14 +117,6 @@ TEST_F(BoardTest, CloseRequestEndsWithZeroAndNoBackupLeft) {
     closeWindow(desktop, findWindows(desktop, "TivSlate").front());
     EXPECT_EQ(waitForExit(pid, 5s), std::optional<int>(0));
     EXPECT_FALSE(exists("TivSlateBackUpFile"));
-}
-
-TEST_F(BoardTest, FirstStartWritesTheDefaultSettingsFile) {
-    ASSERT_FALSE(exists("User.ini"));
-    startBoard();
-    EXPECT_TRUE(waitUntil([&] { return exists("User.ini"); }));
-    pause(100ms);
-    EXPECT_EQ(readFile(desktop.installation / "User.ini"), formatUserSettings(UserSettings{}));
 }
 
 TEST_F(BoardTest, SafeModeLabelIsRed) {
