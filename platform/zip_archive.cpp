@@ -3,8 +3,9 @@
 // Used by the repair program to restore the installation. Entry names come from outside, so
 // they are all checked before the first file is written: an absolute name or one that climbs
 // out with ".." refuses the whole archive. Every file is written under a temporary name beside
-// its target and renamed over it when complete: a running program keeps its old file, and a
-// failure never leaves a half-written one in its place.
+// its target and renamed over it when complete: a running program keeps its old file (on Windows
+// under a name of its own, since Windows replaces no running program), and a failure never leaves
+// a half-written one in its place.
 #include "platform/platform.hpp"
 
 #include <zip.h>
@@ -70,6 +71,10 @@ bool writeEntry(zip_t* archive, zip_uint64_t index, const fs::path& target) {
 
     fs::path temporary = target;
     temporary += ".tivslate-part";
+    fs::path aside = target;
+    aside += ".tivslate-old";
+    std::error_code stillInUse;
+    fs::remove(aside, stillInUse);
     zip_file_t* entry = zip_fopen_index(archive, index, 0);
     if (entry == nullptr) return false;
     bool complete = true;
@@ -95,6 +100,13 @@ bool writeEntry(zip_t* archive, zip_uint64_t index, const fs::path& target) {
     }
     if (complete) {
         fs::rename(temporary, target, error);
+        if (error) {
+            // Windows replaces no program that is running (the repair program itself), but lets
+            // it be renamed: the old file steps aside, and the next extraction removes it.
+            error.clear();
+            fs::rename(target, aside, error);
+            if (!error) fs::rename(temporary, target, error);
+        }
         complete = !error;
     }
     if (!complete) fs::remove(temporary, error);
