@@ -12,6 +12,8 @@ packages=(
   # graphics, windowing and the platform layer
   libsfml-dev libx11-dev libxi-dev libxtst-dev libxrandr-dev
   libzip-dev libcanberra-dev
+  # what SFML 3 needs when tools/build-sfml3.sh builds it from source
+  libfreetype-dev libgl-dev libxcursor-dev libudev-dev
   # data files: font, icon theme, SVG rasteriser, zip archive
   fonts-wqy-microhei breeze-icon-theme librsvg2-bin
   # end-to-end tests: a real X server of their own
