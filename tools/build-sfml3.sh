@@ -6,7 +6,9 @@
 #   cmake -S . -B build-sfml3 -DTIVSLATE_SFML_VERSION=3 -DCMAKE_PREFIX_PATH=DIR/install
 #
 # ARCHIVE is SFML's source as a .tar.gz with one top folder (sfml-3.0.2.tar.gz). Nothing is
-# downloaded. A second run with the same archive keeps what the first one installed.
+# downloaded. A second run with the same archive keeps what the first one installed. The
+# libraries find each other in their own folder, so a program that links only the graphics
+# library still finds the window and system libraries.
 set -euo pipefail
 if [ $# -ne 2 ]; then
   echo "usage: tools/build-sfml3.sh ARCHIVE DIR" >&2
@@ -43,7 +45,7 @@ mkdir -p "$dir/source"
 tar -xzf "$archive" -C "$dir/source" --strip-components=1
 step "$dir/configure.log" cmake -S "$dir/source" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DBUILD_SHARED_LIBS=ON -DSFML_USE_SYSTEM_DEPS=ON -DSFML_BUILD_AUDIO=OFF -DSFML_BUILD_NETWORK=OFF \
-  -DCMAKE_INSTALL_PREFIX="$dir/install"
+  -DCMAKE_INSTALL_PREFIX="$dir/install" -DCMAKE_INSTALL_RPATH='$ORIGIN'
 step "$dir/build.log" cmake --build "$dir/build" -j "$(nproc)"
 step "$dir/install.log" cmake --install "$dir/build"
 echo "$checksum" >"$stamp"
