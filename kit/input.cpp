@@ -1,19 +1,23 @@
 // input.cpp: the per-frame event pump, the key names and the pointer tests.
 //
 // pollInput is called once per frame by the frame drivers of the three programs; every screen
-// then reads kitState.input and tests the pointer against its click rectangles. The SFML event
-// types stay in this file, so a move to another SFML version changes the pump alone.
+// then reads kitState.input and tests the pointer against its click rectangles. SFML's events
+// are read in this file alone and turned into the kit's InputEvent, the one place where the
+// event forms of SFML 2.5 (a union) and SFML 3 (a variant) meet.
 #include "kit/input.hpp"
 
 #include "kit/shapes.hpp"
 #include "kit/window.hpp"
 #include "platform/platform.hpp"
 
+#include <SFML/Config.hpp>
 #include <SFML/Graphics/View.hpp>
+#include <SFML/Window/Event.hpp>
 #include <SFML/Window/Mouse.hpp>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 // ---------------------------------------------------------------------------------------------
 // Key names
@@ -29,23 +33,37 @@ struct VirtualKey {
 // The Windows virtual-key codes of the named keys outside the letter, digit, keypad and
 // function-key runs.
 constexpr VirtualKey namedKeys[] = {
-    {sf::Keyboard::Escape, 0x1b},   {sf::Keyboard::LControl, 0x11}, {sf::Keyboard::RControl, 0x11},
-    {sf::Keyboard::LShift, 0x10},   {sf::Keyboard::RShift, 0x10},   {sf::Keyboard::LAlt, 0x12},
-    {sf::Keyboard::RAlt, 0x12},     {sf::Keyboard::Enter, 0x0d},    {sf::Keyboard::Backspace, 0x08},
-    {sf::Keyboard::Tab, 0x09},      {sf::Keyboard::Space, 0x20},    {sf::Keyboard::PageUp, 0x21},
-    {sf::Keyboard::PageDown, 0x22}, {sf::Keyboard::End, 0x23},      {sf::Keyboard::Home, 0x24},
-    {sf::Keyboard::Left, 0x25},     {sf::Keyboard::Up, 0x26},       {sf::Keyboard::Right, 0x27},
-    {sf::Keyboard::Down, 0x28},     {sf::Keyboard::Insert, 0x2d},   {sf::Keyboard::Delete, 0x2e},
-    {sf::Keyboard::Pause, 0x13},
+    {sf::Keyboard::Key::Escape, 0x1b},    {sf::Keyboard::Key::LControl, 0x11},
+    {sf::Keyboard::Key::RControl, 0x11},  {sf::Keyboard::Key::LShift, 0x10},
+    {sf::Keyboard::Key::RShift, 0x10},    {sf::Keyboard::Key::LAlt, 0x12},
+    {sf::Keyboard::Key::RAlt, 0x12},      {sf::Keyboard::Key::Enter, 0x0d},
+    {sf::Keyboard::Key::Backspace, 0x08}, {sf::Keyboard::Key::Tab, 0x09},
+    {sf::Keyboard::Key::Space, 0x20},     {sf::Keyboard::Key::PageUp, 0x21},
+    {sf::Keyboard::Key::PageDown, 0x22},  {sf::Keyboard::Key::End, 0x23},
+    {sf::Keyboard::Key::Home, 0x24},      {sf::Keyboard::Key::Left, 0x25},
+    {sf::Keyboard::Key::Up, 0x26},        {sf::Keyboard::Key::Right, 0x27},
+    {sf::Keyboard::Key::Down, 0x28},      {sf::Keyboard::Key::Insert, 0x2d},
+    {sf::Keyboard::Key::Delete, 0x2e},    {sf::Keyboard::Key::Pause, 0x13},
 };
+
+// Both SFML versions number their keys alike: the letters, digits, keypad digits and function
+// keys each form one run.
+bool keyInRun(sf::Keyboard::Key key, sf::Keyboard::Key first, sf::Keyboard::Key last) {
+    return static_cast<int>(key) >= static_cast<int>(first) &&
+           static_cast<int>(key) <= static_cast<int>(last);
+}
+
+int offsetInRun(sf::Keyboard::Key key, sf::Keyboard::Key first) {
+    return static_cast<int>(key) - static_cast<int>(first);
+}
 
 // The Windows virtual-key code of the keys that have one in the queue's naming, or -1.
 int virtualKeyCode(sf::Keyboard::Key key) {
-    using K = sf::Keyboard;
-    if (key >= K::A && key <= K::Z) return 0x41 + (key - K::A);
-    if (key >= K::Num0 && key <= K::Num9) return 0x30 + (key - K::Num0);
-    if (key >= K::Numpad0 && key <= K::Numpad9) return 0x60 + (key - K::Numpad0);
-    if (key >= K::F1 && key <= K::F15) return 0x70 + (key - K::F1);
+    using K = sf::Keyboard::Key;
+    if (keyInRun(key, K::A, K::Z)) return 0x41 + offsetInRun(key, K::A);
+    if (keyInRun(key, K::Num0, K::Num9)) return 0x30 + offsetInRun(key, K::Num0);
+    if (keyInRun(key, K::Numpad0, K::Numpad9)) return 0x60 + offsetInRun(key, K::Numpad0);
+    if (keyInRun(key, K::F1, K::F15)) return 0x70 + offsetInRun(key, K::F1);
     for (const VirtualKey& named : namedKeys)
         if (named.key == key) return named.code;
     return -1;
@@ -53,9 +71,8 @@ int virtualKeyCode(sf::Keyboard::Key key) {
 
 // Keys whose typing reaches the queue through the text event only, so they get no name.
 bool typedAsText(sf::Keyboard::Key key) {
-    using K = sf::Keyboard;
-    if (key >= K::A && key <= K::Z) return true;
-    if (key >= K::Num0 && key <= K::Num9) return true;
+    using K = sf::Keyboard::Key;
+    if (keyInRun(key, K::A, K::Z) || keyInRun(key, K::Num0, K::Num9)) return true;
     switch (key) {
     case K::LBracket:
     case K::RBracket:
@@ -88,7 +105,7 @@ std::string keyName(sf::Keyboard::Key key) {
     // Keys without a virtual-key code are named by their SFML code; the unknown key (-1) keeps
     // the two-digit form through its low byte, "0xff".
     const int virtualKey = virtualKeyCode(key);
-    const unsigned code = static_cast<unsigned>(virtualKey >= 0 ? virtualKey : key) & 0xffu;
+    const unsigned code = static_cast<unsigned>(virtualKey >= 0 ? virtualKey : static_cast<int>(key)) & 0xffu;
     constexpr char hexDigits[] = "0123456789abcdef";
     return {'0', 'x', hexDigits[code >> 4], hexDigits[code & 0xfu]};
 }
@@ -97,55 +114,152 @@ std::string keyName(sf::Keyboard::Key key) {
 // The pump
 // ---------------------------------------------------------------------------------------------
 
-void applyInputEvent(const sf::Event& event, sf::RenderWindow& window) {
-    InputRecord& input = kitState.input;
+namespace {
+
+PointerButton pointerButton(sf::Mouse::Button button) {
+    if (button == sf::Mouse::Button::Left) return PointerButton::Left;
+    if (button == sf::Mouse::Button::Right) return PointerButton::Right;
+    if (button == sf::Mouse::Button::Middle) return PointerButton::Middle;
+    return PointerButton::Other;
+}
+
+#if SFML_VERSION_MAJOR >= 3
+
+// Takes the window's next event, if one is queued, as the kit's record.
+std::optional<InputEvent> nextInputEvent(sf::Window& window) {
+    const std::optional<sf::Event> event = window.pollEvent();
+    if (!event) return std::nullopt;
+    InputEvent input;
+    if (event->is<sf::Event::Closed>()) {
+        input.kind = InputEventKind::Closed;
+    } else if (const auto* resized = event->getIf<sf::Event::Resized>()) {
+        input.kind = InputEventKind::Resized;
+        input.size = resized->size;
+    } else if (const auto* pressed = event->getIf<sf::Event::MouseButtonPressed>()) {
+        input.kind = InputEventKind::ButtonPressed;
+        input.button = pointerButton(pressed->button);
+    } else if (const auto* released = event->getIf<sf::Event::MouseButtonReleased>()) {
+        input.kind = InputEventKind::ButtonReleased;
+        input.button = pointerButton(released->button);
+    } else if (const auto* moved = event->getIf<sf::Event::MouseMoved>()) {
+        input.kind = InputEventKind::MouseMoved;
+        input.position = moved->position;
+    } else if (const auto* wheel = event->getIf<sf::Event::MouseWheelScrolled>()) {
+        input.kind = InputEventKind::WheelScrolled;
+        input.wheelDelta = wheel->delta;
+    } else if (const auto* text = event->getIf<sf::Event::TextEntered>()) {
+        input.kind = InputEventKind::TextEntered;
+        input.character = text->unicode;
+    } else if (const auto* keyPressed = event->getIf<sf::Event::KeyPressed>()) {
+        input.kind = InputEventKind::KeyPressed;
+        input.key = keyPressed->code;
+    } else if (const auto* keyReleased = event->getIf<sf::Event::KeyReleased>()) {
+        input.kind = InputEventKind::KeyReleased;
+        input.key = keyReleased->code;
+    }
+    return input;
+}
+
+#else
+
+std::optional<InputEvent> nextInputEvent(sf::Window& window) {
+    sf::Event event;
+    if (!window.pollEvent(event)) return std::nullopt;
+    InputEvent input;
     switch (event.type) {
     case sf::Event::Closed:
-        kitState.exitRequested = true;
+        input.kind = InputEventKind::Closed;
         break;
-    case sf::Event::Resized: {
-        // One view unit stays one pixel, whatever size the window takes.
-        const sf::FloatRect visible(0.0f, 0.0f, static_cast<float>(event.size.width),
-                                    static_cast<float>(event.size.height));
-        window.setView(sf::View(visible));
+    case sf::Event::Resized:
+        input.kind = InputEventKind::Resized;
+        input.size = sf::Vector2u(event.size.width, event.size.height);
         break;
-    }
     case sf::Event::MouseButtonPressed:
-        if (event.mouseButton.button == sf::Mouse::Left) input.leftPressed = true;
-        if (event.mouseButton.button == sf::Mouse::Right) input.rightPressed = true;
-        if (event.mouseButton.button == sf::Mouse::Middle) input.middlePressed = true;
+        input.kind = InputEventKind::ButtonPressed;
+        input.button = pointerButton(event.mouseButton.button);
         break;
     case sf::Event::MouseButtonReleased:
-        if (event.mouseButton.button == sf::Mouse::Left) input.leftReleased = true;
-        if (event.mouseButton.button == sf::Mouse::Right) input.rightReleased = true;
-        if (event.mouseButton.button == sf::Mouse::Middle) input.middleReleased = true;
+        input.kind = InputEventKind::ButtonReleased;
+        input.button = pointerButton(event.mouseButton.button);
         break;
     case sf::Event::MouseMoved:
+        input.kind = InputEventKind::MouseMoved;
+        input.position = sf::Vector2i(event.mouseMove.x, event.mouseMove.y);
+        break;
+    case sf::Event::MouseWheelScrolled:
+        input.kind = InputEventKind::WheelScrolled;
+        input.wheelDelta = event.mouseWheelScroll.delta;
+        break;
+    case sf::Event::TextEntered:
+        input.kind = InputEventKind::TextEntered;
+        input.character = static_cast<char32_t>(event.text.unicode);
+        break;
+    case sf::Event::KeyPressed:
+        input.kind = InputEventKind::KeyPressed;
+        input.key = event.key.code;
+        break;
+    case sf::Event::KeyReleased:
+        input.kind = InputEventKind::KeyReleased;
+        input.key = event.key.code;
+        break;
+    default:
+        break;
+    }
+    return input;
+}
+
+#endif
+
+} // namespace
+
+void applyInputEvent(const InputEvent& event, sf::RenderWindow& window) {
+    InputRecord& input = kitState.input;
+    switch (event.kind) {
+    case InputEventKind::Closed:
+        kitState.exitRequested = true;
+        break;
+    case InputEventKind::Resized: {
+        // One view unit stays one pixel, whatever size the window takes.
+        const sf::Vector2f size(static_cast<float>(event.size.x), static_cast<float>(event.size.y));
+        window.setView(sf::View(sf::FloatRect({0.0f, 0.0f}, size)));
+        break;
+    }
+    case InputEventKind::ButtonPressed:
+        if (event.button == PointerButton::Left) input.leftPressed = true;
+        if (event.button == PointerButton::Right) input.rightPressed = true;
+        if (event.button == PointerButton::Middle) input.middlePressed = true;
+        break;
+    case InputEventKind::ButtonReleased:
+        if (event.button == PointerButton::Left) input.leftReleased = true;
+        if (event.button == PointerButton::Right) input.rightReleased = true;
+        if (event.button == PointerButton::Middle) input.middleReleased = true;
+        break;
+    case InputEventKind::MouseMoved:
         input.moved = true;
         // The mouse takes the pointer back from the last touch.
         if (kitState.pointerFollowsTouch) {
             kitState.pointerFollowsTouch = false;
-            kitState.pointer = sf::Vector2i(event.mouseMove.x, event.mouseMove.y);
-            input.pointerX = event.mouseMove.x;
-            input.pointerY = event.mouseMove.y;
+            kitState.pointer = event.position;
+            input.pointerX = event.position.x;
+            input.pointerY = event.position.y;
         }
         break;
-    case sf::Event::MouseWheelScrolled:
-        input.wheel = static_cast<std::int32_t>(event.mouseWheelScroll.delta * 120.0f);
+    case InputEventKind::WheelScrolled:
+        input.wheel = static_cast<std::int32_t>(event.wheelDelta * 120.0f);
         break;
-    case sf::Event::TextEntered:
-        if (event.text.unicode >= 32 && event.text.unicode <= 126)
-            kitState.keyQueue.emplace_back(1, static_cast<char>(event.text.unicode));
+    case InputEventKind::TextEntered:
+        if (event.character >= 32 && event.character <= 126)
+            kitState.keyQueue.emplace_back(1, static_cast<char>(event.character));
         break;
-    case sf::Event::KeyPressed:
+    case InputEventKind::KeyPressed:
         kitState.keyDown = true;
-        queueKeyName(event.key.code);
+        queueKeyName(event.key);
         break;
-    case sf::Event::KeyReleased:
+    case InputEventKind::KeyReleased:
         kitState.keyUp = true;
-        queueKeyName(event.key.code);
+        queueKeyName(event.key);
         break;
-    default:
+    case InputEventKind::Other:
         break;
     }
 }
@@ -202,9 +316,8 @@ void pollInput(sf::RenderWindow& window) {
     input.pointerX = kitState.pointer.x;
     input.pointerY = kitState.pointer.y;
 
-    sf::Event event;
-    while (window.pollEvent(event))
-        applyInputEvent(event, window);
+    while (const std::optional<InputEvent> event = nextInputEvent(window))
+        applyInputEvent(*event, window);
 
     // Touch after the mouse events: the first contact replaces the pointer position.
     kitState.touchMessages.clear();

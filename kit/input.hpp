@@ -8,17 +8,43 @@
 #include "kit/kit_state.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
-#include <SFML/Window/Event.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
 #include <string>
 #include <vector>
 
+enum class InputEventKind {
+    Other,
+    Closed,
+    Resized,
+    ButtonPressed,
+    ButtonReleased,
+    MouseMoved,
+    WheelScrolled,
+    TextEntered,
+    KeyPressed,
+    KeyReleased,
+};
+
+enum class PointerButton { Left, Right, Middle, Other };
+
+// One window event as the pump reads it from SFML, whichever SFML version that is. Only the
+// fields of its kind are set.
+struct InputEvent {
+    InputEventKind kind = InputEventKind::Other;
+    sf::Vector2u size;                                  // Resized: the new size
+    PointerButton button = PointerButton::Other;        // ButtonPressed, ButtonReleased
+    sf::Vector2i position;                              // MouseMoved: in window pixels
+    float wheelDelta = 0.0f;                            // WheelScrolled: notches, any wheel
+    char32_t character = 0;                             // TextEntered
+    sf::Keyboard::Key key = sf::Keyboard::Key::Unknown; // KeyPressed, KeyReleased
+};
+
 // The first window it pumps also gets its touch messages (the board's, the settings program's
 // and the repair program's main windows).
 void pollInput(sf::RenderWindow& window);
 // The effect of one window event on the input record (the pump calls it per event).
-void applyInputEvent(const sf::Event& event, sf::RenderWindow& window);
+void applyInputEvent(const InputEvent& event, sf::RenderWindow& window);
 // The effect of the frame's touch messages on the record: the first contact presses, holds
 // and releases the left button and moves the pointer (the pump calls it after the events).
 void applyTouchMessages(const std::vector<TouchMessage>& messages);

@@ -3,6 +3,7 @@
 // Single events are fed to applyInputEvent as built by hand; the pump itself runs on real
 // windows of the test's private X server, with the mouse placed by warping the pointer.
 #include "kit/input.hpp"
+#include "kit/sfml_compat.hpp"
 
 #include "kit/window.hpp"
 
@@ -20,45 +21,43 @@
 namespace {
 
 sf::RenderWindow& testWindow() {
-    static sf::RenderWindow window(sf::VideoMode(400, 300), "kit input test");
+    static sf::RenderWindow window(videoMode(400, 300), "kit input test");
     return window;
 }
 
-sf::Event plainEvent(sf::Event::EventType type) {
-    sf::Event event{};
-    event.type = type;
+InputEvent plainEvent(InputEventKind kind) {
+    InputEvent event;
+    event.kind = kind;
     return event;
 }
 
-sf::Event buttonEvent(sf::Event::EventType type, sf::Mouse::Button button) {
-    sf::Event event = plainEvent(type);
-    event.mouseButton.button = button;
+InputEvent buttonEvent(InputEventKind kind, PointerButton button) {
+    InputEvent event = plainEvent(kind);
+    event.button = button;
     return event;
 }
 
-sf::Event keyEvent(sf::Event::EventType type, sf::Keyboard::Key key) {
-    sf::Event event = plainEvent(type);
-    event.key.code = key;
+InputEvent keyEvent(InputEventKind kind, sf::Keyboard::Key key) {
+    InputEvent event = plainEvent(kind);
+    event.key = key;
     return event;
 }
 
-sf::Event wheelEvent(float delta) {
-    sf::Event event = plainEvent(sf::Event::MouseWheelScrolled);
-    event.mouseWheelScroll.wheel = sf::Mouse::VerticalWheel;
-    event.mouseWheelScroll.delta = delta;
+InputEvent wheelEvent(float delta) {
+    InputEvent event = plainEvent(InputEventKind::WheelScrolled);
+    event.wheelDelta = delta;
     return event;
 }
 
-sf::Event textEvent(sf::Uint32 unicode) {
-    sf::Event event = plainEvent(sf::Event::TextEntered);
-    event.text.unicode = unicode;
+InputEvent textEvent(char32_t character) {
+    InputEvent event = plainEvent(InputEventKind::TextEntered);
+    event.character = character;
     return event;
 }
 
-sf::Event resizedEvent(unsigned width, unsigned height) {
-    sf::Event event = plainEvent(sf::Event::Resized);
-    event.size.width = width;
-    event.size.height = height;
+InputEvent resizedEvent(unsigned width, unsigned height) {
+    InputEvent event = plainEvent(InputEventKind::Resized);
+    event.size = sf::Vector2u(width, height);
     return event;
 }
 
@@ -72,11 +71,11 @@ bool recordIsClear(const InputRecord& r) {
 // question on SFML's connection makes sure the server has moved it before the pump asks.
 void placeMouse(sf::Vector2i position, const sf::RenderWindow& window) {
     sf::Mouse::setPosition(position, window);
-    sf::Mouse::getPosition(window);
+    static_cast<void>(sf::Mouse::getPosition(window));
 }
 
-void apply(const std::vector<sf::Event>& events) {
-    for (const sf::Event& event : events)
+void apply(const std::vector<InputEvent>& events) {
+    for (const InputEvent& event : events)
         applyInputEvent(event, testWindow());
 }
 
@@ -103,23 +102,23 @@ protected:
 TEST_F(KitInput, EachEventSetsItsOwnFlagOnly) {
     struct Case {
         const char* name;
-        sf::Event event;
+        InputEvent event;
         bool InputRecord::*flag;
     };
     const Case cases[] = {
-        {"left press", buttonEvent(sf::Event::MouseButtonPressed, sf::Mouse::Left),
+        {"left press", buttonEvent(InputEventKind::ButtonPressed, PointerButton::Left),
          &InputRecord::leftPressed},
-        {"left release", buttonEvent(sf::Event::MouseButtonReleased, sf::Mouse::Left),
+        {"left release", buttonEvent(InputEventKind::ButtonReleased, PointerButton::Left),
          &InputRecord::leftReleased},
-        {"right press", buttonEvent(sf::Event::MouseButtonPressed, sf::Mouse::Right),
+        {"right press", buttonEvent(InputEventKind::ButtonPressed, PointerButton::Right),
          &InputRecord::rightPressed},
-        {"right release", buttonEvent(sf::Event::MouseButtonReleased, sf::Mouse::Right),
+        {"right release", buttonEvent(InputEventKind::ButtonReleased, PointerButton::Right),
          &InputRecord::rightReleased},
-        {"middle press", buttonEvent(sf::Event::MouseButtonPressed, sf::Mouse::Middle),
+        {"middle press", buttonEvent(InputEventKind::ButtonPressed, PointerButton::Middle),
          &InputRecord::middlePressed},
-        {"middle release", buttonEvent(sf::Event::MouseButtonReleased, sf::Mouse::Middle),
+        {"middle release", buttonEvent(InputEventKind::ButtonReleased, PointerButton::Middle),
          &InputRecord::middleReleased},
-        {"move", plainEvent(sf::Event::MouseMoved), &InputRecord::moved},
+        {"move", plainEvent(InputEventKind::MouseMoved), &InputRecord::moved},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,10 +133,11 @@ TEST_F(KitInput, EachEventSetsItsOwnFlagOnly) {
 }
 
 TEST_F(KitInput, EventsWithoutAnEffectLeaveEverythingAlone) {
-    apply({buttonEvent(sf::Event::MouseButtonPressed, sf::Mouse::XButton1),
-           buttonEvent(sf::Event::MouseButtonReleased, sf::Mouse::XButton2),
-           plainEvent(sf::Event::GainedFocus), plainEvent(sf::Event::LostFocus),
-           plainEvent(sf::Event::MouseEntered), plainEvent(sf::Event::MouseLeft)});
+    // The extra buttons and every event that the pump does not read (focus, the mouse entering
+    // or leaving the window, joysticks, sensors).
+    apply({buttonEvent(InputEventKind::ButtonPressed, PointerButton::Other),
+           buttonEvent(InputEventKind::ButtonReleased, PointerButton::Other),
+           plainEvent(InputEventKind::Other)});
     EXPECT_TRUE(recordIsClear(kitState.input));
     EXPECT_TRUE(kitState.keyQueue.empty());
     EXPECT_FALSE(kitState.keyDown);
@@ -145,7 +145,7 @@ TEST_F(KitInput, EventsWithoutAnEffectLeaveEverythingAlone) {
 }
 
 TEST_F(KitInput, CloseRequestOutlivesTheRecordReset) {
-    apply({plainEvent(sf::Event::Closed)});
+    apply({plainEvent(InputEventKind::Closed)});
     EXPECT_TRUE(kitState.exitRequested);
     EXPECT_TRUE(recordIsClear(kitState.input));
     resetInput();
@@ -153,8 +153,8 @@ TEST_F(KitInput, CloseRequestOutlivesTheRecordReset) {
 }
 
 TEST_F(KitInput, PressAndReleaseWithinOneFrameSetBothFlags) {
-    apply({buttonEvent(sf::Event::MouseButtonPressed, sf::Mouse::Left),
-           buttonEvent(sf::Event::MouseButtonReleased, sf::Mouse::Left)});
+    apply({buttonEvent(InputEventKind::ButtonPressed, PointerButton::Left),
+           buttonEvent(InputEventKind::ButtonReleased, PointerButton::Left)});
     EXPECT_TRUE(kitState.input.leftPressed);
     EXPECT_TRUE(kitState.input.leftReleased);
     // The held state comes from the start of the frame, never from the events.
@@ -193,18 +193,18 @@ TEST_F(KitInput, ResizeKeepsOneViewUnitPerPixel) {
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(KitInput, TypingALetterQueuesOnlyTheTextEvent) {
-    apply({keyEvent(sf::Event::KeyPressed, sf::Keyboard::A), textEvent('a'),
-           keyEvent(sf::Event::KeyReleased, sf::Keyboard::A)});
+    apply({keyEvent(InputEventKind::KeyPressed, sf::Keyboard::Key::A), textEvent('a'),
+           keyEvent(InputEventKind::KeyReleased, sf::Keyboard::Key::A)});
     EXPECT_EQ(kitState.keyQueue, std::vector<std::string>{"a"});
     EXPECT_TRUE(kitState.keyDown);
     EXPECT_TRUE(kitState.keyUp);
 }
 
 TEST_F(KitInput, EnterIsQueuedOnPressAndOnRelease) {
-    apply({keyEvent(sf::Event::KeyPressed, sf::Keyboard::Enter)});
+    apply({keyEvent(InputEventKind::KeyPressed, sf::Keyboard::Key::Enter)});
     EXPECT_TRUE(kitState.keyDown);
     EXPECT_FALSE(kitState.keyUp);
-    apply({keyEvent(sf::Event::KeyReleased, sf::Keyboard::Enter)});
+    apply({keyEvent(InputEventKind::KeyReleased, sf::Keyboard::Key::Enter)});
     EXPECT_EQ(kitState.keyQueue, (std::vector<std::string>{"0x0d", "0x0d"}));
     EXPECT_TRUE(kitState.keyUp);
 }
@@ -221,37 +221,37 @@ TEST_F(KitInput, KeysTypedAsTextQueueNoName) {
         std::vector<std::string> queued;
     };
     const Case cases[] = {
-        {sf::Keyboard::A, {}},
-        {sf::Keyboard::Z, {}},
-        {sf::Keyboard::Num0, {}},
-        {sf::Keyboard::Num9, {}},
-        {sf::Keyboard::LBracket, {}},
-        {sf::Keyboard::RBracket, {}},
-        {sf::Keyboard::Comma, {}},
-        {sf::Keyboard::Period, {}},
-        {sf::Keyboard::Slash, {}},
-        {sf::Keyboard::Equal, {}},
-        {sf::Keyboard::Hyphen, {}},
-        {sf::Keyboard::Space, {}},
+        {sf::Keyboard::Key::A, {}},
+        {sf::Keyboard::Key::Z, {}},
+        {sf::Keyboard::Key::Num0, {}},
+        {sf::Keyboard::Key::Num9, {}},
+        {sf::Keyboard::Key::LBracket, {}},
+        {sf::Keyboard::Key::RBracket, {}},
+        {sf::Keyboard::Key::Comma, {}},
+        {sf::Keyboard::Key::Period, {}},
+        {sf::Keyboard::Key::Slash, {}},
+        {sf::Keyboard::Key::Equal, {}},
+        {sf::Keyboard::Key::Hyphen, {}},
+        {sf::Keyboard::Key::Space, {}},
         // Everything else is named, the numeric keypad's digits included.
-        {sf::Keyboard::Numpad7, {"0x67"}},
-        {sf::Keyboard::Semicolon, {"0x30"}},
-        {sf::Keyboard::Escape, {"0x1b"}},
-        {sf::Keyboard::RShift, {"0x10"}},
+        {sf::Keyboard::Key::Numpad7, {"0x67"}},
+        {sf::Keyboard::Key::Semicolon, {"0x30"}},
+        {sf::Keyboard::Key::Escape, {"0x1b"}},
+        {sf::Keyboard::Key::RShift, {"0x10"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.key));
         resetInput();
-        apply({keyEvent(sf::Event::KeyPressed, c.key)});
+        apply({keyEvent(InputEventKind::KeyPressed, c.key)});
         EXPECT_TRUE(kitState.keyDown);
         EXPECT_EQ(kitState.keyQueue, c.queued);
     }
 }
 
 TEST(KitKeyName, VirtualKeyCodesAndOtherwiseTheKeyCode) {
-    using K = sf::Keyboard;
+    using K = sf::Keyboard::Key;
     struct Case {
-        K::Key key;
+        K key;
         const char* name;
     };
     const Case cases[] = {
@@ -304,7 +304,7 @@ TEST(KitKeyName, VirtualKeyCodesAndOtherwiseTheKeyCode) {
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(KitInput, PumpReadsTheMouseAndDrainsTheWindowsEvents) {
-    sf::RenderWindow window(sf::VideoMode(320, 200), "kit input resize");
+    sf::RenderWindow window(videoMode(320, 200), "kit input resize");
     placeMouse(sf::Vector2i(70, 40), window);
     pollInput(window);
     EXPECT_EQ(kitState.input.pointerX, 70);
@@ -404,7 +404,7 @@ TEST_F(KitInput, ZeroSizeRectHitsOnlyTheExactMousePosition) {
 
 TEST_F(KitInput, DeveloperModeOutlinesTheClickRect) {
     sf::RenderWindow& window = testWindow();
-    window.setView(sf::View(sf::FloatRect(0, 0, 400, 300)));
+    window.setView(sf::View(sf::FloatRect({0, 0}, {400, 300})));
     const sf::Color yellow(255, 255, 100, 255);
     bool developerSetting = false;
     kitState.developerMode = &developerSetting;
@@ -416,14 +416,14 @@ TEST_F(KitInput, DeveloperModeOutlinesTheClickRect) {
         window.clear(sf::Color::Black);
         pointerInRect(40, 50, 100, 60, window);
         sf::Texture capture;
-        ASSERT_TRUE(capture.create(400, 300));
+        ASSERT_TRUE(createTexture(capture, 400, 300));
         capture.update(window);
         const sf::Image image = capture.copyToImage();
         // The outline lies just outside the rectangle, two pixels wide.
-        EXPECT_EQ(image.getPixel(39, 80), outline ? yellow : sf::Color::Black);
-        EXPECT_EQ(image.getPixel(38, 80), outline ? yellow : sf::Color::Black);
-        EXPECT_EQ(image.getPixel(37, 80), sf::Color::Black);
-        EXPECT_EQ(image.getPixel(90, 80), sf::Color::Black);
+        EXPECT_EQ(pixelAt(image, 39, 80), outline ? yellow : sf::Color::Black);
+        EXPECT_EQ(pixelAt(image, 38, 80), outline ? yellow : sf::Color::Black);
+        EXPECT_EQ(pixelAt(image, 37, 80), sf::Color::Black);
+        EXPECT_EQ(pixelAt(image, 90, 80), sf::Color::Black);
         // The outline's colour and width stay in the style.
         EXPECT_EQ(kitState.style.lineColor, outline ? yellow : sf::Color::Red);
         EXPECT_EQ(kitState.style.lineWidth, outline ? 2.0f : 5.0f);
@@ -521,9 +521,8 @@ TEST_F(KitInput, TouchKeepsThePointerUntilTheMouseMoves) {
     EXPECT_FALSE(kitState.input.leftHeld);
     EXPECT_EQ(pointerPosition(window), sf::Vector2i(210, 110));
 
-    sf::Event mouseMove = plainEvent(sf::Event::MouseMoved);
-    mouseMove.mouseMove.x = 71;
-    mouseMove.mouseMove.y = 41;
+    InputEvent mouseMove = plainEvent(InputEventKind::MouseMoved);
+    mouseMove.position = sf::Vector2i(71, 41);
     apply({mouseMove});
     EXPECT_EQ(pointerPosition(window), sf::Vector2i(71, 41));
     EXPECT_EQ(kitState.input.pointerX, 71);
