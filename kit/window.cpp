@@ -15,6 +15,13 @@ void createKitWindow(sf::RenderWindow& window, int width, int height, std::strin
     const unsigned windowHeight = height < 1 ? 600u : static_cast<unsigned>(height);
     const std::string_view title = titleUtf8.empty() ? std::string_view("VantleWindow") : titleUtf8;
     createWindow(window, videoMode(windowWidth, windowHeight, 32), utf8ToSfString(title), style, settings);
+    // Centred on the screen by the kit itself: on X11, SFML 2.5 takes the vertical position from
+    // the screen's width and SFML 3.0 puts the top-left corner half the window's size before the
+    // bottom-right corner, so a window that nobody moves would open partly off the screen.
+    const ScreenSize screen = screenSize();
+    const sf::Vector2u size = window.getSize();
+    window.setPosition(
+        {(screen.width - static_cast<int>(size.x)) / 2, (screen.height - static_cast<int>(size.y)) / 2});
 }
 
 namespace {

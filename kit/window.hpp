@@ -11,6 +11,7 @@
 #include <string_view>
 
 // A width below 1 becomes 800, a height below 1 becomes 600, an empty title "VantleWindow".
+// The window opens centred on the screen.
 void createKitWindow(sf::RenderWindow& window, int width, int height, std::string_view titleUtf8,
                      std::uint32_t style, const sf::ContextSettings& settings);
 

@@ -20,8 +20,11 @@
 
 namespace {
 
+// Kit windows, which open centred, so that the pointer placed within them stays on the screen.
 sf::RenderWindow& testWindow() {
-    static sf::RenderWindow window(videoMode(400, 300), "kit input test");
+    static sf::RenderWindow window;
+    if (!window.isOpen())
+        createKitWindow(window, 400, 300, "kit input test", sf::Style::Default, sf::ContextSettings());
     return window;
 }
 
@@ -304,7 +307,8 @@ TEST(KitKeyName, VirtualKeyCodesAndOtherwiseTheKeyCode) {
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(KitInput, PumpReadsTheMouseAndDrainsTheWindowsEvents) {
-    sf::RenderWindow window(videoMode(320, 200), "kit input resize");
+    sf::RenderWindow window;
+    createKitWindow(window, 320, 200, "kit input resize", sf::Style::Default, sf::ContextSettings());
     placeMouse(sf::Vector2i(70, 40), window);
     pollInput(window);
     EXPECT_EQ(kitState.input.pointerX, 70);

@@ -355,3 +355,10 @@ TEST(KitWindow, TitleIsDecodedFromUtf8) {
     EXPECT_EQ(window.getSize(), sf::Vector2u(320, 240));
     EXPECT_EQ(findWindowByTitle("TivSlate 设置"), nativeHandle(window));
 }
+
+TEST(KitWindow, OpensCentredOnTheScreen) {
+    sf::RenderWindow window;
+    createKitWindow(window, 320, 240, "centred", sf::Style::Default, sf::ContextSettings());
+    ASSERT_TRUE(window.isOpen());
+    EXPECT_EQ(window.getPosition(), sf::Vector2i((1920 - 320) / 2, (1080 - 240) / 2));
+}
