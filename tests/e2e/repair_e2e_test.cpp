@@ -36,8 +36,11 @@ struct RepairTest : testing::Test {
         EXPECT_TRUE(window.has_value()) << "no repair window";
         return window.value_or(WindowInfo{});
     }
-    // Pixels of the status text (the upper half of the window) in that colour.
-    int statusPixels(const WindowInfo& w, Rgb colour) {
+    // Pixels of the status text (the upper half of the window) in that colour, where the window
+    // is now: when first seen it may still be on its way to the screen's centre.
+    int statusPixels(const WindowInfo& seen, Rgb colour) {
+        const std::vector<WindowInfo> windows = findWindows(desktop, repairTitle);
+        const WindowInfo w = windows.empty() ? seen : windows.front();
         return countPixels(desktop, w.x, w.y, w.width, w.height / 2, colour, 10);
     }
     bool boardStarted() { return !findWindows(desktop, "TivSlate").empty(); }
