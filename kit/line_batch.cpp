@@ -2,7 +2,7 @@
 //
 // Called by the ink canvas for its chunks and the live stroke. Shader form: each line is two
 // triangles whose texture coordinates are the pixel offsets from the line's centre, measured
-// along and across it; the corners sit one pixel outside the capsule, so the vertex shader
+// along and across it; the corners sit half a pixel outside the capsule, so the vertex shader
 // reads the half length and the radius back from the corners' coordinates and the fragment
 // shader needs nothing per line but the interpolated offset.
 #include "kit/line_batch.hpp"
@@ -20,8 +20,9 @@ namespace {
 constexpr float shortestLength = 0.000001f;
 // drawLine's round caps are 30-point circles.
 constexpr int capPoints = 30;
-// How far the quad reaches beyond the ink, so the quad's own edge never cuts the smoothing.
-constexpr float quadMargin = 1.0f;
+// How far the quad reaches beyond the ink: the smoothing fades out half a pixel outside it, so
+// the quad's own edge never cuts it. The renderer pays for every pixel of the quad.
+constexpr float quadMargin = 0.5f;
 
 const std::string capsuleVertexShader = R"(
 varying vec2 offset;
@@ -31,8 +32,8 @@ void main() {
     gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
     gl_FrontColor = gl_Color;
     offset = gl_MultiTexCoord0.xy;
-    // Every corner lies at (half length + radius + margin, radius + margin) from the centre.
-    radius = abs(offset.y) - 1.0;
+    // Every corner lies at (half length + radius + 0.5, radius + 0.5) from the centre.
+    radius = abs(offset.y) - 0.5;
     halfLength = abs(offset.x) - abs(offset.y);
 }
 )";
