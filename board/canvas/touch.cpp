@@ -76,7 +76,10 @@ void applyBoardTouch(const std::vector<TouchMessage>& messages, BoardTouch& touc
         touch.down[id] = message;
         reported.push_back(id);
     }
-    if (!reported.empty()) endScan();
+    // A touch screen reports resting contacts in every scan; X11 reports only changes, so a
+    // frame without messages scans the contacts that are still down. Two fingers resting on the
+    // board thus keep it in the move gesture instead of letting the pen write after its lock.
+    if (!reported.empty() || !touch.down.empty()) endScan();
 }
 
 void boardTouchAlgorithm(const std::vector<TouchMessage>& messages, InputRecord& input) {

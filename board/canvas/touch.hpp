@@ -31,7 +31,8 @@ struct BoardTouch {
 void applyTouchScan(const std::vector<TouchMessage>& contacts, float& lastPinchSpan, InputRecord& input);
 
 // The frame's touch messages (one contact each, oldest first) gathered into scans: a scan ends
-// where a contact reports a second time, as a screen reports every contact once per scan.
+// where a contact reports a second time, as a screen reports every contact once per scan. A
+// frame without messages while contacts are down is one scan of the resting contacts.
 void applyBoardTouch(const std::vector<TouchMessage>& messages, BoardTouch& touch, InputRecord& input);
 // applyBoardTouch with the board's own state (app.boardTouch): the pump's touch algorithm.
 void boardTouchAlgorithm(const std::vector<TouchMessage>& messages, InputRecord& input);

@@ -63,15 +63,21 @@ TEST(BoardTouch, OneFingerFromDownToUp) {
     EXPECT_EQ(input.pointerX, 52);
     EXPECT_EQ(input.pointerY, 61);
 
-    // A frame without messages reports no contact, though the finger is still down.
+    // A frame without messages still reports the resting finger where it rests.
     input = boardFrame({}, touch);
-    EXPECT_EQ(input.touchCount, 0);
+    EXPECT_EQ(input.touchCount, 1);
+    EXPECT_EQ(input.pointerX, 52);
 
     // The scan a contact lifts in still counts it, as on Windows; then it is gone.
     input = boardFrame({ended(1, 53, 61)}, touch);
     EXPECT_EQ(input.touchCount, 1);
     EXPECT_EQ(input.pointerX, 53);
     EXPECT_TRUE(touch.down.empty());
+
+    // With nothing down, a frame without messages reports no contact.
+    input = boardFrame({}, touch);
+    EXPECT_EQ(input.touchCount, 0);
+    EXPECT_EQ(input.pointerX, 0);
 
     // Its identifier may come back for a new contact.
     input = boardFrame({began(1, 400, 300)}, touch);
@@ -127,6 +133,11 @@ TEST(BoardTouch, PinchGivesPixelsAndNoContactsBeyondTheDeadZone) {
     EXPECT_EQ(input.wheel, 0);
     EXPECT_EQ(input.touchCount, 2);
     EXPECT_EQ(input.pointerX, 98);
+
+    // Resting fingers stay two contacts of an unchanged span: no zoom, and the pen stays locked.
+    input = boardFrame({}, touch);
+    EXPECT_EQ(input.wheel, 0);
+    EXPECT_EQ(input.touchCount, 2);
 
     // From 125 to 123.004 (1.996 closer) truncates toward zero.
     input = boardFrame({moved(2, 221, 111)}, touch);
