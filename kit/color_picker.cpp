@@ -244,11 +244,7 @@ sf::Color pickColor(sf::Color color, const ColorPickerOptions& options) {
         options.runFrame(30, window);
         window.clear(sf::Color(0, 0, 0, 0));
         // The window may grow but not shrink below its first size.
-        sf::Vector2u size = window.getSize();
-        if (size.x < minimumSize.x || size.y < minimumSize.y) {
-            size = {std::max(size.x, minimumSize.x), std::max(size.y, minimumSize.y)};
-            window.setSize(size);
-        }
+        const sf::Vector2u size = keepMinimumSize(window, minimumSize);
         const ColorPickerLayout layout = colorPickerLayout(
             screen.width, screen.height, static_cast<int>(size.x), static_cast<int>(size.y));
         DrawStyle& style = kitState.style;

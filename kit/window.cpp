@@ -6,6 +6,7 @@
 #include "kit/sfml_compat.hpp"
 #include "kit/text.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 
@@ -39,6 +40,15 @@ NativeWindow toNativeWindow(Handle handle) {
 
 NativeWindow nativeHandle(const sf::Window& window) {
     return toNativeWindow(windowHandle(window));
+}
+
+sf::Vector2u keepMinimumSize(sf::Window& window, sf::Vector2u minimum) {
+    sf::Vector2u size = window.getSize();
+    if (size.x < minimum.x || size.y < minimum.y) {
+        size = {std::max(size.x, minimum.x), std::max(size.y, minimum.y)};
+        window.setSize(size);
+    }
+    return size;
 }
 
 sf::ContextSettings contextSettingsWithAntialiasing(int level) {

@@ -17,5 +17,10 @@ void createKitWindow(sf::RenderWindow& window, int width, int height, std::strin
 
 NativeWindow nativeHandle(const sf::Window& window);
 
+// Grows the window back to `minimum` on an axis where the user shrank it below; the result is
+// the window's size afterwards. Windows that may grow but never shrink below their first size
+// call it every frame.
+sf::Vector2u keepMinimumSize(sf::Window& window, sf::Vector2u minimum);
+
 // Default context settings but for the antialiasing level (negative levels count as 0).
 sf::ContextSettings contextSettingsWithAntialiasing(int level);

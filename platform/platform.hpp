@@ -142,6 +142,11 @@ void playSystemSound(SystemSound sound);
 // Never through a shell. False when it could not be started.
 bool startInstalledProgram(std::string_view name);
 
+// Opens a document, folder or web address with the desktop's handler for it, detached; the
+// target is handed over as one argument, never through a shell. False when no handler could be
+// started.
+bool openDocument(std::string_view target);
+
 // Ends the process at once with the code, after flushing the C streams. No static object is
 // destroyed, so worker threads that still run never see their state vanish under them.
 [[noreturn]] void endProcess(int exitCode);

@@ -1,8 +1,9 @@
-// posix_process.cpp: starting the installation's programs and ending this one on POSIX systems.
+// posix_process.cpp: starting the installation's programs, opening documents and ending this
+// process on POSIX systems.
 //
-// A program is spawned from the working directory with an argument list, never through a
-// shell, in a session of its own so that it outlives this process and its terminal. A small
-// detached thread reaps it, so a long-running board leaves no zombie behind.
+// A program is spawned with an argument list, never through a shell, in a session of its own so
+// that it outlives this process and its terminal. A small detached thread reaps it, so a
+// long-running program leaves no zombie behind.
 #include "platform/platform.hpp"
 
 #include <cstdio>
@@ -16,26 +17,42 @@
 
 extern char** environ;
 
-bool startInstalledProgram(std::string_view name) {
-    if (name.empty() || name.find('/') != std::string_view::npos) return false;
-    const std::string program(name);
-    const std::string path = "./" + program;
+namespace {
 
+// `path` is searched on PATH when `searchPath` is set, else taken as it is.
+bool spawnDetached(const std::string& path, char* const arguments[], bool searchPath) {
     posix_spawnattr_t attributes;
     if (posix_spawnattr_init(&attributes) != 0) return false;
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, path.c_str(), nullptr, &attributes, arguments, environ);
+    const int failed = searchPath ? posix_spawnp(&pid, path.c_str(), nullptr, &attributes, arguments, environ)
+                                  : posix_spawn(&pid, path.c_str(), nullptr, &attributes, arguments, environ);
     posix_spawnattr_destroy(&attributes);
     if (failed != 0) return false;
-
     try {
         std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
     } catch (const std::system_error&) {
         // Without the reaper the program still runs; it stays a zombie until this process ends.
     }
     return true;
+}
+
+} // namespace
+
+bool startInstalledProgram(std::string_view name) {
+    if (name.empty() || name.find('/') != std::string_view::npos) return false;
+    std::string program(name);
+    char* arguments[] = {program.data(), nullptr};
+    return spawnDetached("./" + program, arguments, false);
+}
+
+bool openDocument(std::string_view target) {
+    // A target that starts with '-' would reach xdg-open as an option.
+    if (target.empty() || target.front() == '-') return false;
+    std::string opener = "xdg-open";
+    std::string document(target);
+    char* arguments[] = {opener.data(), document.data(), nullptr};
+    return spawnDetached(opener, arguments, true);
 }
 
 void endProcess(int exitCode) {

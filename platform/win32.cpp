@@ -15,6 +15,7 @@
 #include <dwmapi.h>
 #include <imm.h>
 #include <mmsystem.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -340,6 +341,14 @@ bool startInstalledProgram(std::string_view name) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return true;
+}
+
+bool openDocument(std::string_view target) {
+    std::wstring wide;
+    if (target.empty() || !toWide(target, wide)) return false;
+    // ShellExecute's result is a number above 32 on success, squeezed into a handle.
+    const HINSTANCE result = ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOW);
+    return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
 void endProcess(int exitCode) {

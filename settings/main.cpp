@@ -1,3 +1,7 @@
-// main.cpp: the settings program's entry point. Its window and pages are not built yet; until
-// then it ends at once with 0 and leaves "User.ini" as it is.
-int main() { return 0; }
+// main.cpp: the settings program's entry point: it takes no arguments and runs the settings
+// window until it is closed (settings/shell.cpp).
+#include "settings/shell.hpp"
+
+int main() {
+    return runSettingsProgram();
+}
