@@ -341,6 +341,17 @@ void click(const Desktop& desktop, int x, int y) {
     setLeftButton(desktop, false);
 }
 
+void turnWheel(const Desktop& desktop, int notches) {
+    // X reports a notch up as a press and release of button 4, a notch down as button 5.
+    const unsigned button = notches > 0 ? 4u : 5u;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        XTestFakeButtonEvent(desktop.display, button, True, CurrentTime);
+        XTestFakeButtonEvent(desktop.display, button, False, CurrentTime);
+        XFlush(desktop.display);
+        pause(30ms);
+    }
+}
+
 void pressKeys(const Desktop& desktop, const std::vector<std::string>& keysyms,
                std::chrono::milliseconds hold) {
     std::vector<KeyCode> codes;

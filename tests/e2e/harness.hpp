@@ -83,6 +83,9 @@ void movePointer(const Desktop& desktop, int x, int y);
 // Presses (true) or releases the left button where the pointer is.
 void setLeftButton(const Desktop& desktop, bool down);
 void click(const Desktop& desktop, int x, int y);
+// Turns the mouse wheel by whole notches where the pointer is: positive away from the user
+// (up), negative towards the user (down).
+void turnWheel(const Desktop& desktop, int notches);
 // Presses the named keys (X keysym names such as "Control_L", "F10") together, then lets go.
 void pressKeys(const Desktop& desktop, const std::vector<std::string>& keysyms,
                std::chrono::milliseconds hold = 100ms);
