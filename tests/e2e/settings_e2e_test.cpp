@@ -129,7 +129,8 @@ TEST_F(SettingsTest, WithBoardTheBannerRestartsTheBoardWithTheNewSettings) {
     EXPECT_TRUE(board.has_value()) << "the board did not come back";
     EXPECT_TRUE(waitUntil(
         [&] {
-            return pixelAt(desktop, 960, 540) == Rgb{230, 230, 230};
+            return pixelAt(desktop, 960, 540) == Rgb{230, 230, 230} &&
+                   pixelAt(desktop, 1800, 1000) == Rgb{230, 230, 230};
         },
         30s))
         << "the board did not come back with the white board";

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -42,6 +43,28 @@ TEST(StartInstalledProgram, RunsTheProgramOfTheWorkingDirectoryWithoutArguments)
     // Only programs of the installation: no paths.
     EXPECT_FALSE(startInstalledProgram("/bin/true"));
     EXPECT_FALSE(startInstalledProgram("../Probe"));
+}
+
+TEST(OpenDocument, HandsTheTargetToTheDesktopsOpenerAsOneArgument) {
+    ScratchFolder folder("open-document");
+    // An opener of our own on PATH records what it was given; a shell would have split the
+    // target at its spaces and run what follows the semicolon.
+    writeFile(
+        folder.path / "bin/xdg-open",
+        "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$OPENED.tmp\" && mv \"$OPENED.tmp\" \"$OPENED\"\n");
+    fs::permissions(folder.path / "bin/xdg-open", fs::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", ((folder.path / "bin").string() + ":" + oldPath).c_str(), 1);
+    setenv("OPENED", (folder.path / "opened").c_str(), 1);
+
+    const std::string target = "https://example.org/a b;touch pwned";
+    EXPECT_TRUE(openDocument(target));
+    EXPECT_TRUE(waitForFile(folder.path / "opened"));
+    EXPECT_EQ(readFile(folder.path / "opened"), "1|" + target);
+    // Nothing that the opener would take as an option.
+    EXPECT_FALSE(openDocument("--help"));
+    EXPECT_FALSE(openDocument(""));
+    setenv("PATH", oldPath.c_str(), 1);
 }
 
 TEST(PlaySoundFile, AMissingFileFailsAndAnExistingOneReturns) {
