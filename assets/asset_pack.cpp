@@ -22,7 +22,9 @@ static std::size_t readBlock(AssetPackReader& reader, std::string& out) {
     reader.file.read(out.data() + oldSize, static_cast<std::streamsize>(reader.blockSize));
     const auto count = static_cast<std::size_t>(reader.file.gcount());
     out.resize(oldSize + count);
-    return count;
+    // The end of the file sets eof and fail; a read error sets bad, and is no end.
+    if (reader.file.bad()) reader.readFailed = true;
+    return reader.readFailed ? 0 : count;
 }
 
 // Gives the next line without its LF; a last line without LF counts. False at the end.
@@ -51,7 +53,11 @@ bool openAssetPack(AssetPackReader& reader, const std::string& packPath, std::si
     reader.buffer.clear();
     reader.position = 0;
     reader.blockSize = std::max<std::size_t>(blockSize, 1);
-    return reader.file.is_open();
+    reader.readFailed = false;
+    if (!reader.file.is_open()) return false;
+    // A folder opens like a file and fails at the first read: nothing may be created for it.
+    readBlock(reader, reader.buffer);
+    return !reader.readFailed;
 }
 
 bool nextAssetPackEntry(AssetPackReader& reader, std::string_view marker, std::string& name) {
@@ -166,7 +172,7 @@ static bool extractEntries(AssetPackReader& reader, const fs::path& outputDir, c
         if (!readAssetPackPayload(reader, payload)) return false;
         if (!writeWholeFile(target, payload)) return false;
     }
-    return true;
+    return !reader.readFailed;
 }
 
 bool extractAssetPack(const std::string& packPath, const std::string& outputDir, const std::string& marker,

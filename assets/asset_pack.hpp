@@ -40,12 +40,14 @@ struct AssetPackReader {
     std::string buffer;
     std::size_t position = 0;
     std::size_t blockSize = AssetPack::readBlockSize;
+    // A read of the file failed: what follows is unknown, so the pack was not read to its end.
+    bool readFailed = false;
 };
 
-// False when the pack cannot be opened for reading.
+// False when the pack cannot be opened, or its first bytes cannot be read (a folder).
 bool openAssetPack(AssetPackReader& reader, const std::string& packPath, std::size_t blockSize);
 // Skips to the next line that begins with the marker and gives the rest of that line (without
-// its LF; a CR stays). False at the end of the pack.
+// its LF; a CR stays). False at the end of the pack, or when a read failed (readFailed).
 bool nextAssetPackEntry(AssetPackReader& reader, std::string_view marker, std::string& name);
 // Reads the payload that follows a header line, up to the first terminator, without the one LF
 // that a writer puts before the terminator. False when the pack ends first.

@@ -1,4 +1,4 @@
-// image_effects.cpp: bilinear resampling (plain and AVX2), the Gaussian kernel cache, the
+// image_effects.cpp: bilinear resampling (plain, and AVX2 on x86), the Gaussian kernel cache, the
 // separable blur, the one-sixth-resolution texture blur and the colour desaturation.
 //
 // Called by the extension launcher for its frosted backdrop and by panels that grey out
@@ -11,14 +11,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cpuid.h>
 #include <cstddef>
 #include <cstring>
 #include <deque>
-#include <immintrin.h>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
+
+// The vectorised resampler is written for x86 processors with AVX2; every other processor takes
+// the plain road.
+#if defined(__x86_64__) || defined(__i386__)
+#define TIVSLATE_AVX2_RESAMPLER 1
+#include <cpuid.h>
+#include <immintrin.h>
+#else
+#define TIVSLATE_AVX2_RESAMPLER 0
+#endif
 
 // The two resamplers must give the same bytes. A fused multiply-add rounds once where a
 // multiply followed by an add rounds twice, so no product may be fused into a sum here,
@@ -59,6 +67,8 @@ void interpolatePixel(const std::uint8_t* src, int srcW, int x0, int x1, int y0,
     for (int c = 0; c < 4; ++c)
         out[c] = interpolateChannel(p00[c], p10[c], p01[c], p11[c], fx, fy);
 }
+
+#if TIVSLATE_AVX2_RESAMPLER
 
 // The precomputed source columns or rows of the vectorised resampler, padded to a multiple
 // of eight entries.
@@ -120,6 +130,8 @@ __attribute__((target("avx2"))) __m256i interpolateChannel8(__m256i p00, __m256i
     const __m256 clamped = _mm256_min_ps(_mm256_max_ps(value, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
     return _mm256_slli_epi32(_mm256_cvttps_epi32(clamped), shift);
 }
+
+#endif
 
 // ---------------------------------------------------------------------------------------------
 // Gaussian kernel cache
@@ -239,6 +251,8 @@ void resizePixelsBilinearPlain(const std::uint8_t* src, int srcW, int srcH, std:
     }
 }
 
+#if TIVSLATE_AVX2_RESAMPLER
+
 __attribute__((target("avx2"))) void resizePixelsBilinearVectorised(const std::uint8_t* src, int srcW,
                                                                     int srcH, std::uint8_t* dst, int dstW,
                                                                     int dstH) {
@@ -296,6 +310,20 @@ bool processorHasAvx2() {
     }();
     return hasAvx2;
 }
+
+#else
+
+// The same bytes as the vectorised road would give, by the plain one.
+void resizePixelsBilinearVectorised(const std::uint8_t* src, int srcW, int srcH, std::uint8_t* dst, int dstW,
+                                    int dstH) {
+    resizePixelsBilinearPlain(src, srcW, srcH, dst, dstW, dstH);
+}
+
+bool processorHasAvx2() {
+    return false;
+}
+
+#endif
 
 void resizeTextureBilinear(KitTexture& texture, int newW, int newH) {
     const sf::Vector2u size = texture.texture.getSize();

@@ -15,7 +15,7 @@
 using GaussianKernel = std::shared_ptr<const std::vector<float>>;
 
 // Resamples RGBA pixels (rows top to bottom, no padding) of srcW x srcH into dstW x dstH.
-// Both variants give the same bytes; the vectorised one needs AVX2.
+// Both variants give the same bytes; the vectorised one needs AVX2 (elsewhere it is the plain one).
 void resizePixelsBilinearPlain(const std::uint8_t* src, int srcW, int srcH, std::uint8_t* dst, int dstW,
                                int dstH);
 void resizePixelsBilinearVectorised(const std::uint8_t* src, int srcW, int srcH, std::uint8_t* dst, int dstW,

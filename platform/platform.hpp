@@ -3,21 +3,34 @@
 // Window lookup by title, show and bring to front, the taskbar, keeping a window on top, its
 // frame and its input method, the asynchronous key and button state, the frame's input and touch
 // messages, the screen size, event sounds, the local time and sleeping; program starts, sound
-// files and zip archives. One implementation per system (x11.cpp with posix_process.cpp and
-// canberra_sound.cpp, win32.cpp; zip_archive.cpp serves every system); nothing above this layer
+// files and zip archives, replacing files. One implementation per system (x11.cpp with
+// posix_process.cpp, posix_files.cpp and canberra_sound.cpp, win32.cpp; zip_archive.cpp serves
+// every system); nothing above this layer
 // includes a system header. The calls never throw, and a window that vanished in the meantime is
 // no error.
 //
 // Threads: sleepMilliseconds, screenSize, playSystemSound and the calls of the last section
-// (programs, sound files, archives, the process end) may be called from any thread. Every other
+// (programs, files, sound files, archives, the process end) may be called from any thread. Every other
 // call belongs to the user-interface thread, which also owns the windows; a worker that needs
 // to know about the desktop reads what that thread published (the focus flag).
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <filesystem>
 #include <string_view>
 #include <vector>
+
+// First thing in each program's main, before any window or thread exists: makes the system's
+// calls safe to use from several threads, and (on X11) puts in place the process's one handler
+// of protocol errors, which reports them to the layer's traps instead of ending the program. A
+// window that vanished between two requests, or a stale property naming one, is no reason to
+// end a board with unsaved ink. A lost connection to the display still ends the program.
+void initialisePlatform();
+
+// Claims `name` for this process on the user's desktop, race-free: true for the first process
+// that asks, false while a process that holds the claim runs. The claim ends with the process.
+// Where the system cannot be asked, true (the title lookup then decides alone).
+bool claimSingleInstance(std::string_view name);
 
 // A top-level window of the desktop; 0 is no window.
 using NativeWindow = std::uint64_t;
@@ -135,7 +148,17 @@ enum class SystemSound { Default, Exclamation, Hand };
 void playSystemSound(SystemSound sound);
 
 // -------------------------------------------------------------------------------------------------
-// Programs, sound files and archives. These may run on any thread.
+// Programs, files, sound files and archives. These may run on any thread.
+
+// Writes `contents` into a new file beside `path`, created exclusively under a unique name (never
+// through a file or link that is already there), flushes it to the disk and renames it over
+// `path`. Readers see the old file or the new one, never a half-written one, and a planted link
+// is replaced, never followed. Every program's writer of a whole file uses it (settings, error
+// log, crash counter, the files of an archive). `executable` marks a program file where the
+// system keeps such a mark. False when it could not be written; `path` is then as it was and no
+// temporary file is left.
+bool replaceFileAtomically(const std::filesystem::path& path, std::string_view contents,
+                           bool executable = false);
 
 // Starts a program of the installation: the file of that name (without ".exe") in the working
 // directory, with no arguments, detached from this process, in the same working directory.

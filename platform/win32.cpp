@@ -17,8 +17,7 @@
 #include <mmsystem.h>
 #include <shellapi.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -300,6 +299,63 @@ void takeTouchMessages(NativeWindow window, std::vector<TouchMessage>& messages)
     for (const auto& [touchWindow, message] : pendingTouch)
         if (touchWindow == handle) messages.push_back(message);
     std::erase_if(pendingTouch, [handle](const auto& entry) { return entry.first == handle; });
+}
+
+// -------------------------------------------------------------------------------------------------
+// Start and end, files
+
+void initialisePlatform() {
+    // Window calls are safe from any thread and report failures as results: nothing to prepare.
+}
+
+bool claimSingleInstance(std::string_view name) {
+    std::wstring wide;
+    if (!toWide("Local\\TivSlate.Instance." + std::string(name), wide)) return true;
+    // A named mutex of the session; its handle stays open until the process ends.
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, wide.c_str());
+    if (mutex == nullptr) return true;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);
+        return false;
+    }
+    return true;
+}
+
+bool replaceFileAtomically(const std::filesystem::path& path, std::string_view contents, bool) {
+    // CREATE_NEW never opens what is already there, a link least of all.
+    static unsigned counter = 0;
+    std::wstring temporary;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary = path.wstring() + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
+                    std::to_wstring(GetTickCount64()) + L"." + std::to_wstring(++counter) + L".tmp";
+        file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
+    }
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool written = true;
+    while (written && !contents.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(contents.size(), 1u << 30));
+        DWORD done = 0;
+        written = WriteFile(file, contents.data(), chunk, &done, nullptr) != FALSE && done > 0;
+        contents.remove_prefix(done);
+    }
+    written = written && FlushFileBuffers(file) != FALSE;
+    const bool closed = CloseHandle(file) != FALSE;
+    const DWORD replace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    bool moved = written && closed && MoveFileExW(temporary.c_str(), path.c_str(), replace) != FALSE;
+    if (written && closed && !moved) {
+        // Windows replaces no program that is running (the repair program itself), but lets it
+        // be renamed: the old file steps aside under its own name, and the next replacement of
+        // the same file removes it.
+        const std::wstring aside = path.wstring() + L".tivslate-old";
+        DeleteFileW(aside.c_str());
+        moved = MoveFileExW(path.c_str(), aside.c_str(), replace) != FALSE &&
+                MoveFileExW(temporary.c_str(), path.c_str(), replace) != FALSE;
+    }
+    if (!moved) DeleteFileW(temporary.c_str());
+    return moved;
 }
 
 void sleepMilliseconds(int milliseconds) {

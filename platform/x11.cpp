@@ -1,9 +1,10 @@
 // x11.cpp: the platform layer on X11.
 //
 // The layer keeps one connection of its own to the X server, opened on first use and kept for
-// the whole run, so it never disturbs the connection SFML draws through. Every request that
-// names a window runs inside an error trap: a window may vanish between two calls, and Xlib's
-// default handler would end the program for that.
+// the whole run, so it never disturbs the connection SFML draws through. The process's X error
+// handler (initialisePlatform) counts the errors of that connection and ignores every other:
+// a window may vanish between two calls, and Xlib's default handler would end the program for
+// that. Requests that may fail run inside a trap that reads the count.
 #include "platform/platform.hpp"
 
 #include <X11/Xatom.h>
@@ -14,6 +15,7 @@
 #include <canberra.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -28,25 +30,36 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Connection and error trap
 
+std::atomic<Display*> layerDisplay = nullptr;
+std::atomic<unsigned long> layerErrors = 0;
+
+// Errors of any connection of the process arrive here; those of SFML's connection (a property
+// of a window that is gone, read while a window is made) are ignored like the layer's own.
+int countError(Display* display, XErrorEvent*) {
+    if (display == layerDisplay.load()) layerErrors.fetch_add(1);
+    return 0;
+}
+
 Display* connection() {
-    static Display* display = XOpenDisplay(nullptr);
+    static Display* display = [] {
+        // Also where a program did not call initialisePlatform first (the tests).
+        XSetErrorHandler(countError);
+        Display* opened = XOpenDisplay(nullptr);
+        layerDisplay = opened;
+        return opened;
+    }();
     return display;
 }
 
-// Runs the requests of `body` with errors ignored; true when none of them failed.
+// Runs the requests of `body`; true when none of them failed. The first sync collects the
+// errors of earlier requests, the second those of the body's.
 template <typename Body>
 bool trapped(Display* display, Body body) {
-    static bool failed = false;
-    failed = false;
     XSync(display, False);
-    auto previous = XSetErrorHandler([](Display*, XErrorEvent*) -> int {
-        failed = true;
-        return 0;
-    });
+    const unsigned long before = layerErrors.load();
     body();
     XSync(display, False);
-    XSetErrorHandler(previous);
-    return !failed;
+    return layerErrors.load() == before;
 }
 
 Atom atom(Display* display, const char* name) {
@@ -111,11 +124,13 @@ std::string windowTitle(Display* display, Window window) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Top-level windows: the window manager's client list when it keeps one, else the root's
-// children and one level below them (where a window manager without the list puts frames).
+// Top-level windows: the window manager's client list when a live window manager keeps one,
+// else the root's children and one level below them (where a window manager without the list
+// puts frames). A killed window manager leaves its list behind, naming windows of its time.
 std::vector<Window> topLevelWindows(Display* display) {
     const Window root = DefaultRootWindow(display);
-    auto windows = windowList(display, root, atom(display, "_NET_CLIENT_LIST"));
+    std::vector<Window> windows;
+    if (windowManagerRuns(display)) windows = windowList(display, root, atom(display, "_NET_CLIENT_LIST"));
     if (!windows.empty()) return windows;
     auto children = [&](Window parent) {
         std::vector<Window> found;
@@ -154,6 +169,33 @@ void sendRootMessage(Display* display, Window window, Atom type, long a, long b,
 }
 
 } // namespace
+
+// -------------------------------------------------------------------------------------------------
+// Start and end
+
+void initialisePlatform() {
+    XInitThreads();
+    XSetErrorHandler(countError);
+}
+
+bool claimSingleInstance(std::string_view name) {
+    Display* display = connection();
+    if (display == nullptr) return true;
+    // A selection of the display, owned by a window of the layer's connection: the server drops
+    // the claim when the process ends, however it ends.
+    const Atom selection = atom(display, ("_TIVSLATE_INSTANCE_" + std::string(name)).c_str());
+    const Window root = DefaultRootWindow(display);
+    const Window owner = XCreateWindow(display, root, -1, -1, 1, 1, 0, 0, InputOnly, nullptr, 0, nullptr);
+    // With the server grabbed no other client runs between the test and the claim, so of two
+    // starts at the same moment exactly one finds the selection free.
+    XGrabServer(display);
+    const bool free = XGetSelectionOwner(display, selection) == 0;
+    if (free) XSetSelectionOwner(display, selection, owner, CurrentTime);
+    XUngrabServer(display);
+    XSync(display, False);
+    if (!free) XDestroyWindow(display, owner);
+    return free;
+}
 
 // -------------------------------------------------------------------------------------------------
 // Screen and windows

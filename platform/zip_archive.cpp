@@ -2,17 +2,16 @@
 //
 // Used by the repair program to restore the installation. Entry names come from outside, so
 // they are all checked before the first file is written: an absolute name or one that climbs
-// out with ".." refuses the whole archive. Every file is written under a temporary name beside
-// its target and renamed over it when complete: a running program keeps its old file (on Windows
-// under a name of its own, since Windows replaces no running program), and a failure never leaves
-// a half-written one in its place.
+// out with ".." refuses the whole archive. Every file goes through replaceFileAtomically: a
+// running program keeps its old file, a failure never leaves a half-written one in its place,
+// and a link planted under a target's name is replaced, not followed.
 #include "platform/platform.hpp"
 
 #include <zip.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -69,48 +68,19 @@ bool writeEntry(zip_t* archive, zip_uint64_t index, const fs::path& target) {
     fs::create_directories(target.parent_path(), error);
     if (error) return false;
 
-    fs::path temporary = target;
-    temporary += ".tivslate-part";
-    fs::path aside = target;
-    aside += ".tivslate-old";
-    std::error_code stillInUse;
-    fs::remove(aside, stillInUse);
     zip_file_t* entry = zip_fopen_index(archive, index, 0);
     if (entry == nullptr) return false;
+    std::string contents;
+    std::vector<char> block(1 << 16);
     bool complete = true;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        std::vector<char> block(1 << 16);
-        complete = static_cast<bool>(out);
-        while (complete) {
-            const zip_int64_t got = zip_fread(entry, block.data(), block.size());
-            if (got < 0) complete = false;
-            if (got <= 0) break;
-            out.write(block.data(), static_cast<std::streamsize>(got));
-            complete = static_cast<bool>(out);
-        }
-        out.close();
-        complete = complete && static_cast<bool>(out);
+    for (;;) {
+        const zip_int64_t got = zip_fread(entry, block.data(), block.size());
+        if (got < 0) complete = false;
+        if (got <= 0) break;
+        contents.append(block.data(), static_cast<std::size_t>(got));
     }
     if (zip_fclose(entry) != 0) complete = false;
-    if (complete && entryIsExecutable(archive, index)) {
-        fs::permissions(temporary, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                        fs::perm_options::add, error);
-        complete = !error;
-    }
-    if (complete) {
-        fs::rename(temporary, target, error);
-        if (error) {
-            // Windows replaces no program that is running (the repair program itself), but lets
-            // it be renamed: the old file steps aside, and the next extraction removes it.
-            error.clear();
-            fs::rename(target, aside, error);
-            if (!error) fs::rename(temporary, target, error);
-        }
-        complete = !error;
-    }
-    if (!complete) fs::remove(temporary, error);
-    return complete;
+    return complete && replaceFileAtomically(target, contents, entryIsExecutable(archive, index));
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <vector>
 
 int main() {
+    initialisePlatform();
     const ScreenSize screen = screenSize();
     if (screen.width <= 0 || screen.height <= 0) {
         std::fputs("TivSlateFix: there is no graphical display to show the repair on "

@@ -6,8 +6,8 @@
 set -euo pipefail
 
 packages=(
-  # toolchain and test libraries
-  build-essential cmake ninja-build clang clang-format libclang-rt-14-dev
+  # toolchain and test libraries; the arm64 compiler checks that the kit builds off x86
+  build-essential cmake ninja-build clang clang-format libclang-rt-14-dev g++-aarch64-linux-gnu
   libgtest-dev libgmock-dev libbenchmark-dev pkg-config
   # graphics, windowing and the platform layer
   libsfml-dev libx11-dev libxi-dev libxtst-dev libxrandr-dev

@@ -92,7 +92,7 @@ static int createPack(const std::string& packPath, const std::vector<std::string
 static int listPack(const std::string& packPath) {
     AssetPackReader reader;
     if (!openAssetPack(reader, packPath, AssetPack::readBlockSize)) {
-        std::fprintf(stderr, "tivpack: %s: cannot open the pack\n", packPath.c_str());
+        std::fprintf(stderr, "tivpack: %s: cannot open or read the pack\n", packPath.c_str());
         return 1;
     }
     std::string name;
@@ -105,14 +105,18 @@ static int listPack(const std::string& packPath) {
         }
         std::printf("%s\t%zu\n", name.c_str(), payload.size());
     }
+    if (reader.readFailed) {
+        std::fprintf(stderr, "tivpack: %s: the pack cannot be read to its end\n", packPath.c_str());
+        return 1;
+    }
     return 0;
 }
 
 static int extractPack(const std::string& packPath, const std::string& outputDir) {
     if (extractAssetPack(packPath, outputDir, std::string(AssetPack::marker))) return 0;
     std::fprintf(stderr,
-                 "tivpack: %s: extraction failed (missing pack, bad entry name, file not writable, "
-                 "or the pack ends inside an entry)\n",
+                 "tivpack: %s: extraction failed (missing or unreadable pack, bad entry name, file not "
+                 "writable, or the pack ends inside an entry)\n",
                  packPath.c_str());
     return 1;
 }

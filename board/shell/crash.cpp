@@ -15,7 +15,6 @@
 #include "platform/platform.hpp"
 
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 #include <thread>
 
@@ -23,26 +22,6 @@ namespace {
 
 const sf::Color crashBackground(20, 0, 0, 255);
 const sf::Color crashTextColor(255, 0, 0, 255);
-
-// Writes the whole file under a temporary name and renames it over the old one, so a crash
-// in the middle never leaves a cut log or counter behind.
-bool replaceFile(const std::string& path, const std::string& contents) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << contents;
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    // std::filesystem::rename replaces an existing file on Windows too, where std::rename fails.
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) std::remove(temporary.c_str());
-    return !error;
-}
 
 // The board's window over the whole screen, one pixel below the top edge like the board itself.
 void coverScreen(sf::RenderWindow& window) {
@@ -79,7 +58,7 @@ std::string formatErrorLog(std::string_view module, std::string_view description
 }
 
 bool writeErrorLog(const std::string& path, std::string_view module, std::string_view description) {
-    return replaceFile(path, formatErrorLog(module, description, localDateTime()));
+    return replaceFileAtomically(path, formatErrorLog(module, description, localDateTime()));
 }
 
 int countCrash(const std::string& path) {
@@ -88,7 +67,7 @@ int countCrash(const std::string& path) {
         if (std::fscanf(file, "%d", &before) != 1) before = 0;
         std::fclose(file);
     }
-    if (before < crashRestartLimit) replaceFile(path, std::to_string(before + 1));
+    if (before < crashRestartLimit) replaceFileAtomically(path, std::to_string(before + 1));
     return before;
 }
 

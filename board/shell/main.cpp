@@ -1,6 +1,22 @@
 // main.cpp: the board program's entry point.
+//
+// The process ends through endProcess on every path: its detached workers may still run, so no
+// static destructor may tear down the state they use. An exception that escapes start-up is a
+// fatal error like one in a frame of the main loop.
+#include "board/shell/crash.hpp"
+#include "board/shell/main_loop.hpp"
 #include "board/shell/startup.hpp"
+#include "platform/platform.hpp"
+
+#include <SFML/Graphics/RenderWindow.hpp>
 
 int main() {
-    return runBoard();
+    initialisePlatform();
+    try {
+        endProcess(runBoard());
+    } catch (...) {
+        // The board's window went with the unwound start-up; the crash screen opens its own.
+        sf::RenderWindow window;
+        reportFatal(mainLoopCrashText, window);
+    }
 }

@@ -146,7 +146,7 @@ void runMainFrame(sf::RenderWindow& window) {
     if (app.markerCheckFrames < 60) {
         app.markerCheckFrames += 1;
     } else if (markerFilePresent()) {
-        std::exit(0);
+        endProcess(0);
     }
 }
 

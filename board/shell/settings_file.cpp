@@ -6,12 +6,14 @@
 // value can overflow.
 #include "board/shell/settings_file.hpp"
 
+#include "platform/platform.hpp"
+
 #include <algorithm>
 #include <array>
 #include <fstream>
 #include <limits>
+#include <sstream>
 #include <string_view>
-#include <system_error>
 
 namespace {
 
@@ -187,9 +189,16 @@ void readUserSettings(std::istream& in, UserSettings& settings) {
 }
 
 bool readUserSettingsFile(const std::filesystem::path& path, UserSettings& settings) {
+    // The whole file first, through the stream's own reads: those turn a failing read (a folder
+    // of that name, a disk error) into the stream's failure state, where the tokenizer's
+    // buffer calls would throw. A file that cannot be read to its end counts as unreadable.
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) return false;
-    readUserSettings(file, settings);
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad() || text.fail()) return false;
+    std::istringstream in(std::move(text).str());
+    readUserSettings(in, settings);
     return true;
 }
 
@@ -220,26 +229,5 @@ std::string formatUserSettings(const UserSettings& settings) {
 }
 
 bool writeUserSettingsFile(const std::filesystem::path& path, const UserSettings& settings) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    const std::string text = formatUserSettings(settings);
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file.is_open()) return false;
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        file.close();
-        if (file.fail()) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    return replaceFileAtomically(path, formatUserSettings(settings));
 }

@@ -44,13 +44,14 @@ bool readSettingsInteger(std::istream& in, std::int32_t& value);
 // key given twice takes its last value; a value is always consumed as the value of the key
 // before it; unknown tokens are skipped. Fields whose keys are missing keep what they held.
 void readUserSettings(std::istream& in, UserSettings& settings);
-// False when the file cannot be opened; `settings` is then untouched.
+// False when the file cannot be opened or read to its end (a folder of that name, a read
+// error); `settings` is then untouched. Never throws.
 bool readUserSettingsFile(const std::filesystem::path& path, UserSettings& settings);
 
 // The ten lines of the file in their fixed order, LF line ends. The default file is
 // formatUserSettings(UserSettings{}).
 std::string formatUserSettings(const UserSettings& settings);
-// Writes a temporary file next to `path` and renames it over `path`, so that an interrupted
-// write never leaves a half-written settings file. False when the folder cannot be written;
-// the old file and the folder are then as they were.
+// Replaces `path` through replaceFileAtomically (platform.hpp), so that an interrupted write
+// never leaves a half-written settings file and a planted link is never followed. False when
+// the folder cannot be written; the old file and the folder are then as they were.
 bool writeUserSettingsFile(const std::filesystem::path& path, const UserSettings& settings);

@@ -13,17 +13,19 @@
 #include "platform/platform.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-// A second board only brings the first one forward.
+// A second board only brings the first one forward. The claim decides between two starts at
+// the same moment, before either has a window to find; the title still finds a board that
+// runs without one.
 void leaveIfAnotherBoardRuns() {
+    const bool first = claimSingleInstance(boardWindowTitle);
     const NativeWindow running = findWindowByTitle(boardWindowTitle);
-    if (running != 0 && windowExists(running)) {
-        bringWindowToFront(running);
-        std::exit(0);
-    }
+    const bool runningFound = running != 0 && windowExists(running);
+    if (first && !runningFound) return;
+    if (runningFound) bringWindowToFront(running);
+    endProcess(0);
 }
 
 void openWindow(sf::RenderWindow& window, const WindowPlacement& launch) {

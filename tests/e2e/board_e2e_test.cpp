@@ -1,6 +1,8 @@
 // board_e2e_test.cpp: the board program started, used and ended as a user would, in a real
-// X server: the splash grows to the full screen, a second start raises the first, the
-// markers and a close request end it, the mode labels show in their colours.
+// X server: the splash grows to the full screen, a second start raises the first (also two at
+// the same moment, and on a desktop that a killed window manager left behind), the markers and
+// a close request end it, the mode labels show in their colours, an unreadable settings file
+// leaves the defaults.
 #include "tests/e2e/harness.hpp"
 
 #include "board/shell/settings_file.hpp"
@@ -8,7 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+
+// Xlib last, and without its macros that clash with test names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#undef None
+#undef Bool
 
 namespace {
 
@@ -86,6 +95,86 @@ TEST_F(BoardTest, SecondStartLeavesOneWindowAndExitsZero) {
     EXPECT_EQ(waitForExit(second, 10s), std::optional<int>(0));
     EXPECT_EQ(findWindows(desktop, "TivSlate").size(), 1u);
     EXPECT_TRUE(isRunning(first));
+}
+
+// What a killed window manager leaves on the root window: its check property naming a window
+// that is gone, the list of what it supported, and its client list naming windows of its time.
+void plantStaleWindowManager(Display* display, bool checkWindow) {
+    const Window root = DefaultRootWindow(display);
+    // An identifier that names no window: one made and destroyed again.
+    const long gone = static_cast<long>(XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0));
+    XDestroyWindow(display, static_cast<Window>(gone));
+    auto atomNamed = [&](const char* name) { return XInternAtom(display, name, False); };
+    if (checkWindow) {
+        XChangeProperty(display, root, atomNamed("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&gone), 1);
+        const long supported[] = {
+            static_cast<long>(atomNamed("_NET_SUPPORTING_WM_CHECK")),
+            static_cast<long>(atomNamed("_NET_CLIENT_LIST")),
+            static_cast<long>(atomNamed("_NET_ACTIVE_WINDOW")),
+            static_cast<long>(atomNamed("_NET_WM_STATE")),
+            static_cast<long>(atomNamed("_NET_WM_STATE_FULLSCREEN")),
+        };
+        XChangeProperty(display, root, atomNamed("_NET_SUPPORTED"), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(supported), 5);
+    }
+    XChangeProperty(display, root, atomNamed("_NET_CLIENT_LIST"), XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&gone), 1);
+    XSync(display, False);
+}
+
+TEST_F(BoardTest, StartsAndStaysSingleOnADesktopThatAKilledWindowManagerLeft) {
+    writeSettings(UserSettings{});
+    plantStaleWindowManager(desktop.display, true);
+    const pid_t first = startBoard();
+    EXPECT_TRUE(waitForClock());
+    EXPECT_TRUE(isRunning(first));
+    keepScreenshot(desktop, "board-after-a-killed-window-manager");
+    // The stale client list does not hide the running board from a second start.
+    const pid_t second = startProgram(desktop, "TivSlate");
+    EXPECT_EQ(waitForExit(second, 10s), std::optional<int>(0));
+    EXPECT_EQ(findWindows(desktop, "TivSlate").size(), 1u);
+    EXPECT_TRUE(isRunning(first));
+}
+
+TEST_F(BoardTest, AStaleClientListAloneDoesNotHideTheRunningBoard) {
+    writeSettings(UserSettings{});
+    plantStaleWindowManager(desktop.display, false);
+    const pid_t first = startBoard();
+    const pid_t second = startProgram(desktop, "TivSlate");
+    EXPECT_EQ(waitForExit(second, 10s), std::optional<int>(0));
+    EXPECT_EQ(findWindows(desktop, "TivSlate").size(), 1u);
+    EXPECT_TRUE(isRunning(first));
+}
+
+// A double tap on a launcher: both starts look for the board before either has a window.
+TEST_F(BoardTest, TwoStartsAtTheSameMomentLeaveOneBoard) {
+    writeSettings(UserSettings{});
+    const pid_t a = startProgram(desktop, "TivSlate");
+    const pid_t b = startProgram(desktop, "TivSlate");
+    std::optional<int> aExit;
+    std::optional<int> bExit;
+    EXPECT_TRUE(waitUntil([&] {
+        if (!aExit) aExit = waitForExit(a, 0ms);
+        if (!bExit) bExit = waitForExit(b, 0ms);
+        return aExit || bExit;
+    }));
+    EXPECT_TRUE(aExit.has_value() != bExit.has_value()) << "exactly one of the two starts ends";
+    EXPECT_EQ(aExit ? *aExit : *bExit, 0);
+    ASSERT_TRUE(
+        waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) { return w.width == 1920; }).has_value());
+    EXPECT_TRUE(waitForClock());
+    EXPECT_EQ(findWindows(desktop, "TivSlate").size(), 1u);
+    EXPECT_TRUE(isRunning(aExit ? b : a));
+}
+
+// A folder in the settings file's place fails every read: the board keeps its defaults.
+TEST_F(BoardTest, SettingsFileThatCannotBeReadKeepsTheDefaults) {
+    std::filesystem::create_directory(desktop.installation / "User.ini");
+    const pid_t board = startBoard();
+    EXPECT_TRUE(waitForClock(Rgb{160, 200, 255}));
+    EXPECT_TRUE(isRunning(board));
+    EXPECT_EQ(countPixels(desktop, 900, 500, 100, 100, darkBoard), 100 * 100);
 }
 
 TEST_F(BoardTest, RestartMarkerEndsTheBoardWithZero) {

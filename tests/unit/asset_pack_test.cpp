@@ -231,6 +231,21 @@ TEST(AssetPack, MissingPackCreatesNothing) {
     EXPECT_TRUE(fs::is_empty(root));
 }
 
+TEST(AssetPack, UnreadablePackIsAFailureAndCreatesNothing) {
+    const fs::path root = freshFolder("unreadable");
+    fs::create_directory(root / "folder.dll");
+    // A folder fails its first read; this process's memory file fails at address 0 (EIO).
+    for (const fs::path& pack : {root / "folder.dll", fs::path("/proc/self/mem")}) {
+        SCOPED_TRACE(pack.string());
+        for (std::size_t blockSize : {std::size_t{1}, AssetPack::readBlockSize}) {
+            EXPECT_FALSE(extractAssetPack(pack.string(), (root / "out").string(), marker, blockSize));
+            EXPECT_FALSE(fs::exists(root / "out"));
+            AssetPackReader reader;
+            EXPECT_FALSE(openAssetPack(reader, pack.string(), blockSize));
+        }
+    }
+}
+
 TEST(AssetPack, CreatesMissingOutputFoldersAndUsesTheWorkingDirectoryWhenEmpty) {
     const fs::path root = freshFolder("folders");
     writeFile(root / "pack.dll", entry("a.png", "A"));

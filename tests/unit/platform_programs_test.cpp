@@ -98,6 +98,23 @@ TEST(ExtractZipArchive, ReplacesFilesCreatesFoldersAndKeepsProgramsExecutable) {
         EXPECT_EQ(entry.path().string().find(".tivslate-part"), std::string::npos) << entry.path();
 }
 
+TEST(ExtractZipArchive, LinksPlantedBesideOrInPlaceOfATargetAreNeverFollowed) {
+    ScratchFolder folder("zip-links");
+    writeFile(folder.path / "victim", "keep me");
+    const fs::path install = folder.path / "install";
+    fs::create_directories(install);
+    // Under the old fixed temporary name, and as the target itself.
+    fs::create_symlink(folder.path / "victim", install / "Fonter.dll.tivslate-part");
+    fs::create_symlink(folder.path / "victim", install / "Virodi.Icon.dll");
+    ASSERT_TRUE(
+        writeZipFile(folder.path / "Repair.zip", {{"Fonter.dll", "font"}, {"Virodi.Icon.dll", "icon"}}));
+    EXPECT_TRUE(extractZipArchive((folder.path / "Repair.zip").string(), install.string()));
+    EXPECT_EQ(readFile(folder.path / "victim"), "keep me");
+    EXPECT_EQ(readFile(install / "Fonter.dll"), "font");
+    EXPECT_EQ(readFile(install / "Virodi.Icon.dll"), "icon");
+    EXPECT_FALSE(fs::is_symlink(install / "Virodi.Icon.dll"));
+}
+
 TEST(ExtractZipArchive, AHostileEntryNameRefusesTheWholeArchive) {
     const char* hostile[] = {"../outside.txt", "sub/../../outside.txt", "..\\outside.txt", "/tmp/absolute",
                              "\\absolute",     "C:/outside.txt",        "sub/..",          ".."};

@@ -8,7 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -148,6 +154,60 @@ TEST(Platform, DateAndTimeAreTheLocalClock) {
     }
     FAIL() << "the second kept turning";
 }
+
+TEST(Platform, AClaimIsHeldUntilTheProcessEnds) {
+    EXPECT_TRUE(claimSingleInstance("platform test"));
+    EXPECT_FALSE(claimSingleInstance("platform test"));
+    EXPECT_FALSE(claimSingleInstance("platform test"));
+    EXPECT_TRUE(claimSingleInstance("platform test, another name"));
+}
+
+TEST(Platform, FilesAreReplacedWholeWithNothingLeftBeside) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tivslate-platform-replace";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "User.ini";
+    struct Case {
+        const char* name;
+        std::string contents;
+    };
+    const Case cases[] = {
+        {"a new file", "first\n"},
+        {"over an older, longer one", "second"},
+        {"empty", ""},
+        {"a megabyte", std::string(1 << 20, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(replaceFileAtomically(file, c.contents));
+        std::ifstream in(file, std::ios::binary);
+        const std::string read((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(read, c.contents);
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()),
+            1);
+    }
+    // A folder that does not exist: nothing written, nothing left.
+    EXPECT_FALSE(replaceFileAtomically(folder / "missing" / "User.ini", "x"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+    std::filesystem::remove_all(folder);
+}
+
+#if GTEST_HAS_DEATH_TEST
+// Workers may still use the program's state when it ends: the output is flushed, and neither
+// exit handlers nor static destructors run after the last word.
+TEST(Platform, EndingTheProcessFlushesAndRunsNoDestructors) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::setvbuf(stderr, nullptr, _IOFBF, 1024);
+            std::atexit([] { std::fputs(" static destructors ran", stderr); });
+            std::fputs("last word", stderr);
+            endProcess(3);
+        },
+        testing::ExitedWithCode(3), "last word$");
+}
+#endif
 
 TEST(Platform, SleepWaitsAtLeastTheTimeAsked) {
     const auto start = std::chrono::steady_clock::now();

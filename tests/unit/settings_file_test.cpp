@@ -64,8 +64,6 @@ UserSettings withFlags(bool debugMode, bool safeMode) {
     return settings;
 }
 
-
-
 std::vector<std::string> folderEntries(const fs::path& folder) {
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
@@ -214,6 +212,24 @@ TEST(SettingsFileRead, MissingFileLeavesSettingsUntouched) {
 // Tokenizer
 // ---------------------------------------------------------------------------------------------
 
+TEST(SettingsFileRead, UnreadableFileLeavesSettingsUntouchedAndNeverThrows) {
+    ScratchFolder folder;
+    fs::create_directory(folder.path / "User.ini");
+    UserSettings settings;
+    settings.debugMode = true;
+    // A folder of the name opens and then fails its first read; so does this process's memory
+    // file at address 0.
+    for (const fs::path& path : {folder.path / "User.ini", fs::path("/proc/self/mem")}) {
+        SCOPED_TRACE(path.string());
+        bool read = true;
+        EXPECT_NO_THROW(read = readUserSettingsFile(path, settings));
+        EXPECT_FALSE(read);
+        UserSettings expected;
+        expected.debugMode = true;
+        expectSettings(settings, expected);
+    }
+}
+
 TEST(SettingsFileTokenizer, IntegerLeavesTheRestForTheNextToken) {
     std::istringstream in("  12abc\t-7 +8 word rest -");
     std::int32_t value = 0;
@@ -332,6 +348,31 @@ TEST(SettingsFileWrite, ReplacesTheOldFileWhole) {
     EXPECT_EQ(folderEntries(folder.path), std::vector<std::string>{"User.ini"});
 }
 
+TEST(SettingsFileWrite, PlantedLinksAreReplacedNeverFollowed) {
+    struct Case {
+        const char* name;
+        const char* link;
+    };
+    const Case cases[] = {
+        {"a link under the old temporary name", "User.ini.tmp"},
+        {"a link as the settings file itself", "User.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        writeFile(folder.path / "victim", "keep me");
+        std::error_code linkError;
+        fs::create_symlink(folder.path / "victim", folder.path / c.link, linkError);
+        if (linkError) GTEST_SKIP() << "no symbolic links on this system: " << linkError.message();
+        UserSettings settings;
+        settings.antialiasing = 8;
+        ASSERT_TRUE(writeUserSettingsFile(folder.path / "User.ini", settings));
+        EXPECT_EQ(readFile(folder.path / "victim"), "keep me");
+        EXPECT_FALSE(fs::is_symlink(folder.path / "User.ini"));
+        EXPECT_EQ(readFile(folder.path / "User.ini"), formatUserSettings(settings));
+    }
+}
+
 TEST(SettingsFileWrite, FailureLeavesTheOldFile) {
     const std::string old = "DebugMode: true\n";
 
@@ -342,12 +383,15 @@ TEST(SettingsFileWrite, FailureLeavesTheOldFile) {
         EXPECT_TRUE(folderEntries(folder.path).empty());
     }
     {
-        SCOPED_TRACE("the temporary file cannot be created");
+        // The temporary file has a name of its own each time: what holds the old fixed name
+        // neither blocks the write nor is touched by it.
+        SCOPED_TRACE("a folder under the old temporary name");
         ScratchFolder folder;
         writeFile(folder.path / "User.ini", old);
         fs::create_directory(folder.path / "User.ini.tmp");
-        EXPECT_FALSE(writeUserSettingsFile(folder.path / "User.ini", UserSettings{}));
-        EXPECT_EQ(readFile(folder.path / "User.ini"), old);
+        EXPECT_TRUE(writeUserSettingsFile(folder.path / "User.ini", UserSettings{}));
+        EXPECT_EQ(readFile(folder.path / "User.ini"), formatUserSettings(UserSettings{}));
+        EXPECT_TRUE(fs::is_directory(folder.path / "User.ini.tmp"));
     }
     {
         SCOPED_TRACE("the target cannot be replaced");

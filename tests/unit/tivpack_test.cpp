@@ -22,8 +22,6 @@ namespace {
 
 const std::string toolPath = TIVSLATE_TOOLS_DIR "/tivpack";
 
-
-
 fs::path freshFolder(const std::string& name) {
     const fs::path folder = fs::temp_directory_path() / ("tivpack_test." + std::to_string(getpid())) / name;
     fs::remove_all(folder);
@@ -142,6 +140,9 @@ TEST(Tivpack, FailuresExitWithOneAndLeaveNoPack) {
         {{"create", "no/such/folder/pack.dll", "good.png"}, "cannot create the pack"},
         {{"list", "missing.dll"}, "cannot open"},
         {{"extract", "missing.dll", "out"}, "extraction failed"},
+        // A folder opens like a file, and its first read fails.
+        {{"list", "."}, "cannot open or read"},
+        {{"extract", ".", "out"}, "extraction failed"},
     };
     for (const Case& failure : cases) {
         SCOPED_TRACE(failure.args[0] + " " + failure.args.back());
