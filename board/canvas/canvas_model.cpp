@@ -5,6 +5,7 @@
 #include "board/shell/notifications.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 // ---- Coordinates ----
@@ -38,7 +39,12 @@ Page& currentPage() {
 
 Chunk& editChunk(Page& page, std::size_t index) {
     ChunkRef& held = page.chunks[index];
-    if (held.use_count() != 1) held = std::make_shared<Chunk>(*held);
+    if (held.use_count() != 1)
+        held = std::make_shared<Chunk>(*held);
+    else
+        // The autosave worker lets go of its copy on its own thread: a count of 1 must also
+        // make its last reads of the chunk visible before this thread writes to it.
+        std::atomic_thread_fence(std::memory_order_acquire);
     // Every chunk is made non-const by make_shared, and this page is now its only holder, so
     // nobody else can see the change.
     return const_cast<Chunk&>(*held);

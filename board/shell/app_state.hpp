@@ -6,6 +6,7 @@
 // the canvas, the toolbar and the notifications join this record with those parts.
 #pragma once
 
+#include "board/canvas/backup.hpp"
 #include "board/canvas/canvas_model.hpp"
 #include "board/canvas/line_correction.hpp"
 #include "board/canvas/touch.hpp"
@@ -179,6 +180,8 @@ struct AppState {
     // Foreground worker ticks left before the page is saved; the pen sets it on every sample.
     std::atomic<std::int32_t> autosaveCountdown = 0;
     std::atomic<bool> unsavedChanges = false;
+    // The worker's copy of the page, the order of the saves and the board's focus.
+    BackupExchange backup;
 };
 
 extern AppState app;

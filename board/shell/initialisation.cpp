@@ -1,6 +1,7 @@
 // initialisation.cpp: the board's set-up before the splash.
 #include "board/shell/initialisation.hpp"
 
+#include "board/canvas/backup.hpp"
 #include "board/shell/app_state.hpp"
 #include "board/shell/notifications.hpp"
 #include "kit/kit_state.hpp"
@@ -14,7 +15,9 @@ void initialiseBoard(sf::RenderWindow& window) {
     app.screenWidth = screen.width;
     app.screenHeight = screen.height;
     app.fixLineMinLength = fixLineBaseLength * app.screenScale;
+    restoreBackup();
     app.nativeWindow = nativeHandle(window);
+    if (app.settings.enableSave && !app.settings.safeMode) startAutosave();
     kitState.touchAlgorithm = boardTouchAlgorithm;
     kitState.developerMode = &app.settings.debugMode;
 }

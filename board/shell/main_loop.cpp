@@ -5,6 +5,7 @@
 // marker watch, which runs whether or not the board has the focus.
 #include "board/shell/main_loop.hpp"
 
+#include "board/canvas/backup.hpp"
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
 #include "board/canvas/pen.hpp"
@@ -128,6 +129,10 @@ void runMainFrame(sf::RenderWindow& window) {
     // The focus as the last frame's pump read it; this frame's pump reads it again below.
     setTaskbarVisible(app.nativeWindow, !kitState.desktop.windowFocused);
     runFrame(60, window);
+    // The autosave worker's foreground test, and its copy of the page when it asked for one:
+    // between frames the page is whole.
+    app.backup.boardInFront = kitState.desktop.windowFocused;
+    serveBackupCopy();
     window.clear(boardBackground());
 
     if (kitState.desktop.windowFocused) {
@@ -146,6 +151,7 @@ void runMainFrame(sf::RenderWindow& window) {
     if (app.markerCheckFrames < 60) {
         app.markerCheckFrames += 1;
     } else if (markerFilePresent()) {
+        saveBackup();
         endProcess(0);
     }
 }

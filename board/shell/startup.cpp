@@ -1,6 +1,7 @@
 // startup.cpp: the board's start-up, in its fixed order, and its shutdown.
 #include "board/shell/startup.hpp"
 
+#include "board/canvas/backup.hpp"
 #include "board/shell/app_state.hpp"
 #include "board/shell/crash.hpp"
 #include "board/shell/initialisation.hpp"
@@ -60,7 +61,7 @@ void shutDown(sf::RenderWindow& window) {
         sleepMilliseconds(100);
     }
     // A normal end leaves the next start an empty board.
-    std::remove(backupFile);
+    discardBackup();
 }
 
 } // namespace

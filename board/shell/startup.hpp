@@ -9,7 +9,6 @@
 inline constexpr const char* boardWindowTitle = "TivSlate";
 inline constexpr const char* uiFontFile = "Fonter.dll";
 inline constexpr const char* programIconFile = "Virodi.Icon.dll";
-inline constexpr const char* backupFile = "TivSlateBackUpFile";
 
 int runBoard();
 
