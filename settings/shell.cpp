@@ -15,8 +15,6 @@
 #include "settings/page.hpp"
 #include "settings/settings_state.hpp"
 
-#include <SFML/Window/WindowStyle.hpp>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>

@@ -10,7 +10,6 @@
 #include "tests/support/files.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
-#include <SFML/Window/WindowStyle.hpp>
 #include <gtest/gtest.h>
 
 #include <filesystem>
