@@ -351,8 +351,11 @@ bool replaceFileAtomically(const std::filesystem::path& path, std::string_view c
         // the same file removes it.
         const std::wstring aside = path.wstring() + L".tivslate-old";
         DeleteFileW(aside.c_str());
-        moved = MoveFileExW(path.c_str(), aside.c_str(), replace) != FALSE &&
-                MoveFileExW(temporary.c_str(), path.c_str(), replace) != FALSE;
+        if (MoveFileExW(path.c_str(), aside.c_str(), replace) != FALSE) {
+            moved = MoveFileExW(temporary.c_str(), path.c_str(), replace) != FALSE;
+            // Never leave the name empty: the old file comes back when the new one cannot go in.
+            if (!moved) MoveFileExW(aside.c_str(), path.c_str(), replace);
+        }
     }
     if (!moved) DeleteFileW(temporary.c_str());
     return moved;
