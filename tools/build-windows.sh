@@ -73,5 +73,4 @@ cmake --build "$host" -j "$jobs" --target tivpack make_spectrum make_chime make_
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTIVSLATE_WINDOWS_PREFIX="$prefix" \
   -DSFML_STATIC_LIBRARIES=ON -DTIVSLATE_HOST_TOOLS_DIR="$host/tools" -DTIVSLATE_BENCH=OFF \
   -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64 "$@"
-# The platform layer and its tests, until the kit's event pump speaks SFML 3.
-cmake --build "$build" -j "$jobs" --target platform_test
+cmake --build "$build" -j "$jobs"

@@ -46,5 +46,17 @@ echo "run-windows-tests: making the wine prefix"
 "$wineserver" -w
 
 # One at a time: the programs share the prefix's desktop, its windows and its key state.
-(cd "$build" && ctest --output-on-failure -L unit -R '^platform_test$' "$@")
+(cd "$build" && ctest --output-on-failure -L unit "$@")
 "$wineserver" -k 2>/dev/null || true
+"$wineserver" -k 2>/dev/null || true
+
+# The end-to-end tests: this machine's harness, in the project's build for it, drives the Windows
+# installation through wine, each test on an X server of its own. Left out: the tests whose driver
+# is a program of this machine's build (label driver); a start without an X display, which
+# Windows does not know; and the panels that the board covers through the X window manager,
+# where Windows hides its taskbar instead (the platform tests check that).
+linux_only='*WithoutADisplay*:*CoversThePanelsOnlyWhileActive*'
+host=${BUILD_DIR:-$top/build}
+cmake --build "$host" -j "$(nproc)"
+(cd "$host" && TIVSLATE_E2E_STAGE="$build/stage" TIVSLATE_E2E_WINE="$wine" GTEST_FILTER="-$linux_only" \
+  ctest --output-on-failure -L e2e -LE driver "$@")

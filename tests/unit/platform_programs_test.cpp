@@ -45,6 +45,8 @@ TEST(StartInstalledProgram, RunsTheProgramOfTheWorkingDirectoryWithoutArguments)
     EXPECT_FALSE(startInstalledProgram("../Probe"));
 }
 
+// Windows hands documents to its shell (ShellExecuteW), which a test cannot stand in for.
+#ifndef _WIN32
 TEST(OpenDocument, HandsTheTargetToTheDesktopsOpenerAsOneArgument) {
     ScratchFolder folder("open-document");
     // An opener of our own on PATH records what it was given; a shell would have split the
@@ -66,6 +68,7 @@ TEST(OpenDocument, HandsTheTargetToTheDesktopsOpenerAsOneArgument) {
     EXPECT_FALSE(openDocument(""));
     setenv("PATH", oldPath.c_str(), 1);
 }
+#endif
 
 TEST(PlaySoundFile, AMissingFileFailsAndAnExistingOneReturns) {
     EXPECT_FALSE(playSoundFile("no-such-sound.wav"));
