@@ -345,10 +345,12 @@ bool replaceFileAtomically(const std::filesystem::path& path, std::string_view c
     const bool closed = CloseHandle(file) != FALSE;
     const DWORD replace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
     bool moved = written && closed && MoveFileExW(temporary.c_str(), path.c_str(), replace) != FALSE;
-    if (written && closed && !moved) {
+    const DWORD existing = GetFileAttributesW(path.c_str());
+    const bool plainFile = existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (written && closed && !moved && plainFile) {
         // Windows replaces no program that is running (the repair program itself), but lets it
         // be renamed: the old file steps aside under its own name, and the next replacement of
-        // the same file removes it.
+        // the same file removes it. A folder in the way is never moved.
         const std::wstring aside = path.wstring() + L".tivslate-old";
         DeleteFileW(aside.c_str());
         if (MoveFileExW(path.c_str(), aside.c_str(), replace) != FALSE) {

@@ -107,7 +107,10 @@ TEST(ExtractZipArchive, LinksPlantedBesideOrInPlaceOfATargetAreNeverFollowed) {
     const fs::path install = folder.path / "install";
     fs::create_directories(install);
     // Under the old fixed temporary name, and as the target itself.
-    fs::create_symlink(folder.path / "victim", install / "Fonter.dll.tivslate-part");
+    std::error_code error;
+    fs::create_symlink(folder.path / "victim", install / "Fonter.dll.tivslate-part", error);
+    // Windows makes links only with a privilege that a user may lack, and wine none at all.
+    if (error) GTEST_SKIP() << "no symbolic links on this system: " << error.message();
     fs::create_symlink(folder.path / "victim", install / "Virodi.Icon.dll");
     ASSERT_TRUE(
         writeZipFile(folder.path / "Repair.zip", {{"Fonter.dll", "font"}, {"Virodi.Icon.dll", "icon"}}));
