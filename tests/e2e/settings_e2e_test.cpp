@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -138,6 +139,8 @@ TEST_F(SettingsTest, WithBoardTheBannerRestartsTheBoardWithTheNewSettings) {
 }
 
 TEST_F(SettingsTest, RestoreWritesTheMarkerAndStartsTheRepairProgram) {
+    if (std::getenv("TIVSLATE_E2E_WINE") != nullptr)
+        GTEST_SKIP() << "the probe repair program is a shell script";
     writeSettings(UserSettings{});
     // A repair program that only shows it was started, in the installation's folder.
     const auto repair = desktop.installation / "TivSlateFix";

@@ -7,11 +7,13 @@
 
 #include "kit/sfml_compat.hpp"
 #include "kit/window.hpp"
+#include "platform/platform.hpp"
 #include "tests/support/files.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -206,6 +208,30 @@ TEST_F(SettingsProgram, RestoreThatCannotStartTheRepairProgramTakesTheMarkerBack
     EXPECT_EQ(noticeTexts(), std::vector<std::string>{std::string(restoreFailedNotice)});
     restoreInstallation();
     EXPECT_EQ(settingsState.notices.size(), 1u);
+}
+
+TEST_F(SettingsProgram, RestartGivesUpWhileTheBoardKeepsItsWindow) {
+    // A window with the board's title that never reacts to the marker.
+    sf::RenderWindow board;
+    createKitWindow(board, 200, 100, "TivSlate", sf::Style::Titlebar, sf::ContextSettings());
+    board.display();
+    for (int i = 0; i < 200 && findWindowByTitle("TivSlate") == 0; ++i)
+        sleepMilliseconds(10);
+    ASSERT_NE(findWindowByTitle("TivSlate"), 0u);
+
+    const auto start = std::chrono::steady_clock::now();
+    restartBoard();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, boardExitTimeout);
+    // The program runs on with the failure notice, and the board is not left to quit later.
+    EXPECT_EQ(noticeTexts(), std::vector<std::string>{std::string(restartFailedNotice)});
+    EXPECT_FALSE(fs::exists("Restart"));
+}
+
+TEST_F(SettingsProgram, RestartWithoutABoardToStartPostsTheFailureNotice) {
+    // No board window and no board program in this folder.
+    restartBoard();
+    EXPECT_TRUE(fs::exists("Restart"));
+    EXPECT_EQ(noticeTexts(), std::vector<std::string>{std::string(restartFailedNotice)});
 }
 
 // ---------------------------------------------------------------------------------------------
