@@ -108,21 +108,21 @@ std::vector<std::string> wrapText(std::string_view text, unsigned size, float ma
 // -------------------------------------------------------------------------------------------------
 // The dialog
 
-int showDialog(DialogSpec spec) {
-    if (spec.buttonLabels.empty()) spec.buttonLabels.emplace_back("确定");
-    const int buttonCount = static_cast<int>(spec.buttonLabels.size());
+int showDialog(DialogSpec dialog) {
+    if (dialog.buttonLabels.empty()) dialog.buttonLabels.emplace_back("确定");
+    const int buttonCount = static_cast<int>(dialog.buttonLabels.size());
 
     // The sound plays while the window opens.
-    if (spec.sound == dialogSoundDefault) playSystemSound(SystemSound::Default);
-    if (spec.sound == dialogSoundExclamation) playSystemSound(SystemSound::Exclamation);
-    if (spec.sound == dialogSoundHand) playSystemSound(SystemSound::Hand);
+    if (dialog.sound == dialogSoundDefault) playSystemSound(SystemSound::Default);
+    if (dialog.sound == dialogSoundExclamation) playSystemSound(SystemSound::Exclamation);
+    if (dialog.sound == dialogSoundHand) playSystemSound(SystemSound::Hand);
 
     const ScreenSize screen = screenSize();
     const sf::Vector2i size = dialogWindowSize(screen.width, screen.height);
     sf::RenderWindow window;
-    createKitWindow(window, size.x, size.y, spec.title, sf::Style::Close, sf::ContextSettings());
+    createKitWindow(window, size.x, size.y, dialog.title, sf::Style::Close, sf::ContextSettings());
     const NativeWindow native = nativeHandle(window);
-    setWindowFrameColors(native, frameColor(spec.borderColor), frameColor(spec.captionColor));
+    setWindowFrameColors(native, frameColor(dialog.borderColor), frameColor(dialog.captionColor));
     setWindowAlwaysOnTop(native);
     // Without its icon file the dialog keeps the desktop's default icon.
     setWindowIconFromFile(window, dialogIconFile);
@@ -133,7 +133,7 @@ int showDialog(DialogSpec spec) {
     window.setPosition({(screen.width - w) / 2, (screen.height - h) / 2});
 
     const DialogLayout layout = dialogLayout(screen.width, w, h, buttonCount);
-    const std::vector<std::string> lines = wrapText(spec.message, layout.textSize, layout.wrapWidth);
+    const std::vector<std::string> lines = wrapText(dialog.message, layout.textSize, layout.wrapWidth);
     const sf::Color white(255, 255, 255, 255);
     DrawStyle& style = kitState.style;
 
@@ -148,7 +148,7 @@ int showDialog(DialogSpec spec) {
             fillRect(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), window);
         }
         // Opaque black asks for the icon type's own colour.
-        drawStatusIcon(layout.iconX, layout.iconY, layout.iconSize, layout.iconLineWidth, spec.iconType,
+        drawStatusIcon(layout.iconX, layout.iconY, layout.iconSize, layout.iconLineWidth, dialog.iconType,
                        window, sf::Color(0, 0, 0, 255));
 
         setTextSize(layout.textSize);
@@ -167,17 +167,17 @@ int showDialog(DialogSpec spec) {
         for (int i = 0; i < buttonCount; ++i) {
             const auto left = static_cast<float>(dialogButtonLeft(layout, i));
             if (i == 0) {
-                style.fillColor = spec.captionColor;
+                style.fillColor = dialog.captionColor;
                 fillRoundRect(left, top, bw, bh, radius, window);
             } else {
-                style.lineColor = spec.outlineColor;
+                style.lineColor = dialog.outlineColor;
                 style.lineWidth = static_cast<float>(layout.buttonOutlineWidth);
                 drawRoundRectOutline(left, top, bw, bh, radius, window);
             }
             setTextSize(layout.textSize);
             setTextAlign(TextAlign::Center, TextAlign::Center);
-            drawTextColored(left + bw / 2.0f, top + bh / 2.0f, spec.buttonLabels[static_cast<std::size_t>(i)],
-                            white, window);
+            drawTextColored(left + bw / 2.0f, top + bh / 2.0f,
+                            dialog.buttonLabels[static_cast<std::size_t>(i)], white, window);
             // In developer mode the test outlines the button's area.
             if (pointerInRect(left, top, bw, bh, window) && kitState.input.leftPressed) {
                 choice = i;
@@ -207,16 +207,16 @@ sf::Color pickBoardColor(sf::Color color) {
     ColorPickerOptions options;
     options.runFrame = runFrame;
     options.spectrumMissing = [] {
-        DialogSpec spec;
-        spec.message = "初始化控件错误";
-        spec.title = "错误";
-        spec.iconType = 0;
-        spec.sound = dialogSoundExclamation;
-        spec.borderColor = sf::Color(255, 100, 100, 255);
-        spec.captionColor = sf::Color(255, 100, 100, 255);
-        spec.outlineColor = sf::Color(50, 50, 50, 255);
-        spec.buttonLabels = {"确定"};
-        showDialog(spec);
+        DialogSpec dialog;
+        dialog.message = "初始化控件错误";
+        dialog.title = "错误";
+        dialog.iconType = 0;
+        dialog.sound = dialogSoundExclamation;
+        dialog.borderColor = sf::Color(255, 100, 100, 255);
+        dialog.captionColor = sf::Color(255, 100, 100, 255);
+        dialog.outlineColor = sf::Color(50, 50, 50, 255);
+        dialog.buttonLabels = {"确定"};
+        showDialog(dialog);
     };
     options.iconFile = dialogIconFile;
     options.backdrop = sf::Color(30, 30, 30, 160);

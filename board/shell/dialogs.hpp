@@ -70,7 +70,7 @@ std::vector<std::string> wrapText(std::string_view text, unsigned size, float ma
 
 // Shows the dialog and returns the index of the chosen button; 0 when the window was closed
 // or the program was asked to end meanwhile (that request is cleared again).
-int showDialog(DialogSpec spec);
+int showDialog(DialogSpec dialog);
 
 // The colour picker as the board opens it from the pen's options: an error dialog when the
 // spectrum is missing, the crosshair remembered across openings, touch or mouse.

@@ -20,16 +20,16 @@
 namespace {
 
 DialogSpec virtualBoardQuestion() {
-    DialogSpec spec;
-    spec.message = "是否保留临时板书的内容";
-    spec.title = "提示";
-    spec.iconType = 4;
-    spec.sound = dialogSoundDefault;
-    spec.borderColor = sf::Color(150, 160, 255, 255);
-    spec.captionColor = sf::Color(150, 160, 255, 255);
-    spec.outlineColor = sf::Color(150, 160, 255, 255);
-    spec.buttonLabels = {"保留", "不保留"};
-    return spec;
+    DialogSpec dialog;
+    dialog.message = "是否保留临时板书的内容";
+    dialog.title = "提示";
+    dialog.iconType = 4;
+    dialog.sound = dialogSoundDefault;
+    dialog.borderColor = sf::Color(150, 160, 255, 255);
+    dialog.captionColor = sf::Color(150, 160, 255, 255);
+    dialog.outlineColor = sf::Color(150, 160, 255, 255);
+    dialog.buttonLabels = {"保留", "不保留"};
+    return dialog;
 }
 
 int questionOverABoard() {
