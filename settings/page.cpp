@@ -6,6 +6,7 @@
 #include "settings/page.hpp"
 
 #include "kit/color_picker.hpp"
+#include "kit/easing.hpp"
 #include "kit/input.hpp"
 #include "kit/shapes.hpp"
 #include "kit/text.hpp"
@@ -415,10 +416,6 @@ PageLayout pageLayout(const SettingsState& state, int width, int height) {
     l.contentWidth = 13 * width / 15 - l.screenWidth / 30;
     l.controlLeft = 13 * width / 15;
     return l;
-}
-
-float easeOutPower(float t, int power) {
-    return 1.0f - std::pow(1.0f - t, static_cast<float>(power));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -63,9 +63,6 @@ struct PageLayout {
 // Row gap and row height come from the state, fixed after the first frame.
 PageLayout pageLayout(const SettingsState& state, int width, int height);
 
-// 1 - (1 - t)^power, the curve of every slide on the page.
-float easeOutPower(float t, int power);
-
 // ---- One frame's steps ----
 
 // Selects the settings page and slides its side-bar button out (start-up).

@@ -12,6 +12,7 @@
 #include "board/canvas/touch.hpp"
 #include "board/shell/notifications.hpp"
 #include "board/shell/settings_file.hpp"
+#include "board/toolbar/panel_style.hpp"
 #include "kit/busy_line.hpp"
 #include "kit/textures.hpp"
 #include "platform/platform.hpp"
@@ -113,6 +114,9 @@ struct AppState {
     // The screen in pixels, stored once at start-up; the canvas culls and captures against it.
     std::int32_t screenWidth = 0;
     std::int32_t screenHeight = 0;
+
+    // ---- Panels: layout units, colours and the start-up slide ----
+    PanelState panels;
 
     // ---- Canvas: tool settings (written by the toolbar) ----
     // 0 pen, 1 eraser, 2 move.

@@ -4,6 +4,7 @@
 #include "board/canvas/backup.hpp"
 #include "board/shell/app_state.hpp"
 #include "board/shell/notifications.hpp"
+#include "board/toolbar/panel_style.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/window.hpp"
 #include "platform/platform.hpp"
@@ -14,6 +15,7 @@ void initialiseBoard(sf::RenderWindow& window) {
     const ScreenSize screen = screenSize();
     app.screenWidth = screen.width;
     app.screenHeight = screen.height;
+    setupPanels(screen.width, screen.height);
     app.fixLineMinLength = fixLineBaseLength * app.screenScale;
     restoreBackup();
     app.nativeWindow = nativeHandle(window);

@@ -12,6 +12,7 @@
 #include "board/shell/crash.hpp"
 #include "board/shell/frame.hpp"
 #include "board/shell/notifications.hpp"
+#include "board/toolbar/control_centre.hpp"
 #include "kit/image_effects.hpp"
 #include "kit/text.hpp"
 #include "platform/platform.hpp"
@@ -137,7 +138,7 @@ void runMainFrame(sf::RenderWindow& window) {
 
     if (kitState.desktop.windowFocused) {
         canvasFrame(window);
-        // The control centre and the toolbar come here, between the board and the pen.
+        drawControlCentre(window);
         penFrame(window);
         drawNotifications(window);
         const sf::Vector2u size = window.getSize();

@@ -1,0 +1,46 @@
+// tween.cpp: advancing and restarting tweens.
+#include "board/toolbar/tween.hpp"
+
+#include "kit/easing.hpp"
+
+float applyCurve(Curve curve, float t) {
+    switch (curve.ease) {
+    case Ease::OutBack:
+        return easeOutBack(t, curve.parameter);
+    case Ease::OutPower:
+        return easeOutPower(t, curve.parameter);
+    case Ease::InPower:
+        return easeInPower(t, curve.parameter);
+    }
+    return t;
+}
+
+Tween restingTween(std::int32_t value) {
+    Tween tween;
+    tween.from = value;
+    tween.to = value;
+    tween.value = value;
+    return tween;
+}
+
+void restartTween(Tween& tween, std::int32_t to) {
+    restartTween(tween, tween.value, to);
+}
+
+void restartTween(Tween& tween, std::int32_t from, std::int32_t to) {
+    tween.from = from;
+    tween.to = to;
+    tween.frame = 0;
+}
+
+void advanceTween(Tween& tween, Curve curve, float duration, std::int32_t step) {
+    if (static_cast<float>(tween.frame) > duration) return;
+    const float t = static_cast<float>(tween.frame) / duration;
+    tween.value = tween.from +
+                  static_cast<std::int32_t>(applyCurve(curve, t) * static_cast<float>(tween.to - tween.from));
+    tween.frame += step;
+}
+
+bool tweenResting(const Tween& tween, float duration) {
+    return static_cast<float>(tween.frame) > duration;
+}
