@@ -131,18 +131,22 @@ static fs::path relativeEntryPath(std::string name) {
     return path;
 }
 
-// True when the target, with every existing symbolic link on its way resolved, stays inside the
-// output folder. A dangling link as the file itself would let the write land anywhere.
+// True when the target's folder, with every existing symbolic link on its way resolved, stays
+// inside the output folder. The file itself may be a link (a user's folder links the shared
+// installation's files): it is replaced, never followed.
 static bool staysInside(const fs::path& canonicalOutput, const fs::path& target) {
     std::error_code error;
-    if (fs::is_symlink(fs::symlink_status(target, error)) && !fs::exists(target, error)) return false;
-    const fs::path resolved = fs::weakly_canonical(target, error);
+    const fs::path resolved = fs::weakly_canonical(target.parent_path(), error) / target.filename();
     if (error) return false;
     const fs::path relative = resolved.lexically_relative(canonicalOutput);
     return !relative.empty() && *relative.begin() != "..";
 }
 
+// A link in the file's place goes first, so the entry becomes a file of its own and whatever the
+// link pointed at stays as it was.
 static bool writeWholeFile(const fs::path& target, const std::string& payload) {
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(target, error)) && !fs::remove(target, error)) return false;
     std::ofstream out(target, std::ios::out | std::ios::binary | std::ios::trunc);
     if (!out.is_open()) return false;
     out.write(payload.data(), static_cast<std::streamsize>(payload.size()));

@@ -18,6 +18,8 @@ packages=(
   fonts-wqy-microhei breeze-icon-theme librsvg2-bin
   # end-to-end tests: a real X server of their own
   xvfb xauth x11-utils libgl1-mesa-dri libglx-mesa0 openbox
+  # the Debian package (tools/build-package.sh) and its checks
+  dpkg-dev lintian desktop-file-utils
 )
 if [ "${1:-}" = windows ]; then
   packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64)

@@ -271,7 +271,7 @@ TEST(AssetPack, OutputFolderThatCannotBeCreatedIsAFailureNotAnException) {
     EXPECT_FALSE(extracted);
 }
 
-TEST(AssetPack, RefusesToWriteThroughSymbolicLinksThatLeaveTheOutputFolder) {
+TEST(AssetPack, RefusesFoldersLinkedOutOfTheOutputFolderAndReplacesLinkedFiles) {
     const fs::path root = freshFolder("links");
     fs::create_directories(root / "outside");
     fs::create_directories(root / "out/inner");
@@ -280,7 +280,6 @@ TEST(AssetPack, RefusesToWriteThroughSymbolicLinksThatLeaveTheOutputFolder) {
     // Windows makes links only with a privilege that a user may lack, and wine none at all.
     if (error) GTEST_SKIP() << "no symbolic links on this system: " << error.message();
     fs::create_directory_symlink(root / "out/inner", root / "out/near");
-    fs::create_symlink(root / "outside/file.png", root / "out/dangling.png");
     const std::string packPath = (root / "pack.dll").string();
     const std::string out = (root / "out").string();
 
@@ -289,12 +288,27 @@ TEST(AssetPack, RefusesToWriteThroughSymbolicLinksThatLeaveTheOutputFolder) {
     EXPECT_TRUE(extractAssetPack(packPath, out, marker));
     EXPECT_EQ(readFile(root / "out/inner/a.png"), "A");
 
-    for (const char* name : {"away/a.png", "away/sub/a.png", "dangling.png"}) {
+    for (const char* name : {"away/a.png", "away/sub/a.png"}) {
         SCOPED_TRACE(name);
         writeFile(packPath, entry(name, "X"));
         EXPECT_FALSE(extractAssetPack(packPath, out, marker));
         EXPECT_TRUE(fs::is_empty(root / "outside"));
     }
+
+    // A file that is a link (as in a user's folder over a shared installation), to a file or to
+    // nothing, becomes a file of its own; what it pointed at is left alone.
+    writeFile(root / "outside/shared.png", "shared");
+    fs::create_symlink(root / "outside/shared.png", root / "out/linked.png");
+    fs::create_symlink(root / "outside/missing.png", root / "out/dangling.png");
+    for (const char* name : {"linked.png", "dangling.png"}) {
+        SCOPED_TRACE(name);
+        writeFile(packPath, entry(name, "X"));
+        EXPECT_TRUE(extractAssetPack(packPath, out, marker));
+        EXPECT_FALSE(fs::is_symlink(root / "out" / name));
+        EXPECT_EQ(readFile(root / "out" / name), "X");
+    }
+    EXPECT_EQ(readFile(root / "outside/shared.png"), "shared");
+    EXPECT_FALSE(fs::exists(root / "outside/missing.png"));
 }
 
 } // namespace

@@ -1,0 +1,91 @@
+// launcher_e2e_test.cpp: the board as the Debian package starts it. The build is installed
+// with `cmake --install` under a temporary DESTDIR, and `tivslate` from there starts the board in
+// the user's own folder in a real X server: ink written on it reaches the backup in that folder,
+// and the installation itself is never written.
+#include "tests/e2e/harness.hpp"
+
+#include "board/shell/settings_file.hpp"
+#include "tests/support/files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct LauncherE2eTest : testing::Test {
+    Desktop desktop;
+    ScratchFolder scratch{"launcher-e2e"};
+    fs::path installation = scratch.path / "usr/lib/tivslate";
+    fs::path folder = scratch.path / "home/.local/share/TivSlate";
+
+    void SetUp() override {
+        // The launchers belong to the Linux package, not to a Windows installation under test.
+        if (std::getenv("TIVSLATE_E2E_STAGE") != nullptr) GTEST_SKIP() << "the launcher is Linux's";
+        ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
+        setenv("DESTDIR", scratch.path.c_str(), 1);
+        const pid_t install = startSystemProgram(
+            desktop, {TIVSLATE_CMAKE_COMMAND, "--install", TIVSLATE_BUILD_DIR, "--prefix", "/usr"});
+        ASSERT_NE(install, 0);
+        ASSERT_EQ(waitForExit(install, 120s), std::optional<int>(0)) << "cmake --install failed";
+        unsetenv("DESTDIR");
+        setenv("HOME", (scratch.path / "home").c_str(), 1);
+        unsetenv("XDG_DATA_HOME");
+    }
+    void TearDown() override { closeDesktop(desktop); }
+};
+
+} // namespace
+
+TEST_F(LauncherE2eTest, TheBoardRunsInTheUsersFolderAndItsBackupLandsThere) {
+    // A settings file of the user's (so no welcome screen) in a folder the launcher has not
+    // filled yet.
+    writeFile(folder / "User.ini", formatUserSettings(UserSettings{}));
+    const pid_t board = startSystemProgram(desktop, {(scratch.path / "usr/bin/tivslate").string()});
+    ASSERT_NE(board, 0);
+    ASSERT_TRUE(waitForWindow(desktop, "TivSlate",
+                              [](const WindowInfo& w) {
+                                  return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
+                              })
+                    .has_value())
+        << "the board never reached full screen";
+    EXPECT_TRUE(fs::is_symlink(folder / "TivSlate"));
+    EXPECT_TRUE(fs::is_symlink(folder / "Fonter.dll"));
+    // The main loop runs once the clock shows.
+    ASSERT_TRUE(waitUntil([&] {
+        return countPixels(desktop, 1760, 15, 130, 50, Rgb{160, 200, 255}, 20) > 20;
+    }));
+
+    movePointer(desktop, 500, 500);
+    pause(50ms);
+    setLeftButton(desktop, true);
+    for (int x = 500; x <= 900; x += 10) {
+        movePointer(desktop, x, 500);
+        pause(15ms);
+    }
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return countPixels(desktop, 880, 497, 20, 7, Rgb{255, 255, 255}, 10) > 10;
+        },
+        5s));
+    setLeftButton(desktop, false);
+    keepScreenshot(desktop, "launcher-ink");
+
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(folder / "TivSlateBackUpFile"); }, 40s)) << "never saved";
+    const std::string saved = readFile(folder / "TivSlateBackUpFile");
+    EXPECT_GE(std::count(saved.begin(), saved.end(), '\n'), 10);
+    // Everything the board writes stays in the user's folder.
+    for (const auto& entry : fs::directory_iterator(installation))
+        EXPECT_FALSE(entry.path().filename() == "TivSlateBackUpFile" ||
+                     entry.path().filename() == "User.ini" || entry.path().filename() == "pen.png")
+            << entry.path();
+    EXPECT_EQ(readFile(folder / "User.ini"), formatUserSettings(UserSettings{}));
+
+    std::ofstream(folder / "Restart").flush();
+    EXPECT_EQ(waitForExit(board, 20s), std::optional<int>(0));
+    EXPECT_EQ(readFile(folder / "TivSlateBackUpFile"), saved);
+}
