@@ -18,8 +18,9 @@ packages=(
   fonts-wqy-microhei breeze-icon-theme librsvg2-bin
   # end-to-end tests: a real X server of their own
   xvfb xauth x11-utils libgl1-mesa-dri libglx-mesa0 openbox
-  # the Debian package (tools/build-package.sh) and its checks
-  dpkg-dev lintian desktop-file-utils
+  # the Debian package (tools/build-package.sh) and its checks; debootstrap makes the clean
+  # Debian 12 of tools/check-package-install.sh
+  dpkg-dev lintian desktop-file-utils debootstrap
 )
 if [ "${1:-}" = windows ]; then
   packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64)

@@ -37,6 +37,28 @@ struct LauncherE2eTest : testing::Test {
         unsetenv("XDG_DATA_HOME");
     }
     void TearDown() override { closeDesktop(desktop); }
+
+    pid_t launch(const char* launcher) {
+        const pid_t pid = startSystemProgram(desktop, {(scratch.path / "usr/bin" / launcher).string()});
+        EXPECT_NE(pid, 0);
+        return pid;
+    }
+    bool boardIsFullScreen() {
+        return waitForWindow(desktop, "TivSlate",
+                             [](const WindowInfo& w) {
+                                 return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
+                             })
+            .has_value();
+    }
+    bool linksToInstallation(const char* name) const {
+        return fs::is_symlink(fs::symlink_status(folder / name)) &&
+               fs::read_symlink(folder / name) == fs::canonical(installation) / name;
+    }
+    // Every board started here ends on the restart marker, which keeps its backup.
+    void endBoard(pid_t board) {
+        std::ofstream(folder / "Restart").flush();
+        EXPECT_EQ(waitForExit(board, 20s), std::optional<int>(0));
+    }
 };
 
 } // namespace
@@ -85,7 +107,36 @@ TEST_F(LauncherE2eTest, TheBoardRunsInTheUsersFolderAndItsBackupLandsThere) {
             << entry.path();
     EXPECT_EQ(readFile(folder / "User.ini"), formatUserSettings(UserSettings{}));
 
-    std::ofstream(folder / "Restart").flush();
-    EXPECT_EQ(waitForExit(board, 20s), std::optional<int>(0));
+    endBoard(board);
     EXPECT_EQ(readFile(folder / "TivSlateBackUpFile"), saved);
+}
+
+TEST_F(LauncherE2eTest, ARepairWritesTheUsersFolderOnlyAndTheNextStartLinksTheInstallationAgain) {
+    writeFile(folder / "User.ini", formatUserSettings(UserSettings{}));
+    const std::string program = readFile(installation / "TivSlate");
+
+    // The repair program copies the whole installation out of its archive, then starts the board.
+    const pid_t repair = launch("tivslate-repair");
+    EXPECT_EQ(waitForExit(repair, 60s), std::optional<int>(0)) << "the repair never ended";
+    ASSERT_TRUE(boardIsFullScreen()) << "the repair did not start the board";
+    const auto board = findWindows(desktop, "TivSlate");
+    for (const char* name : {"TivSlate", "Virodi.ToolBar.dll", "Fonter.dll"}) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / name))) << name;
+        EXPECT_EQ(readFile(folder / name), readFile(installation / name)) << name;
+    }
+    EXPECT_TRUE(linksToInstallation("Repair.dll"));
+    EXPECT_EQ(readFile(installation / "TivSlate"), program);
+    EXPECT_EQ(readFile(folder / "User.ini"), formatUserSettings(UserSettings{}));
+
+    // The repair's board was started by the repair, not by a launcher: end it through its window.
+    ASSERT_FALSE(board.empty());
+    closeWindow(desktop, board.front());
+    ASSERT_TRUE(waitUntil([&] { return findWindows(desktop, "TivSlate").empty(); }, 20s));
+
+    // The copies equal the installation's files, so they become links again and follow upgrades.
+    const pid_t next = launch("tivslate");
+    ASSERT_TRUE(boardIsFullScreen());
+    for (const char* name : {"TivSlate", "Virodi.ToolBar.dll", "Fonter.dll", "Repair.dll"})
+        EXPECT_TRUE(linksToInstallation(name)) << name;
+    endBoard(next);
 }
