@@ -54,6 +54,22 @@ struct LauncherE2eTest : testing::Test {
         return fs::is_symlink(fs::symlink_status(folder / name)) &&
                fs::read_symlink(folder / name) == fs::canonical(installation) / name;
     }
+    // Boards running in the user's folder, found by their working directory: the repair starts
+    // one whose process the test did not start.
+    std::vector<pid_t> boardsInFolder() const {
+        std::vector<pid_t> boards;
+        const fs::path wanted = fs::canonical(folder);
+        std::error_code error;
+        for (fs::directory_iterator entry("/proc", error), end; !error && entry != end;
+             entry.increment(error)) {
+            const std::string name = entry->path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::error_code gone;
+            if (fs::read_symlink(entry->path() / "cwd", gone) != wanted || gone) continue;
+            if (readFile(entry->path() / "comm") == "TivSlate\n") boards.push_back(std::stoi(name));
+        }
+        return boards;
+    }
     // Every board started here ends on the restart marker, which keeps its backup.
     void endBoard(pid_t board) {
         std::ofstream(folder / "Restart").flush();
@@ -130,8 +146,10 @@ TEST_F(LauncherE2eTest, ARepairWritesTheUsersFolderOnlyAndTheNextStartLinksTheIn
 
     // The repair's board was started by the repair, not by a launcher: end it through its window.
     ASSERT_FALSE(board.empty());
+    EXPECT_EQ(boardsInFolder().size(), 1u);
     closeWindow(desktop, board.front());
-    ASSERT_TRUE(waitUntil([&] { return findWindows(desktop, "TivSlate").empty(); }, 20s));
+    // A second board would only raise the first while that one still runs.
+    ASSERT_TRUE(waitUntil([&] { return boardsInFolder().empty(); }, 20s));
 
     // The copies equal the installation's files, so they become links again and follow upgrades.
     const pid_t next = launch("tivslate");
