@@ -222,6 +222,12 @@ TEST_F(LauncherTest, AReadOnlyHomeIsReported) {
     // Root writes through any mode bits, so as root the launcher runs as nobody, for whom the
     // test's folders are read-only.
     const bool asRoot = geteuid() == 0;
+    // Whatever the umask, nobody may reach the launcher and the installation.
+    const fs::perms reachable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec;
+    for (const fs::path& path : {scratch.path, scratch.path / "usr", launcher.parent_path(), launcher,
+                                 installation.parent_path(), installation, home})
+        fs::permissions(path, reachable);
     fs::permissions(home, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     const LauncherRun failed = run({}, {}, asRoot ? std::optional<uid_t>(65534) : std::nullopt);
@@ -232,9 +238,10 @@ TEST_F(LauncherTest, AReadOnlyHomeIsReported) {
     // A folder that exists but cannot be written would lose the board's backup.
     fs::permissions(home, fs::perms::owner_write, fs::perm_options::add);
     fs::create_directories(folder);
+    for (const fs::path& path : {home / ".local", home / ".local/share", folder})
+        fs::permissions(path, reachable);
     fs::permissions(home, fs::perms::owner_write, fs::perm_options::remove);
-    fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
     const LauncherRun readOnly = run({}, {}, asRoot ? std::optional<uid_t>(65534) : std::nullopt);
     EXPECT_EQ(readOnly.exitCode, 1);
     EXPECT_NE(readOnly.errors.find("is read-only"), std::string::npos) << readOnly.errors;
