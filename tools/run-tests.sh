@@ -4,7 +4,7 @@
 # TIVSLATE_SFML3_ARCHIVE names SFML 3's source archive (CI sets it), builds SFML 3 from it into
 # build-sfml3/sfml3/ (kept for later runs), then the whole project against it, warnings as
 # errors, and runs the unit and end-to-end tests there too. Then builds it again with Clang,
-# warnings as errors too, and gives the asset pack reader's fuzzer a short run.
+# warnings as errors too, and gives every reader's fuzzer a short run.
 # Arguments go to the ctest runs of both SFML versions (for example -R board to pick tests).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,4 +26,4 @@ fi
 cmake -S "$top" -B "$clang_build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DTIVSLATE_WERROR=ON -DTIVSLATE_TESTS=ON -DTIVSLATE_FUZZ=ON
 cmake --build "$clang_build" -j "$(nproc)"
-(cd "$clang_build" && ctest --output-on-failure -L fuzz)
+(cd "$clang_build" && ctest --output-on-failure -j "$(nproc)" -L fuzz)

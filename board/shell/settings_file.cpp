@@ -195,7 +195,9 @@ bool readUserSettingsFile(const std::filesystem::path& path, UserSettings& setti
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) return false;
     std::ostringstream text;
-    text << file.rdbuf();
+    // Inserting an empty file's buffer inserts nothing, which the stream counts as a failure;
+    // the peek tells an empty file (readable, no keys) from one whose first read fails.
+    if (!Traits::eq_int_type(file.peek(), Traits::eof())) text << file.rdbuf();
     if (file.bad() || text.fail()) return false;
     std::istringstream in(std::move(text).str());
     readUserSettings(in, settings);

@@ -112,6 +112,17 @@ std::vector<std::string> readUpdatePictureNames(std::istream& list) {
     return names;
 }
 
+void takeUpdatePictures(std::istream& list, const std::function<void(const std::string& file)>& take) {
+    for (const std::string& name : readUpdatePictureNames(list)) {
+        if (!pictureNameIsSafe(name)) {
+            take("");
+            continue;
+        }
+        take(name);
+        std::remove(name.c_str());
+    }
+}
+
 void runUpdateTimetable(const std::function<void(int)>& sleep) {
     struct Step {
         int progress;     // -1: unchanged
@@ -154,12 +165,10 @@ void runUpdateInstaller(const std::string& packName, sf::RenderWindow& window) {
     {
         std::ifstream list(updateListFile);
         if (!list) return;
-        for (const std::string& name : readUpdatePictureNames(list)) {
+        takeUpdatePictures(list, [&](const std::string& file) {
             UpdatePicture& picture = screen.pictures.emplace_back();
-            if (!pictureNameIsSafe(name)) continue;
-            picture.loaded = loadTexture(picture.texture, name);
-            std::remove(name.c_str());
-        }
+            picture.loaded = !file.empty() && loadTexture(picture.texture, file);
+        });
     }
     std::remove(updateListFile);
 

@@ -33,6 +33,10 @@ void runUpdateTimetable(const std::function<void(int)>& sleep);
 // Reads the picture names of an "Update.ini" stream: a count, then that many names. A count that
 // is not a number reads as no pictures.
 std::vector<std::string> readUpdatePictureNames(std::istream& list);
+// Hands each picture name of an "Update.ini" stream to `take`, in order, then deletes that file
+// whether or not it loaded. A name that is absolute or climbs out of the installation folder is
+// handed over empty, so its picture keeps its place, and nothing of that name is read or deleted.
+void takeUpdatePictures(std::istream& list, const std::function<void(const std::string& file)>& take);
 
 // -------------------------------------------------------------------------------------------------
 // The screen, one step per frame

@@ -5,89 +5,32 @@
 // and nothing may appear outside b: <tmp> holds only the pack and tree/, tree/ only a/, a/ only b/.
 // Sanitizers catch the crashes.
 #include "assets/asset_pack.hpp"
+#include "fuzz_support.hpp"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-using FileTree = std::map<std::string, std::string>;
-
-fs::path workFolder;
-
-void removeWorkFolder() {
-    std::error_code error;
-    fs::remove_all(workFolder, error);
-}
-
-void setUp() {
-    std::string pattern = (fs::temp_directory_path() / "asset_pack_fuzz.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    workFolder = pattern;
-    std::atexit(removeWorkFolder);
-}
-
-// Everything below root by relative path; folders as "name/", links as "name@".
-FileTree treeOf(const fs::path& root) {
-    FileTree tree;
-    for (const auto& item : fs::recursive_directory_iterator(root)) {
-        const std::string relative = fs::relative(item.path(), root).string();
-        if (item.is_symlink()) {
-            tree[relative + "@"] = "";
-        } else if (item.is_directory()) {
-            tree[relative + "/"] = "";
-        } else {
-            std::ifstream in(item.path(), std::ios::binary);
-            tree[relative] =
-                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-    }
-    return tree;
-}
-
-bool holdsOnly(const fs::path& folder, const FileTree& expected) {
-    FileTree names;
-    for (const auto& item : fs::directory_iterator(folder))
-        names[item.path().filename().string() + (item.is_directory() && !item.is_symlink() ? "/" : "")] = "";
-    return names == expected;
-}
-
-void failIf(bool fault, const char* what) {
-    if (!fault) return;
-    std::fprintf(stderr, "asset_pack_fuzz: %s\n", what);
-    std::abort();
-}
-
 // Extracts the pack and gives what landed in the output folder; checks that nothing left it.
 FileTree extractOnce(std::size_t blockSize, bool& result) {
-    const fs::path output = workFolder / "tree/a/b";
+    const fs::path& work = fuzzFolder();
+    const fs::path output = work / "tree/a/b";
     fs::create_directories(output);
-    result = extractAssetPack((workFolder / "pack.dll").string(), output.string(),
-                              std::string(AssetPack::marker), blockSize);
-    failIf(!holdsOnly(workFolder, {{"pack.dll", ""}, {"tree/", ""}}), "a file appeared beside the pack");
-    failIf(!holdsOnly(workFolder / "tree", {{"a/", ""}}), "a file appeared in tree/");
-    failIf(!holdsOnly(workFolder / "tree/a", {{"b/", ""}}), "a file appeared in tree/a/");
+    result = extractAssetPack((work / "pack.dll").string(), output.string(), std::string(AssetPack::marker),
+                              blockSize);
+    failIf(!holdsOnly(work, {"pack.dll", "tree/"}), "a file appeared beside the pack");
+    failIf(!holdsOnly(work / "tree", {"a/"}), "a file appeared in tree/");
+    failIf(!holdsOnly(work / "tree/a", {"b/"}), "a file appeared in tree/a/");
     FileTree tree = treeOf(output);
-    fs::remove_all(workFolder / "tree");
+    fs::remove_all(work / "tree");
     return tree;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (workFolder.empty()) setUp();
-    {
-        std::ofstream pack(workFolder / "pack.dll", std::ios::binary | std::ios::trunc);
-        pack.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    writeInput(fuzzFolder() / "pack.dll", data, size);
     bool smallBlocksResult = false;
     bool defaultBlocksResult = false;
     const FileTree smallBlocks = extractOnce(7, smallBlocksResult);

@@ -201,6 +201,11 @@ TEST(SettingsFileRead, MissingFileLeavesSettingsUntouched) {
     EXPECT_FALSE(readUserSettingsFile(folder.path / "User.ini", settings));
     expectSettings(settings, withColour(9, 8, 7));
 
+    // An empty file is read (it holds no keys), not refused as unreadable.
+    writeFile(folder.path / "User.ini", "");
+    EXPECT_TRUE(readUserSettingsFile(folder.path / "User.ini", settings));
+    expectSettings(settings, withColour(9, 8, 7));
+
     writeFile(folder.path / "User.ini", "Antialiasing: 2\r\n");
     EXPECT_TRUE(readUserSettingsFile(folder.path / "User.ini", settings));
     UserSettings expected = withColour(9, 8, 7);
