@@ -19,6 +19,8 @@ root=${2:-}
 keep=1
 if [ -z "$root" ]; then
   root=$(mktemp -d)
+  # The root of the new system: every user must reach it.
+  chmod 755 "$root"
   keep=0
 fi
 mounted=()
@@ -32,9 +34,9 @@ cleanup() {
 }
 trap cleanup EXIT
 inside() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"; }
-teacher=(chroot --userspec=teacher:teacher "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/home/teacher
-  DISPLAY=:5)
-as_teacher() { "${teacher[@]}" "$@"; }
+teacher=(chroot --userspec=teacher:teacher "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/home/teacher)
+display=
+as_teacher() { "${teacher[@]}" DISPLAY="$display" "$@"; }
 step() { echo "check-package-install: $*"; }
 
 command -v debootstrap >/dev/null || { echo "check-package-install: needs debootstrap" >&2; exit 1; }
@@ -60,15 +62,22 @@ DEBIAN_FRONTEND=noninteractive inside apt-get install -y -q --no-install-recomme
 inside id teacher >/dev/null 2>&1 || inside useradd -m teacher
 
 folder=$root/home/teacher/.local/share/TivSlate
-step "tivslate on Xvfb :5 as teacher"
+step "tivslate on an Xvfb of its own, as teacher"
 # A root used before keeps the teacher's folder; only a backup written by this run counts.
 rm -f "$folder/TivSlateBackUpFile"
 # Started directly, not through the function, so that each pid is the program's own (chroot, env
 # and the launcher each replace themselves with the next).
-"${teacher[@]}" Xvfb :5 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a display that nobody uses (the machine's X servers share its abstract sockets) and
+# writes its number once it accepts connections.
+"${teacher[@]}" Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$root/tmp/display" >/dev/null 2>&1 &
 xvfb=$!
-sleep 2
-"${teacher[@]}" tivslate >"$root/tmp/board.log" 2>&1 &
+for _ in $(seq 100); do
+  [ -s "$root/tmp/display" ] && break
+  sleep 0.1
+done
+display=:$(cat "$root/tmp/display")
+[ "$display" != : ] || { echo "check-package-install: Xvfb did not start" >&2; exit 1; }
+"${teacher[@]}" DISPLAY="$display" tivslate >"$root/tmp/board.log" 2>&1 &
 board=$!
 # The first start ends its welcome screen with a click and then writes the settings file.
 for _ in $(seq 60); do
