@@ -30,8 +30,9 @@ struct LauncherRun {
 
 struct LauncherTest : testing::Test {
     ScratchFolder scratch{"launcher"};
-    fs::path launcher = scratch.path / "usr/bin/tivslate";
-    fs::path installation = scratch.path / "usr/lib/tivslate";
+    // A prefix with a space, so every test shows that the paths reach each command whole.
+    fs::path launcher = scratch.path / "the prefix/usr/bin/tivslate";
+    fs::path installation = scratch.path / "the prefix/usr/lib/tivslate";
     fs::path home = scratch.path / "home";
     fs::path folder = home / ".local/share/TivSlate";
 
@@ -126,9 +127,11 @@ TEST_F(LauncherTest, FirstStartLinksTheInstallationAndSecondStartKeepsTheUsersFi
 }
 
 TEST_F(LauncherTest, TheFolderIsWhereXdgDataHomeSaysWhenItIsAnAbsolutePath) {
-    const fs::path data = scratch.path / "data";
+    // Spaces and quotes in the path reach every command whole.
+    const fs::path data = scratch.path / "my data's \"folder\"";
     EXPECT_EQ(run({{"XDG_DATA_HOME", data.string()}}).exitCode, 0);
     EXPECT_TRUE(fs::is_symlink(data / "TivSlate/TivSlate"));
+    EXPECT_EQ(readFile(data / "TivSlate/ran"), "4.0.1 " + fs::canonical(data / "TivSlate").string() + "\n");
     EXPECT_FALSE(fs::exists(folder));
 
     // A relative one is ignored, as the base directory rules say.
@@ -225,8 +228,9 @@ TEST_F(LauncherTest, AReadOnlyHomeIsReported) {
     // Whatever the umask, nobody may reach the launcher and the installation.
     const fs::perms reachable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec;
-    for (const fs::path& path : {scratch.path, scratch.path / "usr", launcher.parent_path(), launcher,
-                                 installation.parent_path(), installation, home})
+    for (const fs::path& path :
+         {scratch.path, scratch.path / "the prefix", scratch.path / "the prefix/usr", launcher.parent_path(),
+          launcher, installation.parent_path(), installation, home})
         fs::permissions(path, reachable);
     fs::permissions(home, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
