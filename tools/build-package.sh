@@ -7,7 +7,8 @@
 # Debian's hardening flags (dpkg-buildflags) and stripped programs, so that the installed programs
 # and the copies in the repair archive are the same files. CPack then writes
 # build-package/tivslate_<version>_<arch>.deb; lintian must find no error in it and
-# desktop-file-validate none in its menu entries. Prints the package's path last.
+# desktop-file-validate none in its menu entries, and its installation folder must be the stage
+# folder. Prints the package's path last.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${PACKAGE_BUILD_DIR:-$top/build-package}
@@ -36,4 +37,7 @@ entries=$(mktemp -d)
 trap 'rm -rf "$entries"' EXIT
 dpkg-deb -x "$package" "$entries"
 desktop-file-validate "$entries"/usr/share/applications/*.desktop
+# The installation is the stage folder, every file of it byte for byte.
+diff -r "$build/stage" "$entries/usr/lib/tivslate" ||
+  { echo "build-package: /usr/lib/tivslate in $package is not the stage folder" >&2; exit 1; }
 echo "$package"
