@@ -12,6 +12,7 @@
 #include "board/canvas/touch.hpp"
 #include "board/shell/notifications.hpp"
 #include "board/shell/settings_file.hpp"
+#include "board/toolbar/control_centre.hpp"
 #include "board/toolbar/panel_style.hpp"
 #include "kit/busy_line.hpp"
 #include "kit/textures.hpp"
@@ -117,6 +118,9 @@ struct AppState {
 
     // ---- Panels: layout units, colours and the start-up slide ----
     PanelState panels;
+
+    // ---- Control centre, minimise button, page navigator, side buttons and fade veil ----
+    ControlCentreState centre;
 
     // ---- Canvas: tool settings (written by the toolbar) ----
     // 0 pen, 1 eraser, 2 move.

@@ -4,6 +4,7 @@
 #include "board/canvas/backup.hpp"
 #include "board/shell/app_state.hpp"
 #include "board/shell/notifications.hpp"
+#include "board/toolbar/control_centre.hpp"
 #include "board/toolbar/panel_style.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/window.hpp"
@@ -16,6 +17,7 @@ void initialiseBoard(sf::RenderWindow& window) {
     app.screenWidth = screen.width;
     app.screenHeight = screen.height;
     setupPanels(screen.width, screen.height);
+    setupControlCentre();
     app.fixLineMinLength = fixLineBaseLength * app.screenScale;
     restoreBackup();
     app.nativeWindow = nativeHandle(window);

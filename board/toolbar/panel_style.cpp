@@ -4,6 +4,7 @@
 #include "board/shell/app_state.hpp"
 #include "kit/easing.hpp"
 #include "kit/image_effects.hpp"
+#include "kit/input.hpp"
 
 #include <algorithm>
 
@@ -76,4 +77,15 @@ void advanceStartupSlide() {
 void restartStartupSlide() {
     app.panels.startupSlideFrame = 0;
     app.panels.uiSlideOffset = app.panels.layout.screenWidth / 3;
+}
+
+bool pointerOver(const PanelRect& rect, const sf::RenderWindow& window) {
+    const sf::Vector2i pointer = pointerPosition(window);
+    const auto x = static_cast<float>(pointer.x);
+    const auto y = static_cast<float>(pointer.y);
+    return x >= rect.x && x <= rect.x + rect.w && y >= rect.y && y <= rect.y + rect.h;
+}
+
+bool clickedIn(const PanelRect& rect, sf::RenderWindow& window) {
+    return pointerInRect(rect.x, rect.y, rect.w, rect.h, window) && kitState.input.leftPressed;
 }

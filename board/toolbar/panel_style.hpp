@@ -6,6 +6,7 @@
 #pragma once
 
 #include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
 
 #include <cstdint>
 
@@ -26,6 +27,14 @@ struct PanelColors {
     std::uint8_t panelAlpha = 180;
     sf::Color selectionOutlineColor = sf::Color(255, 255, 255, 255);
     sf::Color panelTextColor = sf::Color(255, 255, 255, 255);
+};
+
+// A rectangle of a panel in window pixels: a click rectangle or the area that holds the pointer.
+struct PanelRect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
 };
 
 // app.panels.
@@ -54,3 +63,9 @@ void setupPanels(std::int32_t screenWidth, std::int32_t screenHeight);
 void advanceStartupSlide();
 // The start-up slide runs again (after a restore from the taskbar).
 void restartStartupSlide();
+
+// The pointer over the rectangle, edges included (no outline: this is no click rectangle).
+bool pointerOver(const PanelRect& rect, const sf::RenderWindow& window);
+// A click: the rectangle tested with pointerInRect (so developer mode outlines it) and the
+// frame's left-button press.
+bool clickedIn(const PanelRect& rect, sf::RenderWindow& window);
