@@ -291,6 +291,13 @@ void forEachPixel(const Desktop& desktop, int x, int y, int w, int h, Visit visi
 
 } // namespace
 
+std::vector<Rgb> screenArea(const Desktop& desktop, int x, int y, int w, int h) {
+    std::vector<Rgb> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    forEachPixel(desktop, x, y, w, h,
+                 [&](int column, int row, Rgb p) { pixels[static_cast<std::size_t>(row * w + column)] = p; });
+    return pixels;
+}
+
 int countPixels(const Desktop& desktop, int x, int y, int w, int h, Rgb colour, int tolerance) {
     int count = 0;
     forEachPixel(desktop, x, y, w, h, [&](int, int, Rgb p) {

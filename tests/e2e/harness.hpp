@@ -72,6 +72,8 @@ void closeWindow(const Desktop& desktop, const WindowInfo& window);
 std::vector<std::string> windowStates(const Desktop& desktop, const WindowInfo& window);
 
 Rgb pixelAt(const Desktop& desktop, int x, int y);
+// The pixels of the rectangle, row by row.
+std::vector<Rgb> screenArea(const Desktop& desktop, int x, int y, int w, int h);
 // How many pixels of the rectangle are within `tolerance` of `colour` on every channel.
 int countPixels(const Desktop& desktop, int x, int y, int w, int h, Rgb colour, int tolerance = 8);
 void saveScreenshot(const Desktop& desktop, const std::filesystem::path& file);
