@@ -3,9 +3,9 @@
 // Window lookup by title, show and bring to front, the taskbar, keeping a window on top, its
 // frame and its input method, the asynchronous key and button state, the frame's input and touch
 // messages, the screen size, event sounds, the local time and sleeping; program starts, sound
-// files and zip archives, replacing files. One implementation per system (x11.cpp with
-// posix_process.cpp, posix_files.cpp and canberra_sound.cpp, win32.cpp; zip_archive.cpp serves
-// every system); nothing above this layer
+// files and zip archives, replacing files and writing new ones, the documents folder. One
+// implementation per system (x11.cpp with posix_process.cpp, posix_files.cpp and
+// canberra_sound.cpp, win32.cpp; zip_archive.cpp serves every system); nothing above this layer
 // includes a system header. The calls never throw, and a window that vanished in the meantime is
 // no error.
 //
@@ -159,6 +159,21 @@ void playSystemSound(SystemSound sound);
 // temporary file is left.
 bool replaceFileAtomically(const std::filesystem::path& path, std::string_view contents,
                            bool executable = false);
+
+// How a new file's writing ended.
+enum class NewFileResult { Written, NameTaken, NoFolder, AccessDenied, DiskFull, Failed };
+
+// Writes `contents` into a new file beside `path`, created exclusively under a unique name, flushes
+// it to the disk and gives it the name `path` only if nothing has that name yet: an existing file
+// is never replaced (NameTaken). On every result but Written nothing is left behind, so a reader
+// of the folder sees the whole file or none. The export writes its documents through it.
+NewFileResult writeNewFile(const std::filesystem::path& path, std::string_view contents);
+
+// The user's documents folder: on X11 desktops the DOCUMENTS folder of the XDG user folders
+// ("user-dirs.dirs" in XDG_CONFIG_HOME, else ~/.config) when it exists, else ~/Documents when it
+// exists, else the home folder; on Windows the Documents known folder. Empty when the user has no
+// home folder.
+std::filesystem::path documentsFolder();
 
 // Starts a program of the installation: the file of that name (without ".exe") in the working
 // directory, with no arguments, detached from this process, in the same working directory.

@@ -2,9 +2,10 @@
 //
 // Each call is the Windows interface itself: user32 for windows, the taskbar, the key state and
 // touch, dwmapi for frame colours and backdrops, imm32 for the input method, winmm for the event
-// sounds and sound files, kernel32 for time and program starts. Texts arrive as UTF-8 and go to
-// the wide ("W") calls converted to UTF-16, since the narrow calls would read them in the system
-// code page. A window handle travels as a NativeWindow number.
+// sounds and sound files, kernel32 for time, files and program starts, shell32 for program
+// starts and the known folders. Texts arrive as UTF-8 and go to the wide ("W") calls converted to
+// UTF-16, since the narrow calls would read them in the system code page. A window handle
+// travels as a NativeWindow number.
 #include "platform/platform.hpp"
 
 #ifndef NOMINMAX
@@ -14,10 +15,13 @@
 
 #include <dwmapi.h>
 #include <imm.h>
+#include <knownfolders.h>
 #include <mmsystem.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -321,19 +325,26 @@ bool claimSingleInstance(std::string_view name) {
     return true;
 }
 
-bool replaceFileAtomically(const std::filesystem::path& path, std::string_view contents, bool) {
-    // CREATE_NEW never opens what is already there, a link least of all.
-    static unsigned counter = 0;
-    std::wstring temporary;
-    HANDLE file = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+namespace {
+
+// A new file beside `path` under a name nobody else uses, opened for writing, or
+// INVALID_HANDLE_VALUE with the system's error. CREATE_NEW never opens what is already there, a
+// link least of all.
+HANDLE createTemporaryBeside(const std::filesystem::path& path, std::wstring& temporary) {
+    static std::atomic<unsigned> counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = path.wstring() + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
                     std::to_wstring(GetTickCount64()) + L"." + std::to_wstring(++counter) + L".tmp";
-        file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
+        HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
     }
-    if (file == INVALID_HANDLE_VALUE) return false;
+    SetLastError(ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
+}
+
+// Writes, flushes and closes the file; false when any of it failed (the handle is closed then too).
+bool writeAndClose(HANDLE file, std::string_view contents) {
     bool written = true;
     while (written && !contents.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(contents.size(), 1u << 30));
@@ -342,12 +353,45 @@ bool replaceFileAtomically(const std::filesystem::path& path, std::string_view c
         contents.remove_prefix(done);
     }
     written = written && FlushFileBuffers(file) != FALSE;
+    const DWORD error = GetLastError();
     const bool closed = CloseHandle(file) != FALSE;
+    if (!closed && written) return false;
+    SetLastError(error);
+    return written;
+}
+
+NewFileResult newFileFailure(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return NewFileResult::NameTaken;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        return NewFileResult::NoFolder;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        return NewFileResult::AccessDenied;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return NewFileResult::DiskFull;
+    default:
+        return NewFileResult::Failed;
+    }
+}
+
+} // namespace
+
+bool replaceFileAtomically(const std::filesystem::path& path, std::string_view contents, bool) {
+    std::wstring temporary;
+    HANDLE file = createTemporaryBeside(path, temporary);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool written = writeAndClose(file, contents);
     const DWORD replace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-    bool moved = written && closed && MoveFileExW(temporary.c_str(), path.c_str(), replace) != FALSE;
+    bool moved = written && MoveFileExW(temporary.c_str(), path.c_str(), replace) != FALSE;
     const DWORD existing = GetFileAttributesW(path.c_str());
     const bool plainFile = existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) == 0;
-    if (written && closed && !moved && plainFile) {
+    if (written && !moved && plainFile) {
         // Windows replaces no program that is running (the repair program itself), but lets it
         // be renamed: the old file steps aside under its own name, and the next replacement of
         // the same file removes it. A folder in the way is never moved.
@@ -361,6 +405,29 @@ bool replaceFileAtomically(const std::filesystem::path& path, std::string_view c
     }
     if (!moved) DeleteFileW(temporary.c_str());
     return moved;
+}
+
+NewFileResult writeNewFile(const std::filesystem::path& path, std::string_view contents) {
+    std::wstring temporary;
+    HANDLE file = createTemporaryBeside(path, temporary);
+    if (file == INVALID_HANDLE_VALUE) return newFileFailure(GetLastError());
+    // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that is taken.
+    if (writeAndClose(file, contents) &&
+        MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE)
+        return NewFileResult::Written;
+    const DWORD error = GetLastError();
+    DeleteFileW(temporary.c_str());
+    return newFileFailure(error);
+}
+
+std::filesystem::path documentsFolder() {
+    PWSTR folder = nullptr;
+    std::filesystem::path documents;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &folder)))
+        documents = folder;
+    // The system allocates the text even when the call fails.
+    CoTaskMemFree(folder);
+    return documents;
 }
 
 void sleepMilliseconds(int milliseconds) {

@@ -3,9 +3,9 @@
 #
 #   tools/build-windows.sh DEPS_DIR [CMAKE_ARGS...]
 #
-# DEPS_DIR holds the source archives of SFML 3.0.2, FreeType 2.13.2 and libzip 1.11.4 (its
-# README.md lists them). The first run builds them, and GoogleTest from Debian's source, as
-# static libraries into build-windows/deps/; later runs reuse that folder. The data files are made
+# DEPS_DIR holds the source archives of SFML 3.0.2, FreeType 2.13.2, libzip 1.11.4 and libharu
+# 2.4.6 (its README.md lists them). The first run builds them, and GoogleTest from Debian's
+# source, as static libraries into build-windows/deps/; later runs reuse that folder. The data files are made
 # by build-time tools that run here, so those are built first in the project's build for this
 # machine (build/, or $BUILD_DIR). The project then lands in build-windows/: build-windows/stage/ is the Windows
 # installation (three programs that need no DLL beyond Windows' own, and every data file), and
@@ -28,7 +28,7 @@ mkdir -p "$build"
 # ---- Dependencies, built once --------------------------------------------------------------------
 deps=$build/deps
 prefix=$deps/prefix
-sources=(sfml-3.0.2.tar.gz freetype-2.13.2.tar.gz libzip-1.11.4.tar.gz)
+sources=(sfml-3.0.2.tar.gz freetype-2.13.2.tar.gz libzip-1.11.4.tar.gz libharu-2.4.6.tar.gz)
 stamp="${sources[*]} googletest-$(dpkg-query -W -f='${Version}' googletest)"
 if [ "$(cat "$prefix/.built" 2>/dev/null)" != "$stamp" ]; then
   for archive in "${sources[@]}"; do
@@ -57,6 +57,8 @@ if [ "$(cat "$prefix/.built" 2>/dev/null)" != "$stamp" ]; then
     -DENABLE_GNUTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF \
     -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_OSSFUZZ=OFF \
     -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
+  # libharu writes the PDF export; its page streams are compressed with mingw-w64's zlib.
+  dependency libharu "$deps/src/libharu-2.4.6" -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON
   dependency googletest /usr/src/googletest -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF
   echo "$stamp" >"$prefix/.built"
 fi

@@ -12,6 +12,8 @@ packages=(
   # graphics, windowing and the platform layer
   libsfml-dev libx11-dev libxi-dev libxtst-dev libxrandr-dev
   libzip-dev libcanberra-dev
+  # the PDF export, and the tests that check and render its documents
+  libhpdf-dev qpdf poppler-utils
   # what SFML 3 needs when tools/build-sfml3.sh builds it from source
   libfreetype-dev libgl-dev libxcursor-dev libudev-dev
   # data files: font, icon theme, SVG rasteriser, zip archive

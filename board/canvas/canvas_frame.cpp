@@ -46,10 +46,6 @@ PageView pageView(const Page& page) {
             static_cast<float>(app.screenHeight)};
 }
 
-float drawnWidth(const Segment& segment, float zoom) {
-    return std::max(1.0f, std::round(segment.width) * zoom);
-}
-
 bool smoothEdges() {
     return app.settings.antialiasing > 0;
 }
@@ -86,7 +82,7 @@ void addLineSegment(const Segment& segment, const PageView& view) {
     const auto y1 = static_cast<float>(toScreen(segment.y1, view.offY, view.zoom));
     if (x0 < 0 && y0 < 0 && x1 < 0 && y1 < 0) return;
     if (x0 > view.width && x1 > view.width && y0 > view.height && y1 > view.height) return;
-    addBatchLine(inkBatch, {x0, y0}, {x1, y1}, drawnWidth(segment, view.zoom),
+    addBatchLine(inkBatch, {x0, y0}, {x1, y1}, drawnLineWidth(segment, view.zoom),
                  inkColor(segment.red, segment.green, segment.blue));
 }
 
@@ -103,7 +99,7 @@ void addOtherLayerSegment(const Segment& segment, const PageView& view) {
     };
     if (outside(start) || outside(end)) return;
     addBatchLine(inkBatch, {std::trunc(start.x), std::trunc(start.y)}, {std::trunc(end.x), std::trunc(end.y)},
-                 drawnWidth(segment, view.zoom), inkColor(segment.red, segment.green, segment.blue));
+                 drawnLineWidth(segment, view.zoom), inkColor(segment.red, segment.green, segment.blue));
 }
 
 // Draws the fan that starts at `first` and returns the index after it.
@@ -180,14 +176,26 @@ void drawPageFlash(sf::RenderTarget& target) {
 
 } // namespace
 
+sf::Color boardBackgroundFor(bool whiteBoard) {
+    return whiteBoard ? sf::Color(230, 230, 230, 255) : sf::Color(30, 30, 30, 255);
+}
+
 sf::Color boardBackground() {
-    return app.settings.whiteBoard ? sf::Color(230, 230, 230, 255) : sf::Color(30, 30, 30, 255);
+    return boardBackgroundFor(app.settings.whiteBoard);
+}
+
+sf::Color inkColorFor(bool whiteBoard, std::int32_t red, std::int32_t green, std::int32_t blue) {
+    if (whiteBoard && red == 255 && green == 255 && blue == 255) return sf::Color(0, 0, 0, 255);
+    return sf::Color(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+                     static_cast<std::uint8_t>(blue), 255);
 }
 
 sf::Color inkColor(std::int32_t red, std::int32_t green, std::int32_t blue) {
-    if (app.settings.whiteBoard && red == 255 && green == 255 && blue == 255) return sf::Color(0, 0, 0, 255);
-    return sf::Color(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
-                     static_cast<std::uint8_t>(blue), 255);
+    return inkColorFor(app.settings.whiteBoard, red, green, blue);
+}
+
+float drawnLineWidth(const Segment& segment, float zoom) {
+    return std::max(1.0f, std::round(segment.width) * zoom);
 }
 
 bool pointerDown() {

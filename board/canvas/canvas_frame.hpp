@@ -7,6 +7,8 @@
 // the square eraser tests what it passes.
 #pragma once
 
+#include "board/canvas/canvas_model.hpp"
+
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -14,9 +16,13 @@
 #include <cstdint>
 
 // The clear colour of the main loop: dark, or light on the white board.
+sf::Color boardBackgroundFor(bool whiteBoard);
 sf::Color boardBackground();
 // Ink as drawn: opaque, and on the white board white ink turns black.
+sf::Color inkColorFor(bool whiteBoard, std::int32_t red, std::int32_t green, std::int32_t blue);
 sf::Color inkColor(std::int32_t red, std::int32_t green, std::int32_t blue);
+// The width a line segment is drawn at: its rounded width times the zoom factor, at least 1.
+float drawnLineWidth(const Segment& segment, float zoom);
 // A mouse button held or pressed this frame with fewer than two contacts, or any contact.
 bool pointerDown();
 

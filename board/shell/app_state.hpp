@@ -190,6 +190,10 @@ struct AppState {
     std::atomic<bool> unsavedChanges = false;
     // The worker's copy of the page, the order of the saves and the board's focus.
     BackupExchange backup;
+
+    // ---- Canvas: PDF export (shared with the export's worker) ----
+    // Set while an export runs; the worker clears it once it has reported.
+    std::atomic<bool> pdfExportRunning = false;
 };
 
 extern AppState app;

@@ -73,21 +73,25 @@ void postNotification(std::int32_t id, std::string text, std::int32_t kind, sf::
     app.notificationQueue.entries.push_back(std::move(entry));
 }
 
-void retireDeveloperNotifications() {
+void retireNotifications(std::int32_t id) {
     const std::lock_guard<std::mutex> hold(app.notificationQueue.lock);
     auto& entries = app.notificationQueue.entries;
     if (entries.empty()) return;
     for (auto it = entries.begin() + 1; it != entries.end();) {
-        if (it->id == developerNotificationId)
+        if (it->id == id)
             it = entries.erase(it);
         else
             ++it;
     }
     Notification& first = entries.front();
-    if (first.id == developerNotificationId) {
+    if (first.id == id) {
         first.closing = true;
         first.outFrames = 0;
     }
+}
+
+void retireDeveloperNotifications() {
+    retireNotifications(developerNotificationId);
 }
 
 // -------------------------------------------------------------------------------------------------

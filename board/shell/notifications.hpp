@@ -80,6 +80,9 @@ void setupNotificationLayout();
 // It shows from the main loop's next frame on, once the entries before it have closed.
 void postNotification(std::int32_t id, std::string text, std::int32_t kind, sf::Color color, int duration);
 
+// Closes the notice with this id being shown and drops those still waiting: how a busy notice
+// ends. Any thread.
+void retireNotifications(std::int32_t id);
 // Closes the developer-mode notice being shown and drops those still waiting, before a new
 // one is posted.
 void retireDeveloperNotifications();

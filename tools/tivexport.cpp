@@ -1,0 +1,103 @@
+// tivexport.cpp: turns a backup file of the board into a PDF, without starting the board.
+//
+// The page is drawn by the board's own export (board/canvas/pdf_export.cpp): the screen's area
+// grown to the ink, on the board's background. The board's colours come from "User.ini" beside
+// the backup file (the installation folder), the screen from the display when there is one.
+#include "board/canvas/backup.hpp"
+#include "board/canvas/pdf_export.hpp"
+#include "board/shell/app_state.hpp"
+#include "board/shell/settings_file.hpp"
+#include "platform/platform.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The screen a backup is drawn against when no display answers.
+constexpr int fallbackScreenWidth = 1920;
+constexpr int fallbackScreenHeight = 1080;
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "tivexport: %s\n", message.c_str());
+    return 1;
+}
+
+// The first line (counted from 1) that holds more than the records read, or 0 when every line
+// that is not blank became a segment: the board's reader stops at the first bad record.
+std::size_t firstUnreadLine(std::string_view text, std::size_t records) {
+    std::size_t line = 0;
+    std::size_t filled = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        ++line;
+        if (text.substr(start, end - start).find_first_not_of(" \t\r\v\f") != std::string_view::npos &&
+            ++filled > records)
+            return line;
+        start = end + 1;
+    }
+    return 0;
+}
+
+const char* newFileFailureText(NewFileResult result) {
+    switch (result) {
+    case NewFileResult::NameTaken:
+        return "a file of that name exists; it is never replaced";
+    case NewFileResult::NoFolder:
+        return "its folder does not exist";
+    case NewFileResult::AccessDenied:
+        return "its folder cannot be written to";
+    case NewFileResult::DiskFull:
+        return "the disk is full";
+    case NewFileResult::Written:
+    case NewFileResult::Failed:
+        break;
+    }
+    return "it cannot be written";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    initialisePlatform();
+    if (argc != 3) return fail("usage: tivexport BACKUP_FILE OUT.pdf");
+    const fs::path backupPath = argv[1];
+    const fs::path outPath = argv[2];
+
+    std::ifstream in(backupPath, std::ios::in | std::ios::binary);
+    if (!in.is_open()) return fail(backupPath.string() + ": cannot open the backup file");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return fail(backupPath.string() + ": cannot read the backup file");
+
+    ExportInk ink;
+    ink.pages.push_back(parseBackupText(text));
+    std::size_t records = 0;
+    for (const ChunkRef& chunk : ink.pages.front())
+        records += chunk->segments.size();
+    if (const std::size_t line = firstUnreadLine(text, records); line != 0)
+        return fail(backupPath.string() + ": damaged at line " + std::to_string(line) +
+                    " (the board restores only the lines before it); nothing written");
+
+    UserSettings settings;
+    readUserSettingsFile(backupPath.parent_path() / userSettingsFile, settings);
+    ink.whiteBoard = settings.whiteBoard;
+    const ScreenSize screen = screenSize();
+    const bool known = screen.width > 0 && screen.height > 0;
+    ink.screenWidth = known ? screen.width : fallbackScreenWidth;
+    ink.screenHeight = known ? screen.height : fallbackScreenHeight;
+
+    std::string document;
+    if (!buildPdfDocument(ink, document)) return fail("the PDF document cannot be made");
+    const NewFileResult result = writeNewFile(outPath, document);
+    if (result != NewFileResult::Written)
+        return fail(outPath.string() + ": " + newFileFailureText(result) + "; nothing written");
+    return 0;
+}
