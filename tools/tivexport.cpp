@@ -9,6 +9,7 @@
 #include "board/shell/settings_file.hpp"
 #include "platform/platform.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,22 +30,24 @@ int fail(const std::string& message) {
     return 1;
 }
 
-// The first line (counted from 1) that holds more than the records read, or 0 when every line
-// that is not blank became a segment: the board's reader stops at the first bad record.
+// The line (counted from 1) of the first value after the records read, or 0 when the text holds
+// nothing more: the board's reader stops at the first bad record and drops the rest.
 std::size_t firstUnreadLine(std::string_view text, std::size_t records) {
-    std::size_t line = 0;
-    std::size_t filled = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        ++line;
-        if (text.substr(start, end - start).find_first_not_of(" \t\r\v\f") != std::string_view::npos &&
-            ++filled > records)
-            return line;
-        start = end + 1;
+    constexpr std::string_view blanks = " \t\n\v\f\r";
+    constexpr std::size_t numbersPerRecord = 9;
+    std::size_t numbers = 0;
+    std::size_t line = 1;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t start = text.find_first_not_of(blanks, at);
+        if (start == std::string_view::npos) return 0;
+        line += static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(at),
+                                                    text.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+        if (numbers == records * numbersPerRecord) return line;
+        ++numbers;
+        at = text.find_first_of(blanks, start);
+        if (at == std::string_view::npos) return 0;
     }
-    return 0;
 }
 
 const char* newFileFailureText(NewFileResult result) {

@@ -3,16 +3,14 @@
 // The tool is the build's tools/tivpack; its output goes to files that the tests read back.
 #include "assets/asset_pack.hpp"
 #include "tests/support/files.hpp"
+#include "tests/support/programs.hpp"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -29,45 +27,9 @@ fs::path freshFolder(const std::string& name) {
     return folder;
 }
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs tivpack with the arguments, in `folder`, with no shell in between.
-ToolRun runTool(const fs::path& folder, const std::vector<std::string>& args) {
-    std::vector<std::string> argStrings{toolPath};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argStrings)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    const std::string outPath = (folder / "tool.out").string();
-    const std::string errPath = (folder / "tool.err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    // The tool sees the folder as its working directory, so relative arguments name files there.
-    const fs::path previous = fs::current_path();
-    fs::current_path(folder);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, toolPath.c_str(), &actions, nullptr, argv.data(), environ);
-    fs::current_path(previous);
-    posix_spawn_file_actions_destroy(&actions);
-
-    ToolRun run;
-    if (spawned != 0) return run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = readFile(outPath);
-    run.err = readFile(errPath);
-    fs::remove(outPath);
-    fs::remove(errPath);
-    return run;
+// Runs tivpack with the arguments, in `folder`.
+ProgramRun runTool(const fs::path& folder, const std::vector<std::string>& args) {
+    return runProgram(toolPath, args, folder);
 }
 
 TEST(Tivpack, RoundTripKeepsEveryFileByteForByte) {
@@ -82,7 +44,7 @@ TEST(Tivpack, RoundTripKeepsEveryFileByteForByte) {
     for (const auto& [path, contents] : files)
         writeFile(root / path, contents);
 
-    ToolRun run = runTool(
+    ProgramRun run = runTool(
         root, {"create", "pack.dll", "in/pen.png", "in/ends_in_lf.txt", "in/empty", "in/deeper/Update.ini"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
@@ -115,7 +77,7 @@ TEST(Tivpack, BadArgumentsPrintTheUsageAndExitWithTwo) {
                                                       {"extract", "a", "b", "c"},
                                                       {"unpack", "a"}};
     for (const auto& args : cases) {
-        const ToolRun run = runTool(root, args);
+        const ProgramRun run = runTool(root, args);
         EXPECT_EQ(run.exitCode, 2) << args.size();
         EXPECT_NE(run.err.find("usage: tivpack"), std::string::npos);
     }
@@ -146,7 +108,7 @@ TEST(Tivpack, FailuresExitWithOneAndLeaveNoPack) {
     };
     for (const Case& failure : cases) {
         SCOPED_TRACE(failure.args[0] + " " + failure.args.back());
-        const ToolRun run = runTool(root, failure.args);
+        const ProgramRun run = runTool(root, failure.args);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.err.find(failure.message), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(root / "pack.dll"));
@@ -157,7 +119,7 @@ TEST(Tivpack, FailuresExitWithOneAndLeaveNoPack) {
     writeFile(root / "cut.dll", std::string(AssetPack::marker) + "a.png\nA\n" +
                                     std::string(AssetPack::terminator) + std::string(AssetPack::marker) +
                                     "b.png\nhalf");
-    ToolRun run = runTool(root, {"list", "cut.dll"});
+    ProgramRun run = runTool(root, {"list", "cut.dll"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "a.png\t1\n");
     EXPECT_NE(run.err.find("b.png"), std::string::npos);

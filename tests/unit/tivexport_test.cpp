@@ -1,0 +1,146 @@
+// tivexport_test.cpp: the tivexport tool run as a program on backup files like the board's:
+// a PDF of the page, checked by qpdf and rendered by pdftoppm, or a message and no file.
+#include "board/shell/settings_file.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/programs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path toolPath = TIVSLATE_TOOLS_DIR "/tivexport";
+
+ProgramRun runTool(const fs::path& folder, const std::vector<std::string>& args) {
+    return runProgram(toolPath, args, folder);
+}
+
+// The colour of one pixel of the first page, rendered at one pixel per 0.75 point.
+std::vector<unsigned char> pixelOfPage(const fs::path& pdf, int x, int y) {
+    const fs::path out = pdf.parent_path() / "page";
+    const ProgramRun run =
+        runProgram("/usr/bin/pdftoppm",
+                   {"-r", "96", "-f", "1", "-l", "1", "-x", std::to_string(x), "-y", std::to_string(y), "-W",
+                    "1", "-H", "1", "-singlefile", pdf.string(), out.string()},
+                   pdf.parent_path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string image = readFile(out.string() + ".ppm");
+    if (image.size() < 3) return {};
+    return {static_cast<unsigned char>(image[image.size() - 3]),
+            static_cast<unsigned char>(image[image.size() - 2]),
+            static_cast<unsigned char>(image[image.size() - 1])};
+}
+
+std::vector<std::string> folderEntries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(Tivexport, BackupFilesBecomeOnePageDocuments) {
+    ASSERT_TRUE(fs::exists(toolPath)) << "build the tivexport target first";
+    struct Case {
+        const char* name;
+        std::string backup;
+    };
+    const Case cases[] = {
+        {"one line", "0 10 20 300 40 255 0 0 7\n"},
+        {"frozen chunks before the active one", "2 10 20 300 40 255 0 0 7\n1 5 5 6 6 255 255 255 3\n"},
+        {"records across lines and Windows line ends", "0 10 20 300\r\n40 255 0 0 7\r\n"},
+        {"no ink at all", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder("tivexport-page");
+        writeFile(folder.path / "TivSlateBackUpFile", c.backup);
+        const ProgramRun run = runTool(folder.path, {"TivSlateBackUpFile", "board.pdf"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(run.err.empty()) << run.err;
+        const fs::path pdf = folder.path / "board.pdf";
+        const ProgramRun check = runProgram("/usr/bin/qpdf", {"--check", pdf.string()}, folder.path);
+        EXPECT_EQ(check.exitCode, 0) << check.out;
+        const ProgramRun pages = runProgram("/usr/bin/qpdf", {"--show-npages", pdf.string()}, folder.path);
+        EXPECT_EQ(pages.out, "1\n");
+        const std::vector<unsigned char> corner = pixelOfPage(pdf, 0, 0);
+        EXPECT_EQ(corner, (std::vector<unsigned char>{30, 30, 30}));
+        if (!c.backup.empty()) {
+            // The red line runs through (155, 30).
+            EXPECT_EQ(pixelOfPage(pdf, 155, 30), (std::vector<unsigned char>{255, 0, 0}));
+        }
+    }
+}
+
+TEST(Tivexport, TheWhiteBoardOfTheInstallationBesideTheBackup) {
+    ScratchFolder folder("tivexport-white");
+    writeFile(folder.path / "install" / "TivSlateBackUpFile", "0 10 20 300 40 255 255 255 7\n");
+    UserSettings settings;
+    settings.whiteBoard = true;
+    writeFile(folder.path / "install" / "User.ini", formatUserSettings(settings));
+    const ProgramRun run = runTool(folder.path, {"install/TivSlateBackUpFile", "board.pdf"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(pixelOfPage(folder.path / "board.pdf", 0, 0), (std::vector<unsigned char>{230, 230, 230}));
+    // White ink shows black on the white board, as on the board.
+    EXPECT_EQ(pixelOfPage(folder.path / "board.pdf", 155, 30), (std::vector<unsigned char>{0, 0, 0}));
+}
+
+TEST(Tivexport, DamagedOrMissingInputAndTakenNamesWriteNothing) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> backup;
+        std::vector<std::string> args;
+        // A part of the message.
+        std::string message;
+    };
+    const Case cases[] = {
+        {"the third line ends after six numbers",
+         "0 1 1 1 1 1 1 1 1\n0 2 2 2 2 2 2 2 2\n0 3 3 3 3 3\n",
+         {"TivSlateBackUpFile", "board.pdf"},
+         "damaged at line 3"},
+        {"a word",
+         "0 1 1 1 1 1 1 1 1\n0 1 x 1 1 1 1 1 1\n",
+         {"TivSlateBackUpFile", "board.pdf"},
+         "damaged at line 2"},
+        {"a huge chunk index",
+         "0 1 1 1 1 1 1 1 1\n\n100000 1 1 1 1 1 1 1 1\n",
+         {"TivSlateBackUpFile", "board.pdf"},
+         "damaged at line 3"},
+        {"no backup file", std::nullopt, {"TivSlateBackUpFile", "board.pdf"}, "cannot open"},
+        {"an output folder that does not exist",
+         "0 1 1 1 1 1 1 1 1\n",
+         {"TivSlateBackUpFile", "missing/board.pdf"},
+         "does not exist"},
+        {"no output named", "0 1 1 1 1 1 1 1 1\n", {"TivSlateBackUpFile"}, "usage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder("tivexport-fail");
+        if (c.backup) writeFile(folder.path / "TivSlateBackUpFile", *c.backup);
+        const std::vector<std::string> before = folderEntries(folder.path);
+        const ProgramRun run = runTool(folder.path, c.args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(folderEntries(folder.path), before);
+    }
+
+    // An existing file is never replaced.
+    ScratchFolder folder("tivexport-taken");
+    writeFile(folder.path / "TivSlateBackUpFile", "0 1 1 1 1 1 1 1 1\n");
+    writeFile(folder.path / "board.pdf", "mine");
+    const ProgramRun run = runTool(folder.path, {"TivSlateBackUpFile", "board.pdf"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("never replaced"), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(folder.path / "board.pdf"), "mine");
+    EXPECT_EQ(folderEntries(folder.path), (std::vector<std::string>{"TivSlateBackUpFile", "board.pdf"}));
+}
