@@ -385,7 +385,8 @@ TEST(PdfExportDocument, PagesLookAsTheBoardDrawsThem) {
             EXPECT_GT(countNear(page, colour), 200);
         }
         if (c.crossing) {
-            const auto [row, colour] = *c.crossing;
+            const unsigned row = c.crossing->first;
+            const sf::Color colour = c.crossing->second;
             auto across = [&](const Picture& picture) {
                 int run = 0;
                 for (unsigned x = 0; x < picture.width; ++x)
