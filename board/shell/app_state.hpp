@@ -13,6 +13,7 @@
 #include "board/shell/notifications.hpp"
 #include "board/shell/settings_file.hpp"
 #include "board/toolbar/control_centre.hpp"
+#include "board/toolbar/extensions.hpp"
 #include "board/toolbar/panel_style.hpp"
 #include "kit/busy_line.hpp"
 #include "kit/textures.hpp"
@@ -121,6 +122,9 @@ struct AppState {
 
     // ---- Control centre, minimise button, page navigator, side buttons and fade veil ----
     ControlCentreState centre;
+
+    // ---- Extensions: the user's list, read at initialisation ----
+    ExtensionList extensions;
 
     // ---- Canvas: tool settings (written by the toolbar) ----
     // 0 pen, 1 eraser, 2 move.

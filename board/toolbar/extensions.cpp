@@ -1,0 +1,126 @@
+// extensions.cpp: reading and writing "Extensions/Extension.ini", and the entries' icons.
+//
+// Called by the toolbar's asset loading (the reader) and by the extension launcher (the writer).
+#include "board/toolbar/extensions.hpp"
+
+#include "board/shell/app_state.hpp"
+#include "platform/platform.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Reads white-space separated tokens as a text stream does.
+struct TokenReader {
+    std::string_view text;
+    std::size_t at = 0;
+
+    void skipBlanks() {
+        while (at < text.size() && isBlank(text[at]))
+            ++at;
+    }
+    bool atEnd() {
+        skipBlanks();
+        return at == text.size();
+    }
+    // The next token, or empty at the end of the text.
+    std::string_view next() {
+        skipBlanks();
+        const std::size_t start = at;
+        while (at < text.size() && !isBlank(text[at]))
+            ++at;
+        return text.substr(start, at - start);
+    }
+};
+
+} // namespace
+
+// -------------------------------------------------------------------------------------------------
+// The file's text
+
+std::vector<ExtensionRecord> parseExtensionList(std::string_view text) {
+    std::vector<ExtensionRecord> records;
+    TokenReader reader{text};
+    while (true) {
+        const std::string_view name = reader.next();
+        if (name.empty() || name == "END" || reader.atEnd()) break;
+        ExtensionRecord record;
+        record.name = name;
+        record.imagePath = reader.next();
+        record.applicationPath = reader.next();
+        record.pinned = reader.next() == "true";
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+void appendExtensionLine(std::string& text, const ExtensionRecord& record) {
+    text += record.name;
+    text += ' ';
+    text += record.imagePath;
+    if (!record.applicationPath.empty()) {
+        text += ' ';
+        text += record.applicationPath;
+        text += record.pinned ? " true" : " false";
+    }
+    text += extensionLineEnd;
+}
+
+std::string extensionListText(const std::vector<ExtensionEntry>& entries) {
+    std::string text;
+    for (const ExtensionEntry& entry : entries)
+        appendExtensionLine(text, entry.record);
+    return text;
+}
+
+std::string defaultExtensionListText() {
+    std::string text = "END";
+    text += extensionLineEnd;
+    text += "NAME ImgPath ApplicationPath IsTag";
+    text += extensionLineEnd;
+    return text;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Reading and writing the file
+
+ExtensionListLoad loadExtensionList() {
+    ExtensionList& list = app.extensions;
+    list.entries.clear();
+    list.writable = false;
+
+    std::ifstream file(extensionListPath, std::ios::binary);
+    if (!file.is_open()) {
+        std::error_code error;
+        // Kept as it is: a list the board cannot read now is still the user's list.
+        if (std::filesystem::exists(extensionListPath, error) || error) return ExtensionListLoad::Unreadable;
+        std::filesystem::create_directories(extensionsFolder, error);
+        if (error && !std::filesystem::is_directory(extensionsFolder, error))
+            return ExtensionListLoad::FolderFailed;
+        replaceFileAtomically(extensionListPath, defaultExtensionListText());
+        list.writable = true;
+        return ExtensionListLoad::DefaultCreated;
+    }
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (ExtensionRecord& record : parseExtensionList(text)) {
+        ExtensionEntry& entry = list.entries.emplace_back();
+        entry.record = std::move(record);
+        if (!entry.record.imagePath.empty() &&
+            !loadTexture(entry.icon, extensionsFolder + entry.record.imagePath))
+            loadTexture(entry.icon, extensionFallbackIcon);
+    }
+    list.writable = true;
+    return ExtensionListLoad::Read;
+}
+
+bool saveExtensionList() {
+    if (!app.extensions.writable) return false;
+    return replaceFileAtomically(extensionListPath, extensionListText(app.extensions.entries));
+}
