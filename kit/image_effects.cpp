@@ -3,6 +3,12 @@
 //
 // Called by the extension launcher for its frosted backdrop and by panels that grey out
 // colours. Resampling and blurring may run on several threads at once on different images.
+//
+// The launcher blurs a full-screen capture on the tap that opens it, so the blur works on whole
+// rows: a resampled picture is made of rows blended from two rows interpolated along x, and a
+// blur pass adds whole rows (or whole runs of a row) weighted by one tap at a time. Each output
+// value still comes from the same operations in the same order as the plain per-pixel rules, so
+// the vectorised and the plain roads give the same bytes.
 #include "kit/image_effects.hpp"
 
 #include "kit/sfml_compat.hpp"
@@ -18,7 +24,7 @@
 #include <shared_mutex>
 #include <unordered_map>
 
-// The vectorised resampler is written for x86 processors with AVX2; every other processor takes
+// The vectorised road is written for x86 processors with AVX2; every other processor takes
 // the plain road.
 #if defined(__x86_64__) || defined(__i386__)
 #define TIVSLATE_AVX2_RESAMPLER 1
@@ -28,9 +34,9 @@
 #define TIVSLATE_AVX2_RESAMPLER 0
 #endif
 
-// The two resamplers must give the same bytes. A fused multiply-add rounds once where a
-// multiply followed by an add rounds twice, so no product may be fused into a sum here,
-// whatever the compiler's target flags allow.
+// The two roads must give the same bytes. A fused multiply-add rounds once where a multiply
+// followed by an add rounds twice, so no product may be fused into a sum here, whatever the
+// compiler's target flags allow.
 #if defined(__clang__)
 #pragma STDC FP_CONTRACT OFF
 #elif defined(__GNUC__)
@@ -47,8 +53,8 @@ float sourceCoordinate(int index, float scale) {
     return (static_cast<float>(index) + 0.5f) * scale - 0.5f;
 }
 
-// One channel of one output pixel. The vectorised loop performs exactly these operations in
-// this order on eight pixels at once.
+// One channel of one output pixel. The row-wise road performs exactly these operations in this
+// order: `top` and `bottom` are the values of its two interpolated rows.
 std::uint8_t interpolateChannel(float p00, float p10, float p01, float p11, float fx, float fy) {
     const float gx = 1.0f - fx;
     const float gy = 1.0f - fy;
@@ -68,31 +74,138 @@ void interpolatePixel(const std::uint8_t* src, int srcW, int x0, int x1, int y0,
         out[c] = interpolateChannel(p00[c], p10[c], p01[c], p11[c], fx, fy);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Blur arithmetic both roads share
+
+// The blurred value of one channel. Channels are rounded to the nearest byte: a flat 200 comes
+// out of the weighted sum as 199.99998, and truncating it would darken every pass by one level.
+std::uint8_t blurredChannel(float acc, float inverse) {
+    return static_cast<std::uint8_t>(static_cast<int>(std::clamp(acc * inverse, 0.0f, 255.0f) + 0.5f));
+}
+
+// One pixel of a pass along a line of `count` pixels `pixelStep` bytes apart. Taps that fall
+// outside the line are skipped and the weights renormalised, so edges keep their brightness.
+void blurPixel(const std::uint8_t* line, std::uint8_t* outLine, int i, int count, std::size_t pixelStep,
+               const std::vector<float>& weights, int radius) {
+    const int firstTap = std::max(0, radius - i);
+    const int lastTap = std::min(2 * radius, count - 1 - i + radius);
+    float acc[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float wsum = 0.0f;
+    for (int k = firstTap; k <= lastTap; ++k) {
+        const float w = weights[static_cast<std::size_t>(k)];
+        const std::uint8_t* p = line + static_cast<std::size_t>(i + k - radius) * pixelStep;
+        for (int c = 0; c < 4; ++c)
+            acc[c] += w * static_cast<float>(p[c]);
+        wsum += w;
+    }
+    std::uint8_t* out = outLine + static_cast<std::size_t>(i) * pixelStep;
+    if (wsum > 0.0f) {
+        const float inverse = 1.0f / wsum;
+        for (int c = 0; c < 4; ++c)
+            out[c] = blurredChannel(acc[c], inverse);
+    } else {
+        std::memcpy(out, line + static_cast<std::size_t>(i) * pixelStep, 4);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Row kernels: plain
+
+// acc[m] += weight * src[m]
+void accumulateRowPlain(float* acc, const std::uint8_t* src, float weight, std::size_t n) {
+    for (std::size_t m = 0; m < n; ++m)
+        acc[m] += weight * static_cast<float>(src[m]);
+}
+
+void finishBlurRowPlain(const float* acc, float inverse, std::uint8_t* dst, std::size_t n) {
+    for (std::size_t m = 0; m < n; ++m)
+        dst[m] = blurredChannel(acc[m], inverse);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Row kernels: AVX2
+
 #if TIVSLATE_AVX2_RESAMPLER
 
-// The precomputed source columns or rows of the vectorised resampler, padded to a multiple
-// of eight entries.
+__attribute__((target("avx2"))) void accumulateRowAvx2(float* acc, const std::uint8_t* src, float weight,
+                                                       std::size_t n) {
+    const __m256 w = _mm256_set1_ps(weight);
+    std::size_t m = 0;
+    for (; m + 8 <= n; m += 8) {
+        const __m128i bytes = _mm_loadl_epi64(static_cast<const __m128i*>(static_cast<const void*>(src + m)));
+        const __m256 values = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes));
+        _mm256_storeu_ps(acc + m, _mm256_add_ps(_mm256_loadu_ps(acc + m), _mm256_mul_ps(w, values)));
+    }
+    accumulateRowPlain(acc + m, src + m, weight, n - m);
+}
+
+// Eight truncated values, already within 0..255, as eight bytes.
+__attribute__((target("avx2"))) void storeBytes(std::uint8_t* dst, __m256 values) {
+    const __m256i words = _mm256_cvttps_epi32(values);
+    const __m128i halves =
+        _mm_packus_epi32(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+    _mm_storel_epi64(static_cast<__m128i*>(static_cast<void*>(dst)), _mm_packus_epi16(halves, halves));
+}
+
+__attribute__((target("avx2"))) void finishBlurRowAvx2(const float* acc, float inverse, std::uint8_t* dst,
+                                                       std::size_t n) {
+    const __m256 inverseV = _mm256_set1_ps(inverse);
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 top = _mm256_set1_ps(255.0f);
+    const __m256 half = _mm256_set1_ps(0.5f);
+    std::size_t m = 0;
+    for (; m + 8 <= n; m += 8) {
+        const __m256 scaled = _mm256_mul_ps(_mm256_loadu_ps(acc + m), inverseV);
+        storeBytes(dst + m, _mm256_add_ps(_mm256_min_ps(_mm256_max_ps(scaled, zero), top), half));
+    }
+    finishBlurRowPlain(acc + m, inverse, dst + m, n - m);
+}
+
+#endif
+
+// ---------------------------------------------------------------------------------------------
+// The row-wise resampler's tables and scratch
+
+// The source columns or rows of every output column or row, padded to a multiple of eight
+// entries.
 struct AxisTable {
     std::vector<std::int32_t> first;
     std::vector<std::int32_t> second;
     std::vector<float> fraction;
 };
 
-// Per thread, grown as needed and never shrunk, so repeated resampling does not allocate.
-struct ResampleScratch {
+// Per thread, grown as needed and never shrunk, so repeated resampling and blurring do not
+// allocate.
+struct EffectScratch {
     AxisTable columns;
     AxisTable rows;
+    // Two source rows interpolated along x, and which source row each holds.
+    std::vector<float> interpolated[2];
+    // Weighted sums of a blur pass, one row's worth.
+    std::vector<float> sums;
+    // The blur's picture between its passes.
+    std::vector<std::uint8_t> across;
+    // blurTexture's small picture, its blur and the blurred picture at full size.
+    std::vector<std::uint8_t> small;
+    std::vector<std::uint8_t> blurred;
+    std::vector<std::uint8_t> full;
 };
 
-thread_local ResampleScratch resampleScratch;
+thread_local EffectScratch effectScratch;
+
+template <typename T>
+T* sized(std::vector<T>& buffer, std::size_t size) {
+    if (buffer.size() < size) buffer.resize(size);
+    return buffer.data();
+}
+
+#if TIVSLATE_AVX2_RESAMPLER
 
 __attribute__((target("avx2"))) void fillAxisTable(AxisTable& table, int srcSize, int dstSize) {
     const std::size_t padded = (static_cast<std::size_t>(dstSize) + 7) / 8 * 8;
-    if (table.first.size() < padded) {
-        table.first.resize(padded);
-        table.second.resize(padded);
-        table.fraction.resize(padded);
-    }
+    sized(table.first, padded);
+    sized(table.second, padded);
+    sized(table.fraction, padded);
     const float scale = static_cast<float>(srcSize) / static_cast<float>(dstSize);
     const __m256 scaleV = _mm256_set1_ps(scale);
     const __m256 half = _mm256_set1_ps(0.5f);
@@ -115,20 +228,44 @@ __attribute__((target("avx2"))) void fillAxisTable(AxisTable& table, int srcSize
     }
 }
 
-__attribute__((target("avx2"))) __m256 channelOf(__m256i pixels, int shift) {
-    return _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(pixels, shift), _mm256_set1_epi32(0xFF)));
+// One source row interpolated along x for every output column: gx * P(x0) + fx * P(x1), each
+// pixel's four channels at once.
+__attribute__((target("avx2"))) void interpolateRowAvx2(const std::uint8_t* srcRow, const AxisTable& columns,
+                                                        int dstW, float* out) {
+    const __m128 one = _mm_set1_ps(1.0f);
+    const auto pixel = [srcRow](std::int32_t x) {
+        int word = 0;
+        std::memcpy(&word, srcRow + static_cast<std::size_t>(x) * 4, 4);
+        return _mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(word)));
+    };
+    for (int j = 0; j < dstW; ++j) {
+        const std::size_t column = static_cast<std::size_t>(j);
+        const __m128 p0 = pixel(columns.first[column]);
+        const __m128 p1 = pixel(columns.second[column]);
+        const __m128 fx = _mm_set1_ps(columns.fraction[column]);
+        const __m128 gx = _mm_sub_ps(one, fx);
+        _mm_storeu_ps(out + column * 4, _mm_add_ps(_mm_mul_ps(gx, p0), _mm_mul_ps(fx, p1)));
+    }
 }
 
-__attribute__((target("avx2"))) __m256i interpolateChannel8(__m256i p00, __m256i p10, __m256i p01,
-                                                            __m256i p11, __m256 fx, __m256 gx, __m256 fy,
-                                                            __m256 gy, int shift) {
-    const __m256 top =
-        _mm256_add_ps(_mm256_mul_ps(gx, channelOf(p00, shift)), _mm256_mul_ps(fx, channelOf(p10, shift)));
-    const __m256 bottom =
-        _mm256_add_ps(_mm256_mul_ps(gx, channelOf(p01, shift)), _mm256_mul_ps(fx, channelOf(p11, shift)));
-    const __m256 value = _mm256_add_ps(_mm256_mul_ps(gy, top), _mm256_mul_ps(fy, bottom));
-    const __m256 clamped = _mm256_min_ps(_mm256_max_ps(value, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
-    return _mm256_slli_epi32(_mm256_cvttps_epi32(clamped), shift);
+// Output row = gy * top + fy * bottom, clamped to 0..255 and truncated.
+__attribute__((target("avx2"))) void blendRowsAvx2(const float* top, const float* bottom, float fy,
+                                                   std::uint8_t* dst, std::size_t n) {
+    const float gy = 1.0f - fy;
+    const __m256 fyV = _mm256_set1_ps(fy);
+    const __m256 gyV = _mm256_set1_ps(gy);
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 limit = _mm256_set1_ps(255.0f);
+    std::size_t m = 0;
+    for (; m + 8 <= n; m += 8) {
+        const __m256 value = _mm256_add_ps(_mm256_mul_ps(gyV, _mm256_loadu_ps(top + m)),
+                                           _mm256_mul_ps(fyV, _mm256_loadu_ps(bottom + m)));
+        storeBytes(dst + m, _mm256_min_ps(_mm256_max_ps(value, zero), limit));
+    }
+    for (; m < n; ++m) {
+        const float value = gy * top[m] + fy * bottom[m];
+        dst[m] = static_cast<std::uint8_t>(static_cast<int>(std::min(std::max(value, 0.0f), 255.0f)));
+    }
 }
 
 #endif
@@ -181,38 +318,83 @@ GaussianKernel buildKernel(int radius, double sigma) {
 // ---------------------------------------------------------------------------------------------
 // Separable blur
 
-// One pass along rows (step 4, count = width) or columns (step = row pitch, count = height).
-// Taps that fall outside the line are skipped and the weights renormalised, so edges keep
-// their brightness. Channels are rounded to the nearest byte: a flat 200 comes out of the
-// weighted sum as 199.99998, and truncating it would darken every pass by one level.
-void blurPass(const std::uint8_t* src, std::uint8_t* dst, int lines, int count, std::size_t lineStep,
-              std::size_t pixelStep, const std::vector<float>& weights, int radius) {
-    for (int line = 0; line < lines; ++line) {
-        const std::uint8_t* srcLine = src + line * lineStep;
-        std::uint8_t* dstLine = dst + line * lineStep;
-        for (int i = 0; i < count; ++i) {
-            const int firstTap = std::max(0, radius - i);
-            const int lastTap = std::min(2 * radius, count - 1 - i + radius);
-            float acc[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            float wsum = 0.0f;
-            for (int k = firstTap; k <= lastTap; ++k) {
-                const float w = weights[static_cast<std::size_t>(k)];
-                const std::uint8_t* p = srcLine + static_cast<std::size_t>(i + k - radius) * pixelStep;
-                for (int c = 0; c < 4; ++c)
-                    acc[c] += w * static_cast<float>(p[c]);
-                wsum += w;
-            }
-            std::uint8_t* out = dstLine + static_cast<std::size_t>(i) * pixelStep;
-            if (wsum > 0.0f) {
-                const float inverse = 1.0f / wsum;
-                for (int c = 0; c < 4; ++c)
-                    out[c] = static_cast<std::uint8_t>(
-                        static_cast<int>(std::clamp(acc[c] * inverse, 0.0f, 255.0f) + 0.5f));
-            } else {
-                std::memcpy(out, srcLine + static_cast<std::size_t>(i) * pixelStep, 4);
-            }
+using AccumulateRow = void (*)(float*, const std::uint8_t*, float, std::size_t);
+using FinishBlurRow = void (*)(const float*, float, std::uint8_t*, std::size_t);
+
+struct BlurRoad {
+    AccumulateRow accumulate = accumulateRowPlain;
+    FinishBlurRow finish = finishBlurRowPlain;
+};
+
+BlurRoad blurRoad() {
+#if TIVSLATE_AVX2_RESAMPLER
+    if (processorHasAvx2()) return {accumulateRowAvx2, finishBlurRowAvx2};
+#endif
+    return {};
+}
+
+// The pass along rows. A pixel whose taps all lie inside the row is a run of whole taps: the run
+// of every such pixel is summed tap by tap, in the order the per-pixel rule adds them, and the
+// weights' sum is the same for all of them. The few pixels near the ends take the per-pixel rule.
+void blurAcross(const std::uint8_t* src, std::uint8_t* dst, int w, int h, const std::vector<float>& weights,
+                int radius, const BlurRoad& road) {
+    const std::size_t pitch = static_cast<std::size_t>(w) * 4;
+    const int inner = std::max(0, w - 2 * radius);
+    const std::size_t innerValues = static_cast<std::size_t>(inner) * 4;
+    float* sums = sized(effectScratch.sums, innerValues);
+    float innerWeight = 0.0f;
+    for (int k = 0; k <= 2 * radius; ++k)
+        innerWeight += weights[static_cast<std::size_t>(k)];
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* line = src + static_cast<std::size_t>(y) * pitch;
+        std::uint8_t* outLine = dst + static_cast<std::size_t>(y) * pitch;
+        if (inner == 0 || !(innerWeight > 0.0f)) {
+            for (int i = 0; i < w; ++i)
+                blurPixel(line, outLine, i, w, 4, weights, radius);
+            continue;
         }
+        for (int i = 0; i < radius; ++i) {
+            blurPixel(line, outLine, i, w, 4, weights, radius);
+            blurPixel(line, outLine, w - 1 - i, w, 4, weights, radius);
+        }
+        std::fill(sums, sums + innerValues, 0.0f);
+        for (int k = 0; k <= 2 * radius; ++k)
+            road.accumulate(sums, line + static_cast<std::size_t>(k) * 4,
+                            weights[static_cast<std::size_t>(k)], innerValues);
+        road.finish(sums, 1.0f / innerWeight, outLine + static_cast<std::size_t>(radius) * 4, innerValues);
     }
+}
+
+// The pass along columns, a whole output row at a time: each tap adds a whole source row.
+void blurDown(const std::uint8_t* src, std::uint8_t* dst, int w, int h, const std::vector<float>& weights,
+              int radius, const BlurRoad& road) {
+    const std::size_t pitch = static_cast<std::size_t>(w) * 4;
+    float* sums = sized(effectScratch.sums, pitch);
+    for (int y = 0; y < h; ++y) {
+        const int firstTap = std::max(0, radius - y);
+        const int lastTap = std::min(2 * radius, h - 1 - y + radius);
+        std::fill(sums, sums + pitch, 0.0f);
+        float wsum = 0.0f;
+        for (int k = firstTap; k <= lastTap; ++k) {
+            const float weight = weights[static_cast<std::size_t>(k)];
+            road.accumulate(sums, src + static_cast<std::size_t>(y + k - radius) * pitch, weight, pitch);
+            wsum += weight;
+        }
+        std::uint8_t* outLine = dst + static_cast<std::size_t>(y) * pitch;
+        if (wsum > 0.0f)
+            road.finish(sums, 1.0f / wsum, outLine, pitch);
+        else
+            std::memcpy(outLine, src + static_cast<std::size_t>(y) * pitch, pitch);
+    }
+}
+
+// Both passes, from src into dst (w x h RGBA, no padding; they may not overlap).
+void blurPixels(const std::uint8_t* src, std::uint8_t* dst, int w, int h, int radius, double sigma) {
+    const GaussianKernel kernel = gaussianKernel(radius, sigma);
+    const BlurRoad road = blurRoad();
+    std::uint8_t* across = sized(effectScratch.across, static_cast<std::size_t>(w) * h * 4);
+    blurAcross(src, across, w, h, *kernel, radius, road);
+    blurDown(across, dst, w, h, *kernel, radius, road);
 }
 
 // Makes the pixels the texture's, through a new texture of their size.
@@ -222,6 +404,38 @@ void replaceTexture(KitTexture& texture, const sf::Image& image) {
     if (!createTexture(replacement, size.x, size.y)) return;
     replacement.update(image);
     texture.texture.swap(replacement);
+}
+
+void resizePixelsBilinear(const std::uint8_t* src, int srcW, int srcH, std::uint8_t* dst, int dstW,
+                          int dstH) {
+    if (processorHasAvx2())
+        resizePixelsBilinearVectorised(src, srcW, srcH, dst, dstW, dstH);
+    else
+        resizePixelsBilinearPlain(src, srcW, srcH, dst, dstW, dstH);
+}
+
+// The blur of w x h pixels written into a texture of that size: down to one sixth, both passes
+// with radius ceiling(sigma x 2.5 / 6) and sigma / 6, and back up. Everything between the
+// pixels and the texture runs on this thread's scratch buffers.
+void writeBlurred(sf::Texture& target, const std::uint8_t* pixels, int w, int h, double sigma) {
+    const int smallW = std::max(1, w / 6);
+    const int smallH = std::max(1, h / 6);
+    const bool resized = smallW != w || smallH != h;
+    const std::size_t smallBytes = static_cast<std::size_t>(smallW) * smallH * 4;
+    EffectScratch& scratch = effectScratch;
+    if (resized) {
+        resizePixelsBilinear(pixels, w, h, sized(scratch.small, smallBytes), smallW, smallH);
+        pixels = scratch.small.data();
+    }
+    std::uint8_t* blurred = sized(scratch.blurred, smallBytes);
+    blurPixels(pixels, blurred, smallW, smallH, static_cast<int>(std::ceil(sigma * 2.5 / 6.0)), sigma / 6.0);
+    if (resized) {
+        std::uint8_t* full = sized(scratch.full, static_cast<std::size_t>(w) * h * 4);
+        resizePixelsBilinear(blurred, smallW, smallH, full, w, h);
+        target.update(full);
+    } else {
+        target.update(blurred);
+    }
 }
 
 } // namespace
@@ -253,51 +467,36 @@ void resizePixelsBilinearPlain(const std::uint8_t* src, int srcW, int srcH, std:
 
 #if TIVSLATE_AVX2_RESAMPLER
 
+// Each source row that an output row needs is interpolated along x once and kept while the
+// next output row may need it too (rows go down the picture), then output rows are blends of
+// two such rows.
 __attribute__((target("avx2"))) void resizePixelsBilinearVectorised(const std::uint8_t* src, int srcW,
                                                                     int srcH, std::uint8_t* dst, int dstW,
                                                                     int dstH) {
-    AxisTable& columns = resampleScratch.columns;
-    AxisTable& rows = resampleScratch.rows;
-    fillAxisTable(columns, srcW, dstW);
-    fillAxisTable(rows, srcH, dstH);
-
-    // Pixels are gathered as 32-bit words: byte c of a word is channel c on this
-    // little-endian processor.
-    const int* words = static_cast<const int*>(static_cast<const void*>(src));
-    const __m256 one = _mm256_set1_ps(1.0f);
-    const int wholeBlocks = dstW / 8 * 8;
+    EffectScratch& scratch = effectScratch;
+    fillAxisTable(scratch.columns, srcW, dstW);
+    fillAxisTable(scratch.rows, srcH, dstH);
+    const std::size_t rowValues = static_cast<std::size_t>(dstW) * 4;
+    float* interpolated[2] = {sized(scratch.interpolated[0], rowValues),
+                              sized(scratch.interpolated[1], rowValues)};
+    int heldRow[2] = {-1, -1};
+    // The source row interpolated, into the slot that does not hold `keep`.
+    const auto rowOf = [&](int sourceRow, int keep) -> const float* {
+        for (int slot = 0; slot < 2; ++slot)
+            if (heldRow[slot] == sourceRow) return interpolated[slot];
+        const int slot = heldRow[0] == keep ? 1 : 0;
+        interpolateRowAvx2(src + static_cast<std::size_t>(sourceRow) * srcW * 4, scratch.columns, dstW,
+                           interpolated[slot]);
+        heldRow[slot] = sourceRow;
+        return interpolated[slot];
+    };
     for (int i = 0; i < dstH; ++i) {
-        const int y0 = rows.first[static_cast<std::size_t>(i)];
-        const int y1 = rows.second[static_cast<std::size_t>(i)];
-        const float fy = rows.fraction[static_cast<std::size_t>(i)];
-        const __m256i row0 = _mm256_set1_epi32(y0 * srcW);
-        const __m256i row1 = _mm256_set1_epi32(y1 * srcW);
-        const __m256 fyV = _mm256_set1_ps(fy);
-        const __m256 gyV = _mm256_sub_ps(one, fyV);
-        std::uint8_t* out = dst + static_cast<std::size_t>(i) * dstW * 4;
-        for (int j = 0; j < wholeBlocks; j += 8) {
-            const __m256i x0 = _mm256_loadu_si256(
-                static_cast<const __m256i*>(static_cast<const void*>(columns.first.data() + j)));
-            const __m256i x1 = _mm256_loadu_si256(
-                static_cast<const __m256i*>(static_cast<const void*>(columns.second.data() + j)));
-            const __m256 fx = _mm256_loadu_ps(columns.fraction.data() + j);
-            const __m256 gx = _mm256_sub_ps(one, fx);
-            const __m256i p00 = _mm256_i32gather_epi32(words, _mm256_add_epi32(row0, x0), 4);
-            const __m256i p10 = _mm256_i32gather_epi32(words, _mm256_add_epi32(row0, x1), 4);
-            const __m256i p01 = _mm256_i32gather_epi32(words, _mm256_add_epi32(row1, x0), 4);
-            const __m256i p11 = _mm256_i32gather_epi32(words, _mm256_add_epi32(row1, x1), 4);
-            __m256i result = interpolateChannel8(p00, p10, p01, p11, fx, gx, fyV, gyV, 0);
-            result = _mm256_or_si256(result, interpolateChannel8(p00, p10, p01, p11, fx, gx, fyV, gyV, 8));
-            result = _mm256_or_si256(result, interpolateChannel8(p00, p10, p01, p11, fx, gx, fyV, gyV, 16));
-            result = _mm256_or_si256(result, interpolateChannel8(p00, p10, p01, p11, fx, gx, fyV, gyV, 24));
-            _mm256_storeu_si256(
-                static_cast<__m256i*>(static_cast<void*>(out + static_cast<std::size_t>(j) * 4)), result);
-        }
-        for (int j = wholeBlocks; j < dstW; ++j) {
-            const std::size_t column = static_cast<std::size_t>(j);
-            interpolatePixel(src, srcW, columns.first[column], columns.second[column], y0, y1,
-                             columns.fraction[column], fy, out + column * 4);
-        }
+        const std::size_t row = static_cast<std::size_t>(i);
+        const int y0 = scratch.rows.first[row];
+        const int y1 = scratch.rows.second[row];
+        const float* top = rowOf(y0, y1);
+        const float* bottom = rowOf(y1, y0);
+        blendRowsAvx2(top, bottom, scratch.rows.fraction[row], dst + row * rowValues, rowValues);
     }
 }
 
@@ -329,24 +528,10 @@ void resizeTextureBilinear(KitTexture& texture, int newW, int newH) {
     const sf::Vector2u size = texture.texture.getSize();
     if (size.x == 0 || size.y == 0 || newW <= 0 || newH <= 0) return;
     const sf::Image source = texture.texture.copyToImage();
-    const int srcW = static_cast<int>(size.x);
-    const int srcH = static_cast<int>(size.y);
-    const std::size_t bytes = static_cast<std::size_t>(newW) * newH * 4;
-
-    sf::Image resized;
-    if (processorHasAvx2()) {
-        // The vectorised road keeps its output buffer per thread, so a frame that blurs the
-        // backdrop again does not allocate again.
-        thread_local std::vector<std::uint8_t> output;
-        if (output.size() < bytes) output.resize(bytes);
-        resizePixelsBilinearVectorised(source.getPixelsPtr(), srcW, srcH, output.data(), newW, newH);
-        resized = makeImage(static_cast<unsigned>(newW), static_cast<unsigned>(newH), output.data());
-    } else {
-        std::vector<std::uint8_t> output(bytes);
-        resizePixelsBilinearPlain(source.getPixelsPtr(), srcW, srcH, output.data(), newW, newH);
-        resized = makeImage(static_cast<unsigned>(newW), static_cast<unsigned>(newH), output.data());
-    }
-    replaceTexture(texture, resized);
+    std::uint8_t* output = sized(effectScratch.full, static_cast<std::size_t>(newW) * newH * 4);
+    resizePixelsBilinear(source.getPixelsPtr(), static_cast<int>(size.x), static_cast<int>(size.y), output,
+                         newW, newH);
+    replaceTexture(texture, makeImage(static_cast<unsigned>(newW), static_cast<unsigned>(newH), output));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -375,35 +560,33 @@ GaussianKernel gaussianKernel(int radius, double sigma) {
 void blurImage(sf::Image& image, int radius, double sigma) {
     const sf::Vector2u size = image.getSize();
     if (radius <= 0 || size.x == 0 || size.y == 0) return;
-    const GaussianKernel kernel = gaussianKernel(radius, sigma);
     const int w = static_cast<int>(size.x);
     const int h = static_cast<int>(size.y);
-    const std::size_t pitch = static_cast<std::size_t>(w) * 4;
-    const std::size_t bytes = pitch * h;
-
-    std::vector<std::uint8_t> across(bytes);
-    std::vector<std::uint8_t> down(bytes);
-    blurPass(image.getPixelsPtr(), across.data(), h, w, pitch, 4, *kernel, radius);
-    blurPass(across.data(), down.data(), w, h, 4, pitch, *kernel, radius);
-    image = makeImage(size.x, size.y, down.data());
+    std::uint8_t* blurred = sized(effectScratch.blurred, static_cast<std::size_t>(w) * h * 4);
+    blurPixels(image.getPixelsPtr(), blurred, w, h, radius, sigma);
+    image = makeImage(size.x, size.y, blurred);
 }
 
 void blurTexture(KitTexture& texture, double sigma) {
     if (sigma <= 0) return;
     const sf::Vector2u size = texture.texture.getSize();
-    const int w = static_cast<int>(size.x);
-    const int h = static_cast<int>(size.y);
     // An empty texture has nothing to blur and no size to return to.
-    if (w == 0 || h == 0) return;
-    const int smallW = std::max(1, w / 6);
-    const int smallH = std::max(1, h / 6);
-    if (smallW != w || smallH != h) resizeTextureBilinear(texture, smallW, smallH);
+    if (size.x == 0 || size.y == 0) return;
+    const sf::Image source = texture.texture.copyToImage();
+    writeBlurred(texture.texture, source.getPixelsPtr(), static_cast<int>(size.x), static_cast<int>(size.y),
+                 sigma);
+}
 
-    sf::Image image = texture.texture.copyToImage();
-    blurImage(image, static_cast<int>(std::ceil(sigma * 2.5 / 6.0)), sigma / 6.0);
-    replaceTexture(texture, image);
-
-    if (smallW != w || smallH != h) resizeTextureBilinear(texture, w, h);
+bool loadBlurredTexture(KitTexture& texture, const sf::Image& image, double sigma) {
+    const sf::Vector2u size = image.getSize();
+    if (size.x == 0 || size.y == 0 || !createTexture(texture.texture, size.x, size.y)) return false;
+    if (sigma > 0)
+        writeBlurred(texture.texture, image.getPixelsPtr(), static_cast<int>(size.x),
+                     static_cast<int>(size.y), sigma);
+    else
+        texture.texture.update(image);
+    texture.tint = sf::Color(255, 255, 255, 255);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

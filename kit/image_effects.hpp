@@ -25,5 +25,10 @@ bool processorHasAvx2();
 void resizeTextureBilinear(KitTexture& texture, int newW, int newH);
 GaussianKernel gaussianKernel(int radius, double sigma);
 void blurImage(sf::Image& image, int radius, double sigma);
+// Blurs in place at one sixth of the size, and scales back up.
 void blurTexture(KitTexture& texture, double sigma);
+// The texture becomes the blur of the image, as blurTexture would make it from a texture of
+// that image, without reading a texture back (tint white). Sigma 0 or below loads the image as
+// it is. False for an empty image or when no texture can be made.
+bool loadBlurredTexture(KitTexture& texture, const sf::Image& image, double sigma);
 sf::Color desaturateColor(sf::Color color, float amount);

@@ -14,10 +14,18 @@
 #include <SFML/Window/Window.hpp>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 namespace {
 
 const sf::Color opaqueWhite(255, 255, 255, 255);
+
+bool allOpaque(const std::uint8_t* pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (pixels[i * 4 + 3] != 255) return false;
+    return true;
+}
 
 bool isEmpty(const sf::Texture& texture) {
     const sf::Vector2u size = texture.getSize();
@@ -52,7 +60,7 @@ bool loadTexture(KitTexture& texture, const std::string& path) {
     return true;
 }
 
-bool captureWindow(const sf::RenderWindow& window, KitTexture& texture, int maxW, int maxH) {
+bool captureWindowImage(const sf::RenderWindow& window, sf::Image& image, int maxW, int maxH) {
     if (maxW <= 0 || maxH <= 0) return false;
     const sf::Vector2u windowSize = window.getSize();
     const int w = static_cast<int>(windowSize.x);
@@ -66,9 +74,23 @@ bool captureWindow(const sf::RenderWindow& window, KitTexture& texture, int maxW
 
     const int cornerW = std::min(w, maxW);
     const int cornerH = std::min(h, maxH);
-    sf::Image corner = makeImage(static_cast<unsigned>(cornerW), static_cast<unsigned>(cornerH));
-    if (!copyImageArea(corner, capture, sf::IntRect({0, 0}, {cornerW, cornerH}), true)) return false;
-    if (!texture.texture.loadFromImage(corner)) return false;
+    const auto cornerSize = sf::Vector2u(static_cast<unsigned>(cornerW), static_cast<unsigned>(cornerH));
+    // Copied with alpha applied over opaque black, an opaque pixel stays as it is (in both SFML
+    // versions), and a window cleared opaque holds nothing else: whole rows of it are taken as
+    // they are, without the per-pixel blend.
+    const std::uint8_t* pixels = capture.getPixelsPtr();
+    if (cornerW == w && allOpaque(pixels, static_cast<std::size_t>(cornerW) * cornerH)) {
+        image = makeImage(cornerSize.x, cornerSize.y, pixels);
+        return true;
+    }
+    image = makeImage(cornerSize.x, cornerSize.y);
+    return copyImageArea(image, capture, sf::IntRect({0, 0}, {cornerW, cornerH}), true);
+}
+
+bool captureWindow(const sf::RenderWindow& window, KitTexture& texture, int maxW, int maxH) {
+    sf::Image corner;
+    if (!captureWindowImage(window, corner, maxW, maxH) || !texture.texture.loadFromImage(corner))
+        return false;
     texture.tint = opaqueWhite;
     return true;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Texture.hpp>
@@ -21,6 +22,8 @@ struct KitTexture {
 bool loadTexture(KitTexture& texture, const std::string& path);
 // The top-left corner of the window's current contents, at most maxW x maxH.
 bool captureWindow(const sf::RenderWindow& window, KitTexture& texture, int maxW, int maxH);
+// The same corner as pixels, for a caller that makes more than one texture of one capture.
+bool captureWindowImage(const sf::RenderWindow& window, sf::Image& image, int maxW, int maxH);
 bool copyTexture(KitTexture& destination, const KitTexture& source);
 
 void drawTexture(const KitTexture& texture, float x, float y, sf::RenderTarget& target, float anchorX,

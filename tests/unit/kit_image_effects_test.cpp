@@ -7,10 +7,13 @@
 
 #include <SFML/Graphics/Image.hpp>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <numeric>
 #include <random>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -29,6 +32,56 @@ std::vector<std::uint8_t> resizedPlain(const std::vector<std::uint8_t>& src, int
     std::vector<std::uint8_t> out(static_cast<std::size_t>(newW) * newH * 4);
     resizePixelsBilinearPlain(src.data(), w, h, out.data(), newW, newH);
     return out;
+}
+
+// The blur as its rules read, one pixel and one tap at a time: taps outside the line are
+// skipped, the weights renormalised, each channel rounded.
+std::vector<std::uint8_t> blurredByTheRule(const std::vector<std::uint8_t>& src, int w, int h, int radius,
+                                           double sigma) {
+    const std::vector<float>& weights = *gaussianKernel(radius, sigma);
+    const auto pass = [&](const std::vector<std::uint8_t>& in, bool alongRows) {
+        std::vector<std::uint8_t> out(in.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float acc[4] = {0, 0, 0, 0};
+                float wsum = 0;
+                for (int k = 0; k <= 2 * radius; ++k) {
+                    const int sx = alongRows ? x + k - radius : x;
+                    const int sy = alongRows ? y : y + k - radius;
+                    if (sx < 0 || sx >= w || sy < 0 || sy >= h) continue;
+                    const std::size_t at = (static_cast<std::size_t>(sy) * w + sx) * 4;
+                    for (int c = 0; c < 4; ++c)
+                        acc[c] += weights[static_cast<std::size_t>(k)] * static_cast<float>(in[at + c]);
+                    wsum += weights[static_cast<std::size_t>(k)];
+                }
+                const std::size_t at = (static_cast<std::size_t>(y) * w + x) * 4;
+                for (int c = 0; c < 4; ++c)
+                    out[at + c] = static_cast<std::uint8_t>(
+                        static_cast<int>(std::clamp(acc[c] * (1.0f / wsum), 0.0f, 255.0f) + 0.5f));
+            }
+        return out;
+    };
+    return pass(pass(src, true), false);
+}
+
+// A board-like picture: a dark ground, light strokes with hard edges, a gradient, and noise
+// in one corner.
+std::vector<std::uint8_t> boardPicture(int w, int h) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
+    std::mt19937 random(11);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = pixels.data() + (static_cast<std::size_t>(y) * w + x) * 4;
+            const bool stroke = (x / 37 + y / 23) % 5 == 0 || std::abs(x - 2 * y) < 6;
+            p[0] = stroke ? 250 : static_cast<std::uint8_t>(30 + x * 60 / w);
+            p[1] = stroke ? 240 : 30;
+            p[2] = stroke ? 200 : static_cast<std::uint8_t>(30 + y * 90 / h);
+            p[3] = 255;
+            if (x < w / 8 && y < h / 8)
+                for (int c = 0; c < 3; ++c)
+                    p[c] = static_cast<std::uint8_t>(random());
+        }
+    return pixels;
 }
 
 KitTexture flatTexture(unsigned w, unsigned h, sf::Color color) {
@@ -285,6 +338,39 @@ TEST(BlurTexture, FullScreenKeepsItsSizeAndSmoothsAnEdge) {
     const std::uint8_t nearEdge = pixelAt(after, 955, 540).r;
     EXPECT_GT(nearEdge, 0);
     EXPECT_LT(nearEdge, 255);
+}
+
+TEST(BlurTexture, FullScreenMatchesTheRulesWithinOneLevel) {
+    // Down to one sixth, the blur of radius 5 and sigma 10 / 6, and back up, each step as its
+    // rule reads.
+    const int w = 1920, h = 1080, smallW = 320, smallH = 180;
+    const std::vector<std::uint8_t> picture = boardPicture(w, h);
+    const std::vector<std::uint8_t> expected = resizedPlain(
+        blurredByTheRule(resizedPlain(picture, w, h, smallW, smallH), smallW, smallH, 5, 10.0 / 6.0), smallW,
+        smallH, w, h);
+
+    KitTexture texture;
+    ASSERT_TRUE(texture.texture.loadFromImage(makeImage(w, h, picture.data())));
+    blurTexture(texture, 10.0);
+    const sf::Image after = texture.texture.copyToImage();
+    ASSERT_EQ(after.getSize(), sf::Vector2u(w, h));
+    const std::uint8_t* actual = after.getPixelsPtr();
+    int largest = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        largest = std::max(largest, std::abs(static_cast<int>(actual[i]) - static_cast<int>(expected[i])));
+    EXPECT_LE(largest, 1);
+}
+
+TEST(BlurImage, OddSizesMatchTheRules) {
+    // Lines shorter than the kernel, and lines with a few whole-tap pixels.
+    for (const auto& [w, h, radius] : {std::tuple{3, 2, 5}, std::tuple{11, 12, 5}, std::tuple{13, 1, 2},
+                                       std::tuple{1, 17, 3}, std::tuple{57, 31, 5}}) {
+        const std::vector<std::uint8_t> src = randomPixels(w, h, static_cast<std::uint32_t>(w * 100 + h));
+        sf::Image image = makeImage(static_cast<unsigned>(w), static_cast<unsigned>(h), src.data());
+        blurImage(image, radius, 1.7);
+        const std::vector<std::uint8_t> expected = blurredByTheRule(src, w, h, radius, 1.7);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), image.getPixelsPtr())) << w << " x " << h;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
