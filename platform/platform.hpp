@@ -119,6 +119,12 @@ LocalDateTime localDateTime();
 void setWindowAlwaysOnTop(NativeWindow window);
 // Whether the window is minimised (iconic).
 bool windowMinimised(NativeWindow window);
+// Minimises the window to the taskbar; the user brings it back, which gives it the focus.
+// Without a window manager nothing can take the window: it stays where it is, with its focus.
+void iconifyWindow(NativeWindow window);
+// From now on the window's pure black pixels show what lies behind it (true), or it is opaque
+// again (false). False where the system has no colour key for windows; nothing changes then.
+bool setWindowBlackTransparent(NativeWindow window, bool transparent);
 
 // Red, green and blue of a window frame's colour.
 struct FrameColor {

@@ -122,6 +122,21 @@ constexpr int transientWindowBackdrop = 3;
 
 } // namespace
 
+void iconifyWindow(NativeWindow window) {
+    ShowWindow(toHandle(window), SW_MINIMIZE);
+}
+
+bool setWindowBlackTransparent(NativeWindow window, bool transparent) {
+    HWND handle = toHandle(window);
+    const LONG_PTR style = GetWindowLongPtrW(handle, GWL_EXSTYLE);
+    if (!transparent) {
+        SetWindowLongPtrW(handle, GWL_EXSTYLE, style & ~static_cast<LONG_PTR>(WS_EX_LAYERED));
+        return true;
+    }
+    SetWindowLongPtrW(handle, GWL_EXSTYLE, style | WS_EX_LAYERED);
+    return SetLayeredWindowAttributes(handle, RGB(0, 0, 0), 0, LWA_COLORKEY) != FALSE;
+}
+
 bool setWindowFrameColors(NativeWindow window, FrameColor border, FrameColor caption) {
     if (!windowExists(window)) return false;
     HWND handle = toHandle(window);
@@ -472,10 +487,17 @@ bool startInstalledProgram(std::string_view name) {
 }
 
 bool openDocument(std::string_view target) {
+    if (target.empty()) return false;
     std::wstring wide;
-    if (target.empty() || !toWide(target, wide)) return false;
     // ShellExecute's result is a number above 32 on success, squeezed into a handle.
-    const HINSTANCE result = ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOW);
+    HINSTANCE result = nullptr;
+    if (toWide(target, wide)) {
+        result = ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOW);
+    } else {
+        // Not UTF-8: a path written in the system's code page, which the narrow call reads.
+        const std::string narrow(target);
+        result = ShellExecuteA(nullptr, "open", narrow.c_str(), nullptr, nullptr, SW_SHOW);
+    }
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 

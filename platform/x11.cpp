@@ -286,6 +286,18 @@ bool windowMinimised(NativeWindow window) {
     return value == IconicState;
 }
 
+void iconifyWindow(NativeWindow window) {
+    Display* display = connection();
+    if (display == nullptr || window == 0) return;
+    // A request to the window manager; where none runs it goes unanswered.
+    trapped(display, [&] { XIconifyWindow(display, window, DefaultScreen(display)); });
+}
+
+// A colour key needs a compositing window manager that honours one; X11 offers none of its own.
+bool setWindowBlackTransparent(NativeWindow, bool) {
+    return false;
+}
+
 // X11 has no frame colours of the application's choice and no backdrop material: the window
 // keeps the window manager's frame and its own background.
 bool setWindowFrameColors(NativeWindow, FrameColor, FrameColor) {

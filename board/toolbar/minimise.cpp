@@ -1,0 +1,106 @@
+// minimise.cpp: the minimise sequence and its geometry.
+#include "board/toolbar/minimise.hpp"
+
+#include "board/canvas/backup.hpp"
+#include "board/shell/app_state.hpp"
+#include "board/shell/frame.hpp"
+#include "board/shell/main_loop.hpp"
+#include "board/toolbar/panel_style.hpp"
+#include "kit/easing.hpp"
+#include "kit/textures.hpp"
+#include "platform/platform.hpp"
+
+#include <cmath>
+
+namespace {
+
+const sf::Color transparentBlack(0, 0, 0, 255);
+const sf::Color restoreBackground(30, 30, 30, 255);
+
+float fraction(std::int32_t frame) {
+    return static_cast<float>(frame) / static_cast<float>(minimiseAnimationFrames);
+}
+
+} // namespace
+
+ShrinkFrame minimiseShrinkFrame(std::int32_t w, std::int32_t h, std::int32_t frame) {
+    const float e = easeOutPower(fraction(frame), 4.0f);
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    ShrinkFrame shrink;
+    shrink.x = std::trunc(fw / 6.0f * e);
+    shrink.y = std::trunc(fh / 6.0f * e);
+    shrink.scaleX = std::trunc(fw + e * (2.0f * fw / 3.0f - fw)) / fw;
+    shrink.scaleY = std::trunc(fh + e * (2.0f * fh / 3.0f - fh)) / fh;
+    return shrink;
+}
+
+std::int32_t minimiseLiftY(std::int32_t h, std::int32_t frame) {
+    return static_cast<std::int32_t>(-std::pow(fraction(frame), 4.0f) * static_cast<float>(h));
+}
+
+std::int32_t minimiseRestoreY(std::int32_t h, std::int32_t frame) {
+    return static_cast<std::int32_t>(easeOutPower(fraction(frame), 4.0f) * static_cast<float>(h + 1) -
+                                     static_cast<float>(h));
+}
+
+void minimiseWindow(sf::RenderWindow& window) {
+    const sf::Vector2u size = window.getSize();
+    const auto w = static_cast<std::int32_t>(size.x);
+    const auto h = static_cast<std::int32_t>(size.y);
+    const sf::Vector2i home = window.getPosition();
+    const bool animate = app.settings.enableAnimation;
+    setWindowBlackTransparent(app.nativeWindow, true);
+    // A failed capture draws nothing; the window still moves and minimises.
+    KitTexture board;
+    captureWindow(window, board, w, h);
+
+    if (animate) {
+        for (std::int32_t i = 0; i <= minimiseAnimationFrames; ++i) {
+            runFrame(60, window);
+            window.clear(transparentBlack);
+            setTaskbarVisible(app.nativeWindow, true);
+            const ShrinkFrame shrink = minimiseShrinkFrame(w, h, i);
+            drawTextureScaled(board, shrink.x, shrink.y, shrink.scaleX, shrink.scaleY, window, 0.0f, 0.0f);
+        }
+        const ShrinkFrame small = minimiseShrinkFrame(w, h, minimiseAnimationFrames);
+        for (std::int32_t i = 0; i <= minimiseAnimationFrames; ++i) {
+            runFrame(60, window);
+            window.clear(transparentBlack);
+            drawTextureScaled(board, static_cast<float>(w / 6), static_cast<float>(h / 6), small.scaleX,
+                              small.scaleY, window, 0.0f, 0.0f);
+            window.setPosition({window.getPosition().x, minimiseLiftY(h, i)});
+        }
+    }
+    setTaskbarVisible(app.nativeWindow, true);
+    iconifyWindow(app.nativeWindow);
+
+    // The focus comes back when the user restores the window; without a window manager it never
+    // left. Meanwhile the settings program's markers end the board as in the main loop.
+    for (std::int32_t i = 0; i < minimiseSettleFrames; ++i)
+        runFrame(60, window);
+    while (!kitState.desktop.windowFocused && !kitState.exitRequested && window.isOpen()) {
+        if (markerFilePresent()) {
+            saveBackup();
+            endProcess(0);
+        }
+        runFrame(60, window);
+    }
+
+    window.setSize(size);
+    setWindowBlackTransparent(app.nativeWindow, false);
+    restartStartupSlide();
+    if (animate) {
+        for (std::int32_t j = 0; j <= minimiseAnimationFrames; ++j) {
+            runFrame(60, window);
+            window.clear(restoreBackground);
+            setTaskbarVisible(app.nativeWindow, false);
+            drawTexture(board, 0.0f, 0.0f, window, 0.0f, 0.0f);
+            window.setPosition({0, minimiseRestoreY(h, j)});
+        }
+    }
+    // The slide ends a pixel low: the window goes back to where it stood, so it covers the
+    // screen's top row again.
+    window.setPosition(home);
+    setTaskbarVisible(app.nativeWindow, false);
+}
