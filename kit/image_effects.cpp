@@ -228,20 +228,22 @@ __attribute__((target("avx2"))) void fillAxisTable(AxisTable& table, int srcSize
     }
 }
 
+// The four channels of pixel x of the row, as floats.
+__attribute__((target("avx2"))) __m128 pixelChannels(const std::uint8_t* row, std::int32_t x) {
+    int word = 0;
+    std::memcpy(&word, row + static_cast<std::size_t>(x) * 4, 4);
+    return _mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(word)));
+}
+
 // One source row interpolated along x for every output column: gx * P(x0) + fx * P(x1), each
 // pixel's four channels at once.
 __attribute__((target("avx2"))) void interpolateRowAvx2(const std::uint8_t* srcRow, const AxisTable& columns,
                                                         int dstW, float* out) {
     const __m128 one = _mm_set1_ps(1.0f);
-    const auto pixel = [srcRow](std::int32_t x) {
-        int word = 0;
-        std::memcpy(&word, srcRow + static_cast<std::size_t>(x) * 4, 4);
-        return _mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(word)));
-    };
     for (int j = 0; j < dstW; ++j) {
         const std::size_t column = static_cast<std::size_t>(j);
-        const __m128 p0 = pixel(columns.first[column]);
-        const __m128 p1 = pixel(columns.second[column]);
+        const __m128 p0 = pixelChannels(srcRow, columns.first[column]);
+        const __m128 p1 = pixelChannels(srcRow, columns.second[column]);
         const __m128 fx = _mm_set1_ps(columns.fraction[column]);
         const __m128 gx = _mm_sub_ps(one, fx);
         _mm_storeu_ps(out + column * 4, _mm_add_ps(_mm_mul_ps(gx, p0), _mm_mul_ps(fx, p1)));

@@ -99,8 +99,7 @@ void minimiseWindow(sf::RenderWindow& window) {
             window.setPosition({0, minimiseRestoreY(h, j)});
         }
     }
-    // The slide ends a pixel low: the window goes back to where it stood, so it covers the
-    // screen's top row again.
+    // Where it stood before, whatever a window manager made of its place while it was away.
     window.setPosition(home);
     setTaskbarVisible(app.nativeWindow, false);
 }
