@@ -6,6 +6,7 @@
 #include "board/canvas/canvas_model.hpp"
 #include "board/shell/app_state.hpp"
 #include "board/shell/notifications.hpp"
+#include "board/toolbar/minimise.hpp"
 #include "kit/input.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/shapes.hpp"
@@ -441,5 +442,9 @@ void drawControlCentre(sf::RenderWindow& window) {
     drawPageIndicator(window);
     drawPageNavigator(window);
     drawSideButtons(window);
+    if (app.centre.minimiseRequested) {
+        minimiseWindow(window);
+        app.centre.minimiseRequested = false;
+    }
     drawFadeVeil(window);
 }

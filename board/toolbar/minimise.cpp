@@ -102,4 +102,6 @@ void minimiseWindow(sf::RenderWindow& window) {
     // Where it stood before, whatever a window manager made of its place while it was away.
     window.setPosition(home);
     setTaskbarVisible(app.nativeWindow, false);
+    // The board comes back under a veil that fades out.
+    app.centre.fade = 255;
 }
