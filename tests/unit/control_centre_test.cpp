@@ -367,9 +367,13 @@ TEST_F(Frames, ExitAsksToCloseAndSettingsWithoutItsProgramPostsTheFailure) {
 }
 
 TEST_F(Frames, MinimiseNavigatorAndSideButtonsActOnThePress) {
+    // The press runs the minimise sequence at the end of its frame; without a window manager
+    // the board is back at once, under the fade veil, and its panels slide in again.
     frame(160, 1020, true);
-    EXPECT_TRUE(app.centre.minimiseRequested);
-    app.centre.minimiseRequested = false;
+    EXPECT_FALSE(app.centre.minimiseRequested);
+    EXPECT_EQ(app.centre.fade, 245);
+    for (int i = 0; i < 25; ++i)
+        frame(900, 500, false);
 
     frame(1860, 1020, true);
     EXPECT_EQ(app.lastPageIndex, 1);
