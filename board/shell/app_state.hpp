@@ -14,7 +14,10 @@
 #include "board/shell/settings_file.hpp"
 #include "board/toolbar/control_centre.hpp"
 #include "board/toolbar/extensions.hpp"
+#include "board/toolbar/options_strip.hpp"
 #include "board/toolbar/panel_style.hpp"
+#include "board/toolbar/tool_assets.hpp"
+#include "board/toolbar/toolbar.hpp"
 #include "kit/busy_line.hpp"
 #include "kit/textures.hpp"
 #include "platform/platform.hpp"
@@ -125,6 +128,14 @@ struct AppState {
 
     // ---- Extensions: the user's list, read at initialisation ----
     ExtensionList extensions;
+
+    // ---- Toolbar and options strip ----
+    // The icon slots, filled by loadToolbarAssets (reach them through toolIcons()).
+    std::optional<ToolIcons> icons;
+    ToolbarState toolbar;
+    OptionsStripState optionsStrip;
+    // Set by the toolbar's more button; the panels' frame opens the extension launcher.
+    bool launcherRequested = false;
 
     // ---- Canvas: tool settings (written by the toolbar) ----
     // 0 pen, 1 eraser, 2 move.

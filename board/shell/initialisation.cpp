@@ -5,7 +5,7 @@
 #include "board/shell/app_state.hpp"
 #include "board/shell/notifications.hpp"
 #include "board/toolbar/control_centre.hpp"
-#include "board/toolbar/panel_style.hpp"
+#include "board/toolbar/tool_assets.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/window.hpp"
 #include "platform/platform.hpp"
@@ -16,7 +16,7 @@ void initialiseBoard(sf::RenderWindow& window) {
     const ScreenSize screen = screenSize();
     app.screenWidth = screen.width;
     app.screenHeight = screen.height;
-    setupPanels(screen.width, screen.height);
+    loadToolbarAssets(window);
     setupControlCentre();
     app.fixLineMinLength = fixLineBaseLength * app.screenScale;
     restoreBackup();

@@ -5,12 +5,12 @@
 // shares nothing with this one. A missing picture pack ends in the crash screen.
 #include "board/shell/welcome.hpp"
 
-#include "assets/asset_pack.hpp"
 #include "board/shell/app_state.hpp"
 #include "board/shell/crash.hpp"
 #include "board/shell/frame.hpp"
 #include "board/shell/splash.hpp"
 #include "board/shell/startup.hpp"
+#include "board/toolbar/tool_assets.hpp"
 #include "board/update/update_installer.hpp"
 #include "kit/input.hpp"
 #include "kit/shapes.hpp"
@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <system_error>
 #include <thread>
@@ -46,18 +45,6 @@ void coverWith(sf::RenderWindow& window, int alpha) {
     const sf::Vector2u size = window.getSize();
     kitState.style.fillColor = sf::Color(30, 30, 30, static_cast<std::uint8_t>(std::clamp(alpha, 0, 255)));
     fillRect(0, 0, static_cast<float>(size.x), static_cast<float>(size.y), window);
-}
-
-// Loads each named file of a pack just extracted into the working directory and deletes it.
-// False when one does not load; every file is deleted all the same.
-bool loadExtracted(KitTexture* textures, const char* const* names, int count, const sf::Color* tint) {
-    bool loaded = true;
-    for (int i = 0; i < count; ++i) {
-        loaded = loadTexture(textures[i], names[i]) && loaded;
-        if (tint != nullptr) textures[i].tint = *tint;
-        std::remove(names[i]);
-    }
-    return loaded;
 }
 
 } // namespace
@@ -293,8 +280,9 @@ void playWelcomeIntro(sf::RenderWindow& window) {
 
     static constexpr const char* iconNames[] = {"pen.png", "erase.png", "move.png", "back.png", "more.png"};
     KitTexture icons[5];
-    const bool packRead = extractAssetPack(toolbarPackFile, "", std::string(AssetPack::marker));
-    if (!loadExtracted(icons, iconNames, 5, &main) || !packRead) reportFatal(toolbarPackFile, window);
+    if (!loadPackTextures(toolbarPackFile, iconNames, icons, 5)) reportFatal(toolbarPackFile, window);
+    for (KitTexture& flying : icons)
+        flying.tint = main;
 
     constexpr double angleOffsets[] = {0, 0.35, -0.28, 0.55, -0.42};
     constexpr double radiusFactors[] = {0.75, 1.18, 0.82, 1.2, 0.93};
@@ -370,13 +358,7 @@ void runWelcomeScreen(sf::RenderWindow& window) {
 
     static constexpr const char* pictureNames[] = {"start1.png", "start2.png", "start3.png"};
     KitTexture pictures[3];
-    const bool packRead = extractAssetPack(welcomePicturePack, "", std::string(AssetPack::marker));
-    if (!packRead) {
-        for (const char* name : pictureNames)
-            std::remove(name);
-        showCrashScreen(welcomePicturePack, welcomeErrorCode, welcomeErrorDescription, window);
-    }
-    if (!loadExtracted(pictures, pictureNames, 3, nullptr))
+    if (!loadPackTextures(welcomePicturePack, pictureNames, pictures, 3))
         showCrashScreen(welcomePicturePack, welcomeErrorCode, welcomeErrorDescription, window);
 
     window.requestFocus();

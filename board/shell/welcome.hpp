@@ -22,7 +22,6 @@ inline constexpr const char* welcomeErrorDescription =
     "初始化Virodi.Starter.dll失败，检查Virodi.Starter."
     "dll的路径并重新尝试，在TivSlate收集完数据后将会自动重新启动";
 inline constexpr const char* startSoundFile = "Start.wav";
-inline constexpr const char* toolbarPackFile = "Virodi.ToolBar.dll";
 inline constexpr int welcomeIntroFrames = 343;
 
 void runWelcomeScreen(sf::RenderWindow& window);

@@ -7,6 +7,8 @@
 #include "board/shell/app_state.hpp"
 #include "board/shell/notifications.hpp"
 #include "board/toolbar/minimise.hpp"
+#include "board/toolbar/options_strip.hpp"
+#include "board/toolbar/toolbar.hpp"
 #include "kit/input.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/shapes.hpp"
@@ -441,6 +443,8 @@ void drawControlCentre(sf::RenderWindow& window) {
     drawMinimiseButton(window);
     drawPageIndicator(window);
     drawPageNavigator(window);
+    drawOptionsStrip(window);
+    drawToolbar(window);
     drawSideButtons(window);
     if (app.centre.minimiseRequested) {
         minimiseWindow(window);

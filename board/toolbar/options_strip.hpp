@@ -1,0 +1,84 @@
+// options_strip.hpp: the tool options strip above the toolbar and the willow-leaf pen's fill
+// card beside it.
+//
+// The strip holds the current tool's settings: for the pen the colour swatches, the colour
+// picker, the widths and the three tips; for the eraser the virtual board's switch, "全部擦除"
+// and the two shapes; for move the offset reset. drawControlCentre calls drawOptionsStrip
+// before the toolbar, so the toolbar covers the strip while it rises from behind; drawToolbar
+// calls drawFillCard last. The actions and the geometry are plain functions for the tests.
+#pragma once
+
+#include "board/toolbar/panel_style.hpp"
+#include "board/toolbar/tween.hpp"
+
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+
+#include <array>
+#include <cstdint>
+
+inline constexpr int swatchCount = 13;
+// The cell after the swatches, which opens the colour picker.
+inline constexpr int colorPickerCell = 13;
+inline constexpr std::int32_t penWidths[4] = {3, 7, 11, 15};
+
+// app.optionsStrip: the strip's and the fill card's tweens.
+struct OptionsStripState {
+    // Height of the strip's top above the bottom row, and the strip's width.
+    Tween rise;
+    Tween width;
+    // Size in percent of the swatch that holds the pen colour.
+    Tween select;
+    std::array<Tween, 3> tipRaise;
+    std::array<Tween, 3> tipPop;
+    Tween tipUnderline;
+    std::array<Tween, 2> shapeDrop;
+    std::array<Tween, 2> shapePop;
+    Tween shapeUnderline;
+    Tween cardX;
+    Tween cardY;
+    // optionsPanelOpen as the strip last saw it: a pen or eraser stroke clears the flag, and
+    // the strip then lowers itself by the close rule.
+    bool openSeen = false;
+};
+
+// The strip's and the card's resting state after loading: closed, soft pen raised, square
+// eraser down in front, the card below the screen.
+void resetOptionsStrip();
+
+// ---- Actions ----
+
+// Swatch i (0 to 12): white on the dark board and black on the white board first.
+sf::Color swatchColor(int swatch, bool whiteBoard);
+void choosePenColor(sf::Color color);
+void choosePenTip(std::int32_t tip);
+void chooseEraserShape(std::int32_t shape);
+// "全部擦除": the page (or the virtual board's ink) is emptied, the pen becomes the current
+// tool, the strip closes and "已清除黑板" is posted.
+void eraseAllAndReturnToPen();
+// "位移初始化": the offset reset starts and the strip closes.
+void resetOffsetFromStrip();
+// A click on the fill card: fill on or off, and the card bounces.
+void toggleLeafFill();
+
+// ---- Geometry, for the strip whose top is at ys with the toolbar at cx, w wide ----
+
+// Cells 0 to 12 are the swatches, 13 the colour picker's cell.
+PanelRect swatchCell(const PanelLayout& layout, std::int32_t cx, std::int32_t ys, int cell);
+// The cell of width i (0 to 3) and its dot's centre.
+PanelRect widthCell(const PanelLayout& layout, std::int32_t cx, std::int32_t ys, int index);
+std::int32_t penTipX(const PanelLayout& layout, std::int32_t cx, std::int32_t tip);
+PanelRect penTipRect(const PanelLayout& layout, std::int32_t cx, std::int32_t ys, std::int32_t tip);
+std::int32_t eraserActionX(std::int32_t cx, std::int32_t w, std::int32_t action);
+PanelRect eraserActionRect(const PanelLayout& layout, std::int32_t cx, std::int32_t w, std::int32_t ys,
+                           std::int32_t action);
+std::int32_t eraserShapeX(std::int32_t cx, std::int32_t w, std::int32_t shape);
+PanelRect eraserShapeRect(const PanelLayout& layout, std::int32_t cx, std::int32_t w, std::int32_t ys,
+                          std::int32_t shape);
+PanelRect moveResetRect(const PanelLayout& layout, std::int32_t cx, std::int32_t w, std::int32_t ys);
+// Where the fill card stands this frame: beside the toolbar, or held by its tween for the 20
+// frames after the willow-leaf pen was chosen.
+sf::Vector2i fillCardPosition();
+
+void drawOptionsStrip(sf::RenderWindow& window);
+void drawFillCard(sf::RenderWindow& window);
