@@ -362,7 +362,7 @@ sf::Vector2i fillCardPosition() {
 
 // ---- The frames ----
 
-void drawOptionsStrip(sf::RenderWindow& window) {
+bool advanceOptionsStrip() {
     OptionsStripState& strip = app.optionsStrip;
     // A pen or eraser stroke cleared the flag: the strip goes down as after any close.
     if (strip.openSeen && !app.optionsPanelOpen) closeOptionsStrip();
@@ -381,10 +381,15 @@ void drawOptionsStrip(sf::RenderWindow& window) {
     }
 
     // Shown while open and until its fall has run to its end.
-    if (!app.optionsPanelOpen && tweenResting(strip.rise, tweenFrames)) return;
+    if (!app.optionsPanelOpen && tweenResting(strip.rise, tweenFrames)) return false;
     advanceTween(strip.rise, riseCurve, tweenFrames, step);
     advanceTween(strip.width, widthCurve, tweenFrames, step);
+    return true;
+}
 
+void drawOptionsStrip(sf::RenderWindow& window) {
+    if (!advanceOptionsStrip()) return;
+    const OptionsStripState& strip = app.optionsStrip;
     const PanelLayout& layout = app.panels.layout;
     const PanelColors& colors = app.panels.colors;
     const std::int32_t cx = app.toolbar.centre.value;
@@ -403,15 +408,19 @@ void drawOptionsStrip(sf::RenderWindow& window) {
         drawMoveOptions(window, cx, ys);
 }
 
-void drawFillCard(sf::RenderWindow& window) {
+bool advanceFillCard() {
     OptionsStripState& strip = app.optionsStrip;
     const bool leafPen = app.penKind == leafPenKind;
     // Shown with the willow-leaf pen and until its fall has run to its end.
-    if (!leafPen && tweenResting(strip.cardY, tweenFrames)) return;
+    if (!leafPen && tweenResting(strip.cardY, tweenFrames)) return false;
     const std::int32_t step = app.panels.animationStep;
     advanceTween(strip.cardX, cardXCurve, tweenFrames, step);
     advanceTween(strip.cardY, leafPen ? cardOpeningCurve : cardClosingCurve, tweenFrames, step);
+    return true;
+}
 
+void drawFillCard(sf::RenderWindow& window) {
+    if (!advanceFillCard()) return;
     const PanelLayout& layout = app.panels.layout;
     const PanelColors& colors = app.panels.colors;
     const std::int32_t b = layout.button;

@@ -80,5 +80,11 @@ PanelRect moveResetRect(const PanelLayout& layout, std::int32_t cx, std::int32_t
 // frames after the willow-leaf pen was chosen.
 sf::Vector2i fillCardPosition();
 
+// The strip's part of the frame before drawing: it follows a close by the canvas, advances
+// its tweens and tells whether the strip shows (open, or still going down).
+bool advanceOptionsStrip();
+// The fill card's tweens; whether the card shows (willow-leaf pen, or still going down).
+bool advanceFillCard();
+
 void drawOptionsStrip(sf::RenderWindow& window);
 void drawFillCard(sf::RenderWindow& window);

@@ -1,0 +1,245 @@
+// toolbar_e2e_test.cpp: the toolbar and its options strip operated with the mouse in a real X
+// server at 1920 x 1080: the toolbar rises after start-up, a second press on the pen opens the
+// strip and widens the toolbar, a swatch colours the next stroke, the willow-leaf eraser and
+// "全部擦除" work from the eraser's strip, undo brings the ink back, the move tool drags, its
+// strip resets the offset and the wheel zooms, developer mode outlines the click rectangles,
+// and safe mode shows one icon everywhere. No extracted icon file is left in the folder.
+#include "tests/e2e/harness.hpp"
+
+#include "board/shell/settings_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const Rgb darkBoard{30, 30, 30};
+const Rgb panel{44, 51, 60};
+const Rgb white{255, 255, 255};
+const Rgb red{255, 0, 0};
+const Rgb iconTint{233, 254, 255};
+
+// The layout at 1920 x 1080: buttons B = 98 wide around x = 960, their icons at y = 1020; the
+// strip's top at 1079 - 2G - 2B = 863.
+constexpr int buttonY = 1020;
+constexpr int penButton = 764;
+constexpr int eraserButton = 862;
+constexpr int moveButton = 960;
+constexpr int undoButton = 1058;
+constexpr int stripY = 880;
+
+struct ToolbarTest : testing::Test {
+    Desktop desktop;
+
+    void SetUp() override { ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder"; }
+    void TearDown() override { closeDesktop(desktop); }
+
+    // Starts the board and waits until the toolbar's last button has risen into its panel.
+    pid_t startBoard(const UserSettings& settings) {
+        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(settings);
+        const pid_t pid = startProgram(desktop, "TivSlate");
+        EXPECT_NE(pid, 0);
+        EXPECT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
+                        return w.width == 1920 && w.height == 1080;
+                    }).has_value());
+        return pid;
+    }
+
+    bool toolbarUp(Rgb icon) {
+        return countPixels(desktop, 1156 - 30, 990, 60, 56, icon, 12) > 100 &&
+               pixelAt(desktop, 730, 1000) != darkBoard;
+    }
+
+    bool inkAt(int x, int y, Rgb ink) { return countPixels(desktop, x - 2, y - 2, 5, 5, ink, 12) >= 5; }
+
+    // A straight stroke from a to b in small steps, waiting for the ink at both ends.
+    void stroke(int x1, int y1, int x2, int y2, Rgb ink) {
+        movePointer(desktop, x1, y1);
+        pause(80ms);
+        setLeftButton(desktop, true);
+        EXPECT_TRUE(waitUntil([&] { return inkAt(x1, y1, ink); }, 5s));
+        const int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1)) / 10;
+        for (int k = 1; k <= steps; ++k) {
+            movePointer(desktop, x1 + (x2 - x1) * k / steps, y1 + (y2 - y1) * k / steps);
+            pause(10ms);
+        }
+        EXPECT_TRUE(waitUntil([&] { return inkAt(x2, y2, ink); }, 5s));
+        setLeftButton(desktop, false);
+        pause(200ms);
+    }
+
+    // Drags with the left button through the points in steps of `step` pixels, resting on each
+    // point until the board has seen it.
+    void drag(const std::vector<std::pair<int, int>>& points, int step = 10) {
+        movePointer(desktop, points.front().first, points.front().second);
+        pause(80ms);
+        setLeftButton(desktop, true);
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const auto [x1, y1] = points[i - 1];
+            const auto [x2, y2] = points[i];
+            const int steps = std::max(1, std::max(std::abs(x2 - x1), std::abs(y2 - y1)) / step);
+            for (int k = 1; k <= steps; ++k) {
+                movePointer(desktop, x1 + (x2 - x1) * k / steps, y1 + (y2 - y1) * k / steps);
+                pause(15ms);
+            }
+            pause(150ms);
+        }
+        setLeftButton(desktop, false);
+        pause(300ms);
+    }
+
+    bool stripOpen() { return pixelAt(desktop, 730, stripY) == panel; }
+    bool stripClosed() { return pixelAt(desktop, 730, stripY) == darkBoard; }
+
+    void openStripOf(int button) {
+        click(desktop, button, buttonY);
+        EXPECT_TRUE(waitUntil([&] { return stripOpen(); }, 5s));
+        // The strip's rise and its contents settle within 20 frames.
+        pause(600ms);
+    }
+
+    std::vector<std::string> pngFilesLeft() {
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(desktop.installation))
+            if (entry.path().extension() == ".png") left.push_back(entry.path().filename().string());
+        return left;
+    }
+};
+
+TEST_F(ToolbarTest, RisesAndASecondPressOnThePenOpensTheStripAndWidensTheToolbar) {
+    const pid_t pid = startBoard(UserSettings{});
+    ASSERT_TRUE(waitUntil([&] { return toolbarUp(iconTint); }, 20s));
+    keepScreenshot(desktop, "toolbar-risen");
+    EXPECT_EQ(pngFilesLeft(), std::vector<std::string>{});
+    // 5B wide: x = 600 lies outside it; the pen's highlight bar in the pen colour.
+    EXPECT_EQ(pixelAt(desktop, 600, 1020), darkBoard);
+    EXPECT_GT(countPixels(desktop, penButton - 20, 1056, 40, 6, white, 10), 40);
+
+    click(desktop, penButton, buttonY);
+    EXPECT_TRUE(waitUntil([&] { return stripOpen() && pixelAt(desktop, 600, 1020) == panel; }, 5s));
+    pause(600ms);
+    keepScreenshot(desktop, "toolbar-pen-strip");
+    // The first swatch white and selected, the second red.
+    EXPECT_TRUE(inkAt(1043, 892, white));
+    EXPECT_TRUE(inkAt(1089, 892, red));
+
+    click(desktop, penButton, buttonY);
+    EXPECT_TRUE(waitUntil([&] { return stripClosed() && pixelAt(desktop, 600, 1020) == darkBoard; }, 5s));
+    EXPECT_TRUE(isRunning(pid));
+}
+
+TEST_F(ToolbarTest, ASwatchColoursTheNextStrokeAndTheStrokeClosesTheStrip) {
+    startBoard(UserSettings{});
+    ASSERT_TRUE(waitUntil([&] { return toolbarUp(iconTint); }, 20s));
+    openStripOf(penButton);
+    click(desktop, 1089, 892);
+    pause(300ms);
+    stroke(600, 400, 1100, 400, red);
+    // Red once the straightened stroke's highlight has faded.
+    EXPECT_TRUE(waitUntil([&] { return inkAt(850, 400, red); }, 5s));
+    EXPECT_EQ(countPixels(desktop, 600, 390, 500, 20, white, 10), 0);
+    EXPECT_TRUE(waitUntil([&] { return stripClosed(); }, 5s));
+    keepScreenshot(desktop, "toolbar-red-stroke");
+}
+
+TEST_F(ToolbarTest, TheEraserStripsShapeAndEraseAllWorkAndUndoRestores) {
+    startBoard(UserSettings{});
+    ASSERT_TRUE(waitUntil([&] { return toolbarUp(iconTint); }, 20s));
+    stroke(500, 300, 900, 300, white);
+    stroke(500, 600, 900, 600, white);
+
+    // The eraser, then its strip, then the willow-leaf shape: a lasso around the upper stroke.
+    click(desktop, eraserButton, buttonY);
+    pause(300ms);
+    openStripOf(eraserButton);
+    keepScreenshot(desktop, "toolbar-eraser-strip");
+    click(desktop, 875, 899);
+    pause(300ms);
+    drag({{450, 250}, {950, 250}, {950, 350}, {450, 350}, {450, 250}});
+    EXPECT_TRUE(waitUntil([&] { return !inkAt(700, 300, white); }, 5s)) << "the lasso took nothing";
+    EXPECT_TRUE(inkAt(700, 600, white));
+
+    openStripOf(eraserButton);
+    click(desktop, 1156, 902);
+    EXPECT_TRUE(waitUntil([&] { return !inkAt(700, 600, white) && stripClosed(); }, 5s));
+    keepScreenshot(desktop, "toolbar-erased-all");
+    // The pen is the current tool again.
+    stroke(500, 450, 900, 450, white);
+
+    click(desktop, undoButton, buttonY);
+    EXPECT_TRUE(waitUntil([&] { return !inkAt(700, 450, white); }, 5s));
+    pause(300ms);
+    click(desktop, undoButton, buttonY);
+    EXPECT_TRUE(waitUntil([&] { return inkAt(700, 600, white); }, 5s)) << "undo did not bring the ink back";
+}
+
+TEST_F(ToolbarTest, MoveDragsItsStripResetsTheOffsetAndTheWheelZooms) {
+    startBoard(UserSettings{});
+    ASSERT_TRUE(waitUntil([&] { return toolbarUp(iconTint); }, 20s));
+    stroke(600, 500, 1000, 500, white);
+
+    click(desktop, moveButton, buttonY);
+    pause(300ms);
+    // Slowly, so that the page glides on only a little after the release.
+    drag({{800, 300}, {860, 360}}, 2);
+    EXPECT_TRUE(waitUntil(
+        [&] { return !inkAt(800, 500, white) && countPixels(desktop, 600, 520, 1300, 430, white, 12) > 50; },
+        5s));
+    keepScreenshot(desktop, "toolbar-moved");
+
+    openStripOf(moveButton);
+    click(desktop, 838, 902);
+    EXPECT_TRUE(waitUntil([&] { return inkAt(610, 500, white) && inkAt(990, 500, white); }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return stripClosed(); }, 5s));
+    // The reset's last frames.
+    pause(1s);
+
+    // Zooming in about the stroke's left end stretches it to the right.
+    movePointer(desktop, 600, 500);
+    pause(200ms);
+    EXPECT_FALSE(inkAt(1100, 500, white));
+    // One notch a frame at least: the board takes the frame's last wheel event.
+    for (int notch = 0; notch < 3; ++notch) {
+        turnWheel(desktop, 1);
+        pause(200ms);
+    }
+    EXPECT_TRUE(waitUntil([&] { return inkAt(1100, 500, white) && inkAt(610, 500, white); }, 5s));
+    keepScreenshot(desktop, "toolbar-zoomed");
+}
+
+TEST_F(ToolbarTest, DeveloperModeOutlinesTheClickRectangles) {
+    UserSettings settings;
+    settings.debugMode = true;
+    startBoard(settings);
+    ASSERT_TRUE(waitUntil([&] { return toolbarUp(iconTint); }, 20s));
+    openStripOf(penButton);
+    keepScreenshot(desktop, "toolbar-developer-outlines");
+    const Rgb yellow{255, 255, 100};
+    // The pen button's rectangle (715 to 813 wide at 971) and a swatch's cell (1024 at 873).
+    EXPECT_GT(countPixels(desktop, 720, 969, 90, 4, yellow, 10), 60);
+    EXPECT_GT(countPixels(desktop, 1026, 871, 35, 3, yellow, 10), 20);
+}
+
+TEST_F(ToolbarTest, SafeModeShowsOneIconEverywhereAndExtractsNothing) {
+    UserSettings settings;
+    settings.safeMode = true;
+    startBoard(settings);
+    // The icons of the undo and more buttons, both in the icon tint: the same picture.
+    const auto iconPixels = [&](int x) {
+        const Rgb background = pixelAt(desktop, 730, 1000);
+        return 60 * 56 - countPixels(desktop, x - 30, 990, 60, 56, background, 6);
+    };
+    ASSERT_TRUE(
+        waitUntil([&] { return pixelAt(desktop, 730, 1000) != darkBoard && iconPixels(1156) > 200; }, 20s));
+    pause(500ms);
+    keepScreenshot(desktop, "toolbar-safe-mode");
+    const int reference = iconPixels(1156);
+    for (const int x : {eraserButton, moveButton, undoButton})
+        EXPECT_NEAR(iconPixels(x), reference, reference / 50) << x;
+    EXPECT_EQ(pngFilesLeft(), std::vector<std::string>{});
+}
+
+} // namespace
