@@ -14,12 +14,14 @@
 
 namespace {
 
-// The packs in the order they are opened, with their files in slot order.
+// A pack that cannot be extracted, or a file of it that does not load, is fatal with the pack's name.
 void loadPack(const char* pack, const char* const* names, KitTexture* slots, int count,
               sf::RenderWindow& window) {
     if (!loadPackTextures(pack, names, slots, count)) reportFatal(pack, window);
 }
 
+// The packs in the order they are opened, each with its files in slot order, then the two
+// single images.
 void loadAllPacks(ToolIcons& icons, sf::RenderWindow& window) {
     static constexpr const char* tools[] = {"pen.png", "erase.png", "move.png", "back.png", "more.png"};
     static constexpr const char* penTips[] = {"Soft.png", "Hard.png", "Leaf.png"};

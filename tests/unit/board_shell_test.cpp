@@ -7,6 +7,7 @@
 #include "board/shell/startup.hpp"
 #include "kit/input.hpp"
 #include "kit/window.hpp"
+#include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,12 @@ TEST(DeveloperMode, ClickRectOutlinesFollowTheOneSetting) {
     createKitWindow(window, 200, 150, "developer mode", sf::Style::None, sf::ContextSettings());
     window.setView(sf::View(sf::FloatRect({0, 0}, {200, 150})));
     app.settings.debugMode = false;
+    // The set-up loads the toolbar's icons from the installation's packs.
+    ScratchFolder installation("developer-mode");
+    for (const auto& entry : std::filesystem::directory_iterator(TIVSLATE_STAGE_DIR))
+        if (entry.path().extension() == ".dll")
+            std::filesystem::copy_file(entry.path(), installation.path / entry.path().filename());
+    const WorkingDirectory inside(installation.path);
     initialiseBoard(window);
     // However the setting changes (the toggle, the settings file), the outlines follow it.
     for (bool on : {true, false, true, false}) {
