@@ -94,11 +94,17 @@ struct ToolbarTest : testing::Test {
     bool stripOpen() { return pixelAt(desktop, 730, stripY) == panel; }
     bool stripClosed() { return pixelAt(desktop, 730, stripY) == darkBoard; }
 
+    // The strip at its place, its top at 863: panel just below, board just above. Its rise
+    // overshoots upwards, so this holds on the way up only for a frame.
+    bool stripAtItsPlace() {
+        return pixelAt(desktop, 730, 868) == panel && pixelAt(desktop, 730, 857) == darkBoard;
+    }
+
     void openStripOf(int button) {
         click(desktop, button, buttonY);
-        EXPECT_TRUE(waitUntil([&] { return stripOpen(); }, 5s));
-        // The strip's rise and its contents settle within 20 frames.
-        pause(600ms);
+        EXPECT_TRUE(waitUntil([&] { return stripAtItsPlace(); }, 5s));
+        pause(400ms);
+        EXPECT_TRUE(waitUntil([&] { return stripAtItsPlace(); }, 5s));
     }
 
     std::vector<std::string> pngFilesLeft() {
@@ -120,11 +126,10 @@ TEST_F(ToolbarTest, RisesAndASecondPressOnThePenOpensTheStripAndWidensTheToolbar
 
     click(desktop, penButton, buttonY);
     EXPECT_TRUE(waitUntil([&] { return stripOpen() && pixelAt(desktop, 600, 1020) == panel; }, 5s));
-    pause(600ms);
-    keepScreenshot(desktop, "toolbar-pen-strip");
+    EXPECT_TRUE(waitUntil([&] { return stripAtItsPlace(); }, 5s));
     // The first swatch white and selected, the second red.
-    EXPECT_TRUE(inkAt(1043, 892, white));
-    EXPECT_TRUE(inkAt(1089, 892, red));
+    EXPECT_TRUE(waitUntil([&] { return inkAt(1043, 892, white) && inkAt(1089, 892, red); }, 5s));
+    keepScreenshot(desktop, "toolbar-pen-strip");
 
     click(desktop, penButton, buttonY);
     EXPECT_TRUE(waitUntil([&] { return stripClosed() && pixelAt(desktop, 600, 1020) == darkBoard; }, 5s));
@@ -219,8 +224,8 @@ TEST_F(ToolbarTest, DeveloperModeOutlinesTheClickRectangles) {
     keepScreenshot(desktop, "toolbar-developer-outlines");
     const Rgb yellow{255, 255, 100};
     // The pen button's rectangle (715 to 813 wide at 971) and a swatch's cell (1024 at 873).
-    EXPECT_GT(countPixels(desktop, 720, 969, 90, 4, yellow, 10), 60);
-    EXPECT_GT(countPixels(desktop, 1026, 871, 35, 3, yellow, 10), 20);
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 720, 969, 90, 4, yellow, 10) > 60; }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 1026, 871, 35, 3, yellow, 10) > 20; }, 5s));
 }
 
 TEST_F(ToolbarTest, SafeModeShowsOneIconEverywhereAndExtractsNothing) {
