@@ -199,19 +199,22 @@ TEST_F(ToolbarTest, MoveDragsItsStripResetsTheOffsetAndTheWheelZooms) {
     click(desktop, 838, 902);
     EXPECT_TRUE(waitUntil([&] { return inkAt(610, 500, white) && inkAt(990, 500, white); }, 5s));
     EXPECT_TRUE(waitUntil([&] { return stripClosed(); }, 5s));
-    // The reset's last frames.
+    // The reset's last frames: the stroke stands still at its place.
     pause(1s);
+    EXPECT_TRUE(waitUntil([&] { return inkAt(610, 500, white) && inkAt(990, 500, white); }, 5s));
 
-    // Zooming in about the stroke's left end stretches it to the right.
+    // Zooming in about the stroke's left end stretches it to the right. The board takes a
+    // frame's last wheel event, so the notches come one at a time until the zoom shows.
     movePointer(desktop, 600, 500);
     pause(200ms);
     EXPECT_FALSE(inkAt(1100, 500, white));
-    // One notch a frame at least: the board takes the frame's last wheel event.
-    for (int notch = 0; notch < 3; ++notch) {
+    bool stretched = false;
+    for (int notch = 0; notch < 10 && !stretched; ++notch) {
         turnWheel(desktop, 1);
-        pause(200ms);
+        stretched = waitUntil([&] { return inkAt(1100, 500, white); }, 1s);
     }
-    EXPECT_TRUE(waitUntil([&] { return inkAt(1100, 500, white) && inkAt(610, 500, white); }, 5s));
+    EXPECT_TRUE(stretched);
+    EXPECT_TRUE(inkAt(610, 500, white)) << "the point under the pointer moved";
     keepScreenshot(desktop, "toolbar-zoomed");
 }
 
