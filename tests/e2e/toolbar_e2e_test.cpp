@@ -190,11 +190,13 @@ TEST_F(ToolbarTest, MoveDragsItsStripResetsTheOffsetAndTheWheelZooms) {
     // The page glides on at the last step that moved it on both axes, so the drag ends in
     // single-pixel steps, a frame apart, after which it stops at once.
     movePointer(desktop, 800, 300);
-    pause(80ms);
+    pause(200ms);
+    // The board has seen the press where it began before the pointer moves.
     setLeftButton(desktop, true);
+    pause(300ms);
     for (int k = 1; k <= 30; ++k) {
         movePointer(desktop, 800 + 2 * k, 300 + 2 * k);
-        pause(15ms);
+        pause(25ms);
     }
     for (int k = 1; k <= 4; ++k) {
         movePointer(desktop, 860 + k, 360 + k);
