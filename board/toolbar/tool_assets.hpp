@@ -34,6 +34,8 @@ struct ToolIcons {
     std::array<KitTexture, 3> controlIcons;
     KitTexture minimiseIcon;
     KitTexture moveResetIcon;
+    // The move strip's PDF export.
+    KitTexture moveExportIcon;
     KitTexture openIcon;
     KitTexture pinIcon;
 };
