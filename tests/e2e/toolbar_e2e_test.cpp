@@ -167,17 +167,29 @@ TEST_F(ToolbarTest, TheEraserStripsShapeAndEraseAllWorkAndUndoRestores) {
     EXPECT_TRUE(inkAt(700, 600, white));
 
     openStripOf(eraserButton);
+    movePointer(desktop, 1156, 902);
+    pause(300ms);
     click(desktop, 1156, 902);
     EXPECT_TRUE(waitUntil([&] { return !inkAt(700, 600, white) && stripClosed(); }, 10s));
     keepScreenshot(desktop, "toolbar-erased-all");
-    // The pen is the current tool again.
+    // The pen is the current tool again. Its stroke is stored on the frame of the release, so
+    // the undo comes a few frames later, as a hand's would.
     stroke(500, 450, 900, 450, white);
+    pause(1s);
 
-    click(desktop, undoButton, buttonY);
+    // The pointer rests on the button before each press, so the board reads the press there.
+    const auto pressUndo = [&] {
+        movePointer(desktop, undoButton, buttonY);
+        pause(300ms);
+        click(desktop, undoButton, buttonY);
+    };
+    pressUndo();
     EXPECT_TRUE(waitUntil([&] { return !inkAt(700, 450, white); }, 10s));
-    pause(300ms);
-    click(desktop, undoButton, buttonY);
+    pause(1s);
+    EXPECT_FALSE(inkAt(700, 450, white));
+    pressUndo();
     EXPECT_TRUE(waitUntil([&] { return inkAt(700, 600, white); }, 10s)) << "undo did not bring the ink back";
+    keepScreenshot(desktop, "toolbar-undone");
 }
 
 TEST_F(ToolbarTest, MoveDragsItsStripResetsTheOffsetAndTheWheelZooms) {
