@@ -3,15 +3,23 @@
 # end-to-end tests, which start X servers of their own (no display needed). When
 # TIVSLATE_SFML3_ARCHIVE names SFML 3's source archive (CI sets it), builds SFML 3 from it into
 # build-sfml3/sfml3/ (kept for later runs), then the whole project against it, warnings as
-# errors, and runs the unit and end-to-end tests there too. Then builds it again with Clang,
-# warnings as errors too, and gives every reader's fuzzer a short run.
+# errors, and runs the unit tests and the end-to-end tests of the windows, input and drawing
+# there too. Then builds it again with Clang, warnings as errors too, under AddressSanitizer and
+# UndefinedBehaviorSanitizer, runs every unit and end-to-end test there and gives every reader's
+# fuzzer a short run; last, the threaded parts' unit tests under ThreadSanitizer (build-tsan/).
+# A sanitizer's finding fails the run.
 # Arguments go to the ctest runs of both SFML versions (for example -R board to pick tests).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 clang_build=${CLANG_BUILD_DIR:-$top/build-clang}
 sfml3_build=${SFML3_BUILD_DIR:-$top/build-sfml3}
+tsan_build=${TSAN_BUILD_DIR:-$top/build-tsan}
 sfml3_archive=${TIVSLATE_SFML3_ARCHIVE:-}
+# The unit tests of the parts that run threads: the autosave worker's hand-over and its notices,
+# the update's timer and its status text, the repair worker's flags, the crash collector, the
+# start sound, the image effects' workers.
+threaded_tests="canvas_backup_test notifications_test update_installer_test repair_test board_crash_test welcome_test kit_image_effects_test"
 
 "$top/tools/build.sh" -DTIVSLATE_WERROR=ON -DTIVSLATE_TESTS=ON
 (cd "$build" && ctest --output-on-failure -j "$(nproc)" "$@")
@@ -20,10 +28,48 @@ if [ -n "$sfml3_archive" ]; then
   "$top/tools/build-sfml3.sh" "$sfml3_archive" "$sfml3_build/sfml3"
   BUILD_DIR=$sfml3_build "$top/tools/build.sh" -DTIVSLATE_WERROR=ON -DTIVSLATE_TESTS=ON \
     -DTIVSLATE_SFML_VERSION=3 -DCMAKE_PREFIX_PATH="$sfml3_build/sfml3/install"
-  (cd "$sfml3_build" && ctest --output-on-failure -j "$(nproc)" "$@")
+  # Every unit test, and the end-to-end tests of the three programs' windows, input and drawing,
+  # where the two versions differ; the sanitized build below runs all of them again (SFML 2.5).
+  if [ $# -gt 0 ]; then
+    (cd "$sfml3_build" && ctest --output-on-failure -j "$(nproc)" "$@")
+  else
+    (cd "$sfml3_build" && ctest --output-on-failure -j "$(nproc)" -LE e2e &&
+      ctest --output-on-failure -R '^(board|canvas|settings|repair|dialogs|color_picker)_e2e_test$')
+  fi
 fi
 
+# Every process of the sanitized runs, the programs that the end-to-end tests start included,
+# writes a finding to a file of its own in this folder (and ends); any file there fails the run.
+# Leaks are not looked for in the tests: the system's GL and X libraries keep theirs until the
+# end. The fuzzers look for leaks of the readers.
+sanitizer_reports=$clang_build/sanitizer-reports
+sanitizer_findings() {
+  if [ -n "$(ls -A "$sanitizer_reports" 2>/dev/null)" ]; then
+    cat "$sanitizer_reports"/* >&2
+    echo "run-tests.sh: sanitizer findings above (reports in $sanitizer_reports)" >&2
+    return 1
+  fi
+}
+export ASAN_OPTIONS=detect_leaks=0
 cmake -S "$top" -B "$clang_build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DTIVSLATE_WERROR=ON -DTIVSLATE_TESTS=ON -DTIVSLATE_FUZZ=ON
+  -DTIVSLATE_WERROR=ON -DTIVSLATE_TESTS=ON -DTIVSLATE_FUZZ=ON -DTIVSLATE_SANITIZE=address,undefined
 cmake --build "$clang_build" -j "$(nproc)"
+rm -rf "$sanitizer_reports"
+mkdir -p "$sanitizer_reports"
+# Programs that a test runs as another user report here too.
+chmod 1777 "$sanitizer_reports"
+status=0
+(cd "$clang_build" && ASAN_OPTIONS=detect_leaks=0:log_path=$sanitizer_reports/asan \
+  UBSAN_OPTIONS=print_stacktrace=1:log_path=$sanitizer_reports/ubsan \
+  ctest --output-on-failure -j "$(nproc)" -LE fuzz) || status=$?
+sanitizer_findings || status=1
+[ "$status" -eq 0 ]
+unset ASAN_OPTIONS
 (cd "$clang_build" && ctest --output-on-failure -j "$(nproc)" -L fuzz)
+
+cmake -S "$top" -B "$tsan_build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DTIVSLATE_WERROR=ON -DTIVSLATE_TESTS=ON -DTIVSLATE_BENCH=OFF -DTIVSLATE_SANITIZE=thread
+# shellcheck disable=SC2086
+cmake --build "$tsan_build" -j "$(nproc)" --target $threaded_tests
+(cd "$tsan_build" && TSAN_OPTIONS=halt_on_error=1:suppressions=$top/tests/support/thread_sanitizer.supp \
+  ctest --output-on-failure -j "$(nproc)" -R "^(${threaded_tests// /|})\$")

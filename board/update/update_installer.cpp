@@ -59,11 +59,6 @@ void setStatusText(const char* text) {
     app.updateStatusText = text;
 }
 
-std::string statusText() {
-    const std::lock_guard lock(app.updateStatusLock);
-    return app.updateStatusText;
-}
-
 void drawPicture(UpdatePicture& picture, int x, float scale, int alpha, int W, int V,
                  sf::RenderTarget& target) {
     if (!picture.loaded) return;
@@ -93,7 +88,7 @@ void runUpdateScreen(UpdateScreen& screen, sf::RenderWindow& window) {
             if (screen.fade >= 255) break;
             screen.fade = std::min(screen.fade + 10, 255);
         }
-        drawUpdateScreen(screen, progress, statusText(), window);
+        drawUpdateScreen(screen, progress, updateStatus(), window);
     }
 }
 
@@ -121,6 +116,11 @@ void takeUpdatePictures(std::istream& list, const std::function<void(const std::
         take(name);
         std::remove(name.c_str());
     }
+}
+
+std::string updateStatus() {
+    const std::lock_guard lock(app.updateStatusLock);
+    return app.updateStatusText;
 }
 
 void runUpdateTimetable(const std::function<void(int)>& sleep) {

@@ -29,6 +29,9 @@ void runUpdateInstaller(const std::string& packName, sf::RenderWindow& window);
 // The timer thread's body: sets app.updateProgress and the status text, sleeping between steps
 // with the given sleep (milliseconds; the real one sleeps, tests record).
 void runUpdateTimetable(const std::function<void(int)>& sleep);
+// The status text as the timer thread last set it, copied under its lock; the screen reads it
+// once per frame.
+std::string updateStatus();
 
 // Reads the picture names of an "Update.ini" stream: a count, then that many names. A count that
 // is not a number reads as no pictures.

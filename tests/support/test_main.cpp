@@ -7,10 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
 #ifndef _WIN32
     usePrivateXServer(1920, 1080);
 #endif
-    return RUN_ALL_TESTS();
+    // Ends as the programs do: workers that a test started and detached (the update's timer)
+    // may still run, so no static destructor may tear their state down under them.
+    const int result = RUN_ALL_TESTS();
+    std::fflush(nullptr);
+    std::_Exit(result);
 }

@@ -134,6 +134,32 @@ TEST(NotificationQueue, PostsKeepEachThreadsOrder) {
     clearQueue();
 }
 
+TEST(NotificationQueue, AWorkersNoticesAllShowWhileFramesRun) {
+    // The autosave worker posts while the main loop animates the queue, frame after frame.
+    startWith(0, 1, false);
+    clearQueue();
+    constexpr int notices = 50;
+    std::thread worker([] {
+        for (int i = 0; i < notices; ++i) {
+            postNotification(i, "saved", 0, sf::Color::White, 1);
+            std::this_thread::yield();
+        }
+    });
+    std::vector<std::int32_t> shownIds;
+    Notification shown;
+    for (int frame = 0; frame < 100000 && static_cast<int>(shownIds.size()) < notices; ++frame) {
+        if (advanceNotifications(shown) && (shownIds.empty() || shownIds.back() != shown.id))
+            shownIds.push_back(shown.id);
+        if (frame % 64 == 0) std::this_thread::yield();
+    }
+    worker.join();
+    std::vector<std::int32_t> expected(notices);
+    for (int i = 0; i < notices; ++i)
+        expected[static_cast<std::size_t>(i)] = i;
+    EXPECT_EQ(shownIds, expected);
+    clearQueue();
+}
+
 TEST(NotificationQueue, DeveloperNoticesRetireBeforeANewOne) {
     clearQueue();
     postNotification(5, "first", 0, sf::Color::White, 500);

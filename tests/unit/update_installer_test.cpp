@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -43,6 +44,33 @@ TEST(UpdateTimetable, StepsInOrderOverFortySevenSeconds) {
         total += step.sleep;
     EXPECT_EQ(total, 47000);
     EXPECT_EQ(app.updateProgress, 120);
+}
+
+TEST(UpdateTimetable, TheScreenReadsTheStatusWhileTheTimerThreadChangesIt) {
+    // The timer on its own thread without its waits, the screen's reads as fast as they come:
+    // every text seen is one of the timetable's, in its order (ThreadSanitizer checks the rest).
+    const std::vector<std::string> texts = {"正在准备更新的文件", "正在更新", "正在校验文件完整性",
+                                            "更新完成"};
+    app.updateProgress = 0;
+    {
+        const std::lock_guard lock(app.updateStatusLock);
+        app.updateStatusText = texts.front();
+    }
+    std::thread timer(runUpdateTimetable, [](int) { std::this_thread::yield(); });
+    std::size_t at = 0;
+    int progress = 0;
+    while (progress != 120) {
+        progress = app.updateProgress;
+        const std::string status = updateStatus();
+        while (at < texts.size() && texts[at] != status)
+            ++at;
+        if (at == texts.size()) {
+            ADD_FAILURE() << "out of order or unknown: " << status;
+            break;
+        }
+    }
+    timer.join();
+    EXPECT_EQ(updateStatus(), "更新完成");
 }
 
 TEST(UpdateList, CountThenNamesSeparatedByAnyWhitespace) {

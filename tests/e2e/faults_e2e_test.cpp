@@ -1,0 +1,124 @@
+// faults_e2e_test.cpp: the board and the settings program running on an installation whose disk
+// fills up or turns read-only under them, in a real X server: the autosave says it failed and the
+// old backup stays whole through a restart, and a switch of the settings program says the file
+// could not be saved and leaves "User.ini" as it was.
+//
+// The installation lies on a small tmpfs of the test's own (tests/support/small_disk.hpp), which
+// needs root; elsewhere the tests skip and say so.
+#include "tests/e2e/harness.hpp"
+
+#include "board/shell/settings_file.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/small_disk.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string oldBackup = "0 400 300 900 300 255 255 255 9\n";
+const Rgb backupNoticeColor{239, 136, 190};
+const Rgb errorNoticeColor{255, 100, 100};
+
+std::uintmax_t folderBytes(const fs::path& folder) {
+    std::uintmax_t bytes = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) bytes += entry.file_size();
+    return bytes;
+}
+
+struct FaultTest : testing::Test {
+    Desktop desktop;
+    std::unique_ptr<SmallDisk> disk;
+
+    // The desktop's installation moved onto a disk a little larger than it.
+    void SetUp() override {
+        ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
+        disk = std::make_unique<SmallDisk>("e2e", folderBytes(desktop.installation) + 4 * 1024 * 1024);
+        if (!disk->mounted) GTEST_SKIP() << disk->whyNot;
+        fs::copy(desktop.installation, disk->path, fs::copy_options::recursive);
+        fs::remove_all(desktop.installation);
+        desktop.installation = disk->path;
+        writeFile(desktop.installation / "User.ini", formatUserSettings(UserSettings{}));
+    }
+    void TearDown() override {
+        closeDesktop(desktop);
+        disk.reset();
+    }
+
+    std::set<std::string> namesInInstallation() {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(desktop.installation))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_F(FaultTest, OnAFullDiskTheAutosaveSaysItFailedAndTheOldBackupStaysThroughARestart) {
+    writeFile(desktop.installation / "TivSlateBackUpFile", oldBackup);
+    const pid_t board = startProgram(desktop, "TivSlate");
+    ASSERT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
+        return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
+    }));
+    // The main loop runs once the restore notice shows; then the disk is full.
+    ASSERT_TRUE(
+        waitUntil([&] { return countPixels(desktop, 960, 40, 940, 60, backupNoticeColor, 30) > 200; }, 40s))
+        << "no restore notice";
+    const std::set<std::string> before = namesInInstallation();
+    ASSERT_TRUE(disk->fill());
+
+    movePointer(desktop, 500, 600);
+    pause(50ms);
+    setLeftButton(desktop, true);
+    for (int x = 500; x <= 900; x += 10) {
+        movePointer(desktop, x, 600);
+        pause(15ms);
+    }
+    setLeftButton(desktop, false);
+    // Ten worker ticks later the save fails, and the bar says so in the error colour (after the
+    // restore notice, which may still show on a slow machine).
+    EXPECT_TRUE(
+        waitUntil([&] { return countPixels(desktop, 960, 40, 940, 60, errorNoticeColor, 30) > 200; }, 60s))
+        << "no failure notice";
+    keepScreenshot(desktop, "autosave-disk-full");
+    EXPECT_EQ(readFile(desktop.installation / "TivSlateBackUpFile"), oldBackup);
+
+    // The restart marker's save fails as well; the board still ends, and the old backup is whole.
+    writeFile(desktop.installation / "Restart", "");
+    EXPECT_EQ(waitForExit(board, 20s), std::optional<int>(0));
+    EXPECT_EQ(readFile(desktop.installation / "TivSlateBackUpFile"), oldBackup);
+    std::set<std::string> after = namesInInstallation();
+    after.erase("filler");
+    after.erase("Restart");
+    EXPECT_EQ(after, before) << "a temporary file was left";
+}
+
+TEST_F(FaultTest, InAReadOnlyInstallationASwitchSaysTheSettingsCouldNotBeSaved) {
+    const std::string settings = readFile(desktop.installation / "User.ini");
+    const pid_t pid = startProgram(desktop, "TivSlateSet");
+    const auto window = waitForWindow(desktop, "TivSlateSetting", [](const WindowInfo& w) {
+        return w.x == 320 && w.y == 180 && w.width == 1280 && w.height == 720;
+    });
+    ASSERT_TRUE(window.has_value());
+    pause(1500ms);
+    ASSERT_TRUE(disk->makeReadOnly());
+
+    // Table row 2, the notifications switch, under the "board not running" notice (the row and
+    // notice geometry of settings_e2e_test.cpp).
+    const int noticeStep = 1080 / 60 + 1080 / 13;
+    click(desktop, window->x + 1130, window->y + 112 + noticeStep + 18 + 2 * (108 + 18) + 108 / 2);
+    EXPECT_TRUE(waitUntil([&] {
+        return countPixels(desktop, window->x + 170, window->y + 112 + noticeStep + 10, 20, 60,
+                           errorNoticeColor, 12) > 100;
+    })) << "no failure notice";
+    keepScreenshot(desktop, "settings-read-only");
+    EXPECT_EQ(readFile(desktop.installation / "User.ini"), settings);
+    EXPECT_TRUE(isRunning(pid));
+}

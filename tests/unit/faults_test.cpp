@@ -1,0 +1,133 @@
+// faults_test.cpp: every file the board writes whole, saved on a full disk and in a read-only
+// installation: the old file stays byte for byte, the save says it failed (the backup with its
+// failure notice, never the saved one), and no temporary file is left beside it.
+//
+// The disk is a small tmpfs of the test's own (tests/support/small_disk.hpp), which needs root;
+// elsewhere the tests skip and say so. Linux only.
+#include "board/canvas/backup.hpp"
+#include "board/shell/app_state.hpp"
+#include "board/shell/crash.hpp"
+#include "board/shell/notifications.hpp"
+#include "board/shell/settings_file.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/small_disk.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SavedFile {
+    const char* name;
+    std::string old;
+    // True when the save says the file holds the new contents.
+    std::function<bool()> save;
+};
+
+std::vector<SavedFile> savedFiles() {
+    UserSettings changed;
+    changed.debugMode = true;
+    return {
+        {userSettingsFile, "MainColor: 1,2,3\n",
+         [changed] { return writeUserSettingsFile(userSettingsFile, changed); }},
+        {backupFileName, "0 1 1 1 1 1 1 1 1\n",
+         [] {
+             Segment segment;
+             segment.x1 = 100;
+             segment.red = 255;
+             segment.width = 7.0f;
+             currentPage().chunks = {std::make_shared<Chunk>(Chunk{{segment}})};
+             return saveBackup();
+         }},
+        {errorLogFile, "old log\n",
+         [] { return writeErrorLog(errorLogFile, "Fonter.dll", fatalErrorDescription); }},
+        // The counter says nothing; it has gone up when the file holds the next number.
+        {crashCounterFile, "2",
+         [] { return countCrash(crashCounterFile) == 2 && readFile(crashCounterFile) == "3"; }},
+    };
+}
+
+std::vector<std::string> noticeTexts() {
+    const std::lock_guard<std::mutex> lock(app.notificationQueue.lock);
+    std::vector<std::string> texts;
+    for (const Notification& entry : app.notificationQueue.entries)
+        texts.push_back(entry.text);
+    return texts;
+}
+
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+enum class Fault { FullDisk, ReadOnlyFolder };
+
+struct WriterFaults : testing::TestWithParam<Fault> {
+    void SetUp() override {
+        app.pages = {Page{}};
+        app.currentPage = 0;
+        app.backup.newestWritten = 0;
+        const std::lock_guard<std::mutex> lock(app.notificationQueue.lock);
+        app.notificationQueue.entries.clear();
+    }
+};
+
+} // namespace
+
+TEST_P(WriterFaults, TheOldFileStaysWholeAndNothingIsReportedSaved) {
+    SmallDisk disk("writers");
+    if (!disk.mounted) GTEST_SKIP() << disk.whyNot;
+    const WorkingDirectory inside(disk.path);
+    const std::vector<SavedFile> files = savedFiles();
+    std::set<std::string> before;
+    for (const SavedFile& file : files) {
+        writeFile(file.name, file.old);
+        before.insert(file.name);
+    }
+    if (GetParam() == Fault::FullDisk) {
+        ASSERT_TRUE(disk.fill());
+        before.insert("filler");
+    } else {
+        ASSERT_TRUE(disk.makeReadOnly());
+    }
+
+    for (const SavedFile& file : files) {
+        SCOPED_TRACE(file.name);
+        EXPECT_FALSE(file.save());
+        EXPECT_EQ(readFile(file.name), file.old);
+    }
+    EXPECT_EQ(namesIn(disk.path), before) << "a temporary file was left";
+    // The backup is the one save that reports itself: its failure, never its success.
+    EXPECT_EQ(noticeTexts(), std::vector<std::string>{"自动保存失败：无法打开文件"});
+}
+
+TEST_P(WriterFaults, OnceTheDiskTakesWritesAgainTheNextSaveWorks) {
+    // A fault costs the saves it hit and no more: nothing it left stands in the way of the next.
+    SmallDisk disk("recovery");
+    if (!disk.mounted) GTEST_SKIP() << disk.whyNot;
+    const WorkingDirectory inside(disk.path);
+    const std::vector<SavedFile> files = savedFiles();
+    for (const SavedFile& file : files)
+        writeFile(file.name, file.old);
+    ASSERT_TRUE(GetParam() == Fault::FullDisk ? disk.fill() : disk.makeReadOnly());
+    for (const SavedFile& file : files)
+        EXPECT_FALSE(file.save()) << file.name;
+    ASSERT_TRUE(disk.clearFaults());
+    for (const SavedFile& file : files)
+        EXPECT_TRUE(file.save()) << file.name;
+    EXPECT_EQ(readFile(crashCounterFile), "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WriterFaults, testing::Values(Fault::FullDisk, Fault::ReadOnlyFolder),
+                         [](const testing::TestParamInfo<Fault>& param) {
+                             return param.param == Fault::FullDisk ? "FullDisk" : "ReadOnlyFolder";
+                         });
