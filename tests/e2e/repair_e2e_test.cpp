@@ -1,7 +1,7 @@
 // repair_e2e_test.cpp: the repair program run as the board and the settings program start it,
 // in a real X server: it restores a damaged file from "Repair.dll", says so in green, and starts
-// the board; without the archive it says why in red and starts the board all the same; a close
-// ends it without starting anything.
+// the board; an archive with a name that climbs out is refused whole; without the archive it
+// says why in red and starts the board all the same; a close ends it without starting anything.
 #include "tests/e2e/harness.hpp"
 
 #include "board/shell/settings_file.hpp"
@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +72,23 @@ TEST_F(RepairTest, RestoresADamagedPackFromTheArchiveAndStartsTheBoard) {
     // Six seconds later the board starts and the repair program ends with 0.
     EXPECT_EQ(waitForExit(pid, 20s), std::optional<int>(0));
     EXPECT_TRUE(waitUntil([&] { return boardStarted(); }, 20s));
+}
+
+TEST_F(RepairTest, AnArchiveWithANameThatClimbsOutIsRefusedWholeAndSaysSo) {
+    // The archive's first entry would repair a pack; its second climbs out of the installation.
+    const std::string outside = "tivslate-repair-escape-" + std::to_string(getpid());
+    writeFile(installed("Virodi.ToolBar.dll"), "damaged");
+    ASSERT_TRUE(writeZipFile(installed("Repair.dll"),
+                             {{"Virodi.ToolBar.dll", "restored"}, {"../" + outside, "escaped"}}));
+
+    const pid_t pid = startProgram(desktop, "TivSlateFix");
+    const WindowInfo window = waitForRepairWindow();
+    EXPECT_TRUE(waitUntil([&] { return statusPixels(window, red) > 100; }, 30s)) << "no failure text";
+    keepScreenshot(desktop, "repair-refused");
+    EXPECT_FALSE(std::filesystem::exists(desktop.installation.parent_path() / outside));
+    EXPECT_EQ(readFile(installed("Virodi.ToolBar.dll")), "damaged");
+    EXPECT_TRUE(std::filesystem::exists(installed("Repair.dll")));
+    EXPECT_EQ(waitForExit(pid, 20s), std::optional<int>(0));
 }
 
 TEST_F(RepairTest, WithoutTheArchiveItShowsTheErrorCodeAndStartsTheBoardAllTheSame) {

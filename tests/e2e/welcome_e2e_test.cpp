@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <unistd.h>
+
 namespace {
 
 const Rgb themeColour{160, 200, 255};
@@ -145,6 +148,30 @@ TEST_F(FirstStartTest, AnUpdatePackReplacesAFileAndShowsItsSlideshow) {
     EXPECT_LT(countPixels(desktop, 860, 390, 200, 200, Rgb{30, 30, 30}, 5), 40000 - 1000);
 
     // A close request ends the update screen; the welcome follows.
+    closeWindow(desktop, findWindows(desktop, "TivSlate").front());
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 30, 15, 500, 50, themeColour, 20) == 0; }, 10s));
+    leaveWelcome();
+}
+
+TEST_F(FirstStartTest, AnUpdatePackWhoseNamesClimbOutWritesAndDeletesNothingOutside) {
+    // The list names a picture above the installation, and an entry climbs out: the reader stops
+    // at that entry (the one after it stays unread) and the installer deletes nothing outside.
+    const std::string tag = "tivslate-update-escape-" + std::to_string(getpid());
+    const std::filesystem::path above = desktop.installation.parent_path();
+    writeFile(above / (tag + ".png"), "kept");
+    const std::string tagIcon = readFile(installed("Virodi.Tag.dll"));
+    writeFile(installed("Update.dll"), packEntry("Update.ini", "1\n../" + tag + ".png\n") +
+                                           packEntry("../" + tag + ".txt", "escaped") +
+                                           packEntry("Virodi.Tag.dll", "not reached"));
+    startProgram(desktop, "TivSlate");
+
+    ASSERT_TRUE(waitUntil([&] { return countPixels(desktop, 30, 15, 500, 50, themeColour, 20) > 100; }, 30s))
+        << "no update screen";
+    EXPECT_FALSE(std::filesystem::exists(above / (tag + ".txt")));
+    EXPECT_EQ(readFile(above / (tag + ".png")), "kept");
+    EXPECT_EQ(readFile(installed("Virodi.Tag.dll")), tagIcon);
+    std::filesystem::remove(above / (tag + ".png"));
+
     closeWindow(desktop, findWindows(desktop, "TivSlate").front());
     EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 30, 15, 500, 50, themeColour, 20) == 0; }, 10s));
     leaveWelcome();
