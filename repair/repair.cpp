@@ -24,6 +24,15 @@ bool colourTitleBar(NativeWindow window, FrameColor border, FrameColor captionTe
 }
 
 bool restoreInstallation(RepairState& state, const RepairTimings& timings) {
+    {
+        // A run that was killed during its extraction left the archive under its other name;
+        // without this the installation could never be repaired again.
+        const std::lock_guard naming(state.archiveName);
+        std::error_code error;
+        if (!std::filesystem::exists(repairArchive, error) &&
+            std::filesystem::is_regular_file(repairArchiveWhileExtracting, error))
+            std::rename(repairArchiveWhileExtracting, repairArchive);
+    }
     sleepMilliseconds(timings.beforeStart);
     state.succeeded = false;
     sleepMilliseconds(timings.afterStart);

@@ -53,7 +53,8 @@ struct RepairState {
 extern RepairState repair;
 
 // Steps of the worker up to the result: the waits, then the archive renamed, extracted over the
-// working directory and renamed back. True when every file was restored.
+// working directory and renamed back. True when every file was restored. An archive that an
+// earlier, killed run left as "Repair.zip" gets its name back first.
 bool restoreInstallation(RepairState& state, const RepairTimings& timings);
 // The worker's body: the restore, the pause with the result on screen, the board started and the
 // process ended with 0, unless the window was closed meanwhile.

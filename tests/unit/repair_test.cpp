@@ -47,6 +47,15 @@ TEST_F(RepairWorker, RestoresAChangedFileAndGivesTheArchiveItsNameBack) {
     EXPECT_FALSE(fs::exists(install / "Repair.zip"));
 }
 
+TEST_F(RepairWorker, AnArchiveThatAKilledRunLeftUnderItsOtherNameIsUsedAndNamedBack) {
+    writeFile(install / "Virodi.ToolBar.dll", "damaged");
+    ASSERT_TRUE(writeZipFile(install / "Repair.zip", {{"Virodi.ToolBar.dll", "the real pack"}}));
+    EXPECT_TRUE(restoreInstallation(state, noWaits));
+    EXPECT_EQ(readFile(install / "Virodi.ToolBar.dll"), "the real pack");
+    EXPECT_TRUE(fs::exists(install / "Repair.dll"));
+    EXPECT_FALSE(fs::exists(install / "Repair.zip"));
+}
+
 TEST_F(RepairWorker, WithoutAnArchiveItFailsAndChangesNothing) {
     writeFile(install / "Virodi.ToolBar.dll", "damaged");
     EXPECT_FALSE(restoreInstallation(state, noWaits));
