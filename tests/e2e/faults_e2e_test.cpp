@@ -1,7 +1,8 @@
 // faults_e2e_test.cpp: the board and the settings program running on an installation whose disk
 // fills up or turns read-only under them, in a real X server: the autosave says it failed and the
 // old backup stays whole through a restart, and a switch of the settings program says the file
-// could not be saved and leaves "User.ini" as it was.
+// could not be saved and leaves "User.ini" as it was; boards started while one ends for a
+// restart leave one board.
 //
 // The installation lies on a small tmpfs of the test's own (tests/support/small_disk.hpp), which
 // needs root; elsewhere the tests skip and say so.
@@ -121,4 +122,45 @@ TEST_F(FaultTest, InAReadOnlyInstallationASwitchSaysTheSettingsCouldNotBeSaved) 
     keepScreenshot(desktop, "settings-read-only");
     EXPECT_EQ(readFile(desktop.installation / "User.ini"), settings);
     EXPECT_TRUE(isRunning(pid));
+}
+
+TEST(RestartFaults, BoardsStartedWhileTheBoardEndsForARestartLeaveOneBoard) {
+    // What a user's double click does while the settings program restarts the board: two more
+    // starts, one at once and one a moment later, while the first board ends on the marker.
+    Desktop desktop;
+    ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
+    writeFile(desktop.installation / "User.ini", formatUserSettings(UserSettings{}));
+    const pid_t first = startProgram(desktop, "TivSlate");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return countPixels(desktop, 1760, 15, 130, 50, Rgb{160, 200, 255}, 20) > 20;
+        },
+        40s));
+    writeFile(desktop.installation / "Restart", "");
+    const pid_t second = startProgram(desktop, "TivSlate");
+    pause(300ms);
+    const pid_t third = startProgram(desktop, "TivSlate");
+
+    EXPECT_EQ(waitForExit(first, 20s), std::optional<int>(0));
+    // One of the two later starts ends (with 0, finding the other); the one board left runs its
+    // main loop, alone.
+    std::optional<int> secondExit;
+    std::optional<int> thirdExit;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            if (!secondExit) secondExit = waitForExit(second, 0ms);
+            if (!thirdExit) thirdExit = waitForExit(third, 0ms);
+            return secondExit || thirdExit;
+        },
+        40s));
+    EXPECT_NE(secondExit.has_value(), thirdExit.has_value()) << "exactly one of the two later starts ends";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return countPixels(desktop, 1760, 15, 130, 50, Rgb{160, 200, 255}, 20) > 20;
+        },
+        40s));
+    pause(2s);
+    EXPECT_EQ(findWindows(desktop, "TivSlate").size(), 1u);
+    EXPECT_EQ(waitForExit(secondExit ? third : second, 0ms), std::nullopt) << "the board left has ended";
+    closeDesktop(desktop);
 }
