@@ -82,6 +82,12 @@ TEST_F(FaultTest, OnAFullDiskTheAutosaveSaysItFailedAndTheOldBackupStaysThroughA
         movePointer(desktop, x, 600);
         pause(15ms);
     }
+    // Released once the ink is on the board, however slowly the machine draws it.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return countPixels(desktop, 880, 597, 20, 7, Rgb{255, 255, 255}, 10) > 10;
+        },
+        20s));
     setLeftButton(desktop, false);
     // Ten worker ticks later the save fails, and the bar says so in the error colour (after the
     // restore notice, which may still show on a slow machine).
