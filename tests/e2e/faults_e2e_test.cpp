@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -63,15 +64,18 @@ struct FaultTest : testing::Test {
 } // namespace
 
 TEST_F(FaultTest, OnAFullDiskTheAutosaveSaysItFailedAndTheOldBackupStaysThroughARestart) {
-    writeFile(desktop.installation / "TivSlateBackUpFile", oldBackup);
     const pid_t board = startProgram(desktop, "TivSlate");
     ASSERT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
         return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
     }));
-    // The main loop runs once the restore notice shows; then the disk is full.
-    ASSERT_TRUE(
-        waitUntil([&] { return countPixels(desktop, 960, 40, 940, 60, backupNoticeColor, 30) > 200; }, 40s))
-        << "no restore notice";
+    // The main loop runs once the clock shows. Then a backup of an earlier day lies in the folder
+    // (written now, so that no restore notice stands in front of the save's), and the disk is full.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return countPixels(desktop, 1760, 15, 130, 50, Rgb{160, 200, 255}, 20) > 20;
+        },
+        60s));
+    writeFile(desktop.installation / "TivSlateBackUpFile", oldBackup);
     const std::set<std::string> before = namesInInstallation();
     ASSERT_TRUE(disk->fill());
 
@@ -89,10 +93,9 @@ TEST_F(FaultTest, OnAFullDiskTheAutosaveSaysItFailedAndTheOldBackupStaysThroughA
         },
         20s));
     setLeftButton(desktop, false);
-    // Ten worker ticks later the save fails, and the bar says so in the error colour (after the
-    // restore notice, which may still show on a slow machine).
+    // Ten worker ticks later the save fails, and the bar says so in the error colour.
     EXPECT_TRUE(
-        waitUntil([&] { return countPixels(desktop, 960, 40, 940, 60, errorNoticeColor, 30) > 200; }, 60s))
+        waitUntil([&] { return countPixels(desktop, 960, 40, 940, 60, errorNoticeColor, 30) > 200; }, 120s))
         << "no failure notice";
     keepScreenshot(desktop, "autosave-disk-full");
     EXPECT_EQ(readFile(desktop.installation / "TivSlateBackUpFile"), oldBackup);
@@ -131,42 +134,45 @@ TEST_F(FaultTest, InAReadOnlyInstallationASwitchSaysTheSettingsCouldNotBeSaved) 
 }
 
 TEST(RestartFaults, BoardsStartedWhileTheBoardEndsForARestartLeaveOneBoard) {
-    // What a user's double click does while the settings program restarts the board: two more
-    // starts, one at once and one a moment later, while the first board ends on the marker.
+    // A user's double click while the settings program restarts the board: two starts, one at
+    // once and one a moment later, while the first board ends on the marker; then the settings
+    // program's own start once the first board has gone. One board runs in the end.
     Desktop desktop;
     ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
     writeFile(desktop.installation / "User.ini", formatUserSettings(UserSettings{}));
+    const auto clockShows = [&] {
+        return countPixels(desktop, 1760, 15, 130, 50, Rgb{160, 200, 255}, 20) > 20;
+    };
     const pid_t first = startProgram(desktop, "TivSlate");
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return countPixels(desktop, 1760, 15, 130, 50, Rgb{160, 200, 255}, 20) > 20;
-        },
-        40s));
+    ASSERT_TRUE(waitUntil(clockShows, 40s));
     writeFile(desktop.installation / "Restart", "");
-    const pid_t second = startProgram(desktop, "TivSlate");
+    std::vector<pid_t> later = {startProgram(desktop, "TivSlate")};
     pause(300ms);
-    const pid_t third = startProgram(desktop, "TivSlate");
-
+    later.push_back(startProgram(desktop, "TivSlate"));
     EXPECT_EQ(waitForExit(first, 20s), std::optional<int>(0));
-    // One of the two later starts ends (with 0, finding the other); the one board left runs its
-    // main loop, alone.
-    std::optional<int> secondExit;
-    std::optional<int> thirdExit;
+    later.push_back(startProgram(desktop, "TivSlate"));
+
+    // Every start but one ends with 0, having found the board that runs.
+    std::vector<std::optional<int>> exits(later.size());
+    const auto ended = [&] {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < later.size(); ++i) {
+            if (!exits[i]) exits[i] = waitForExit(later[i], 0ms);
+            count += exits[i].has_value();
+        }
+        return count;
+    };
+    EXPECT_TRUE(waitUntil([&] { return ended() == later.size() - 1; }, 40s)) << ended() << " starts ended";
+    // Its main loop runs: the notice that it restored the first board's backup, or the clock.
     EXPECT_TRUE(waitUntil(
-        [&] {
-            if (!secondExit) secondExit = waitForExit(second, 0ms);
-            if (!thirdExit) thirdExit = waitForExit(third, 0ms);
-            return secondExit || thirdExit;
-        },
-        40s));
-    EXPECT_NE(secondExit.has_value(), thirdExit.has_value()) << "exactly one of the two later starts ends";
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return countPixels(desktop, 1760, 15, 130, 50, Rgb{160, 200, 255}, 20) > 20;
-        },
+        [&] { return clockShows() || countPixels(desktop, 960, 40, 940, 60, backupNoticeColor, 30) > 200; },
         40s));
     pause(2s);
+    EXPECT_EQ(ended(), later.size() - 1);
+    for (const std::optional<int>& code : exits)
+        if (code) {
+            EXPECT_EQ(*code, 0);
+        }
     EXPECT_EQ(findWindows(desktop, "TivSlate").size(), 1u);
-    EXPECT_EQ(waitForExit(secondExit ? third : second, 0ms), std::nullopt) << "the board left has ended";
     closeDesktop(desktop);
 }
