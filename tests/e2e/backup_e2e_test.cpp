@@ -98,7 +98,9 @@ TEST_F(BackupTest, InkIsSavedTenSecondsAfterWritingAndComesBackAfterARestart) {
     EXPECT_GE(std::chrono::steady_clock::now() - released, 9s);
     EXPECT_TRUE(backupNoticeShows()) << "no save notice";
     const std::string saved = readFile(backup());
-    EXPECT_GE(std::count(saved.begin(), saved.end(), '\n'), 10);
+    // One segment per frame that saw the pointer move: a slow machine (or a sanitized build)
+    // takes fewer than a fast one, but the stroke is always more than a dot.
+    EXPECT_GE(std::count(saved.begin(), saved.end(), '\n'), 2);
 
     std::ofstream(desktop.installation / "Restart").flush();
     ASSERT_EQ(waitForExit(first, 20s), std::optional<int>(0));

@@ -115,7 +115,9 @@ TEST_F(LauncherE2eTest, TheBoardRunsInTheUsersFolderAndItsBackupLandsThere) {
 
     ASSERT_TRUE(waitUntil([&] { return fs::exists(folder / "TivSlateBackUpFile"); }, 40s)) << "never saved";
     const std::string saved = readFile(folder / "TivSlateBackUpFile");
-    EXPECT_GE(std::count(saved.begin(), saved.end(), '\n'), 10);
+    // One segment per frame that saw the pointer move: a slow machine (or a sanitized build)
+    // takes fewer than a fast one, but the stroke is always more than a dot.
+    EXPECT_GE(std::count(saved.begin(), saved.end(), '\n'), 2);
     // Everything the board writes stays in the user's folder.
     for (const auto& entry : fs::directory_iterator(installation))
         EXPECT_FALSE(entry.path().filename() == "TivSlateBackUpFile" ||
