@@ -7,6 +7,7 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -147,10 +148,12 @@ TEST(NotificationQueue, AWorkersNoticesAllShowWhileFramesRun) {
     });
     std::vector<std::int32_t> shownIds;
     Notification shown;
-    for (int frame = 0; frame < 100000 && static_cast<int>(shownIds.size()) < notices; ++frame) {
+    // Frames run as long as the worker may take on a busy machine.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (static_cast<int>(shownIds.size()) < notices && std::chrono::steady_clock::now() < giveUp) {
         if (advanceNotifications(shown) && (shownIds.empty() || shownIds.back() != shown.id))
             shownIds.push_back(shown.id);
-        if (frame % 64 == 0) std::this_thread::yield();
+        std::this_thread::yield();
     }
     worker.join();
     std::vector<std::int32_t> expected(notices);
