@@ -56,10 +56,11 @@ echo "run-windows-tests: making the wine prefix"
 # Windows does not know; and the panels that the board covers through the X window manager,
 # where Windows hides its taskbar instead (the platform tests check that). Not yet passing under
 # wine, and left out until they do: the backup's bytes (the Windows board writes CRLF line ends)
-# and a start with a folder in place of "User.ini", and the settings program's tests.
+# and a start with a folder in place of "User.ini", the settings program's tests, and minimise under
+# openbox (the window manager sees wine's window, not the board's own iconify and restore).
 linux_only='*WithoutADisplay*:*CoversThePanelsOnlyWhileActive*:*AStartRestoresTheBackupAndRestartSavesItAgain*'
 linux_only+=':*SettingsFileThatCannotBeReadKeepsTheDefaults*'
 host=${BUILD_DIR:-$top/build}
 cmake --build "$host" -j "$(nproc)"
 (cd "$host" && TIVSLATE_E2E_STAGE="$build/stage" TIVSLATE_E2E_WINE="$wine" GTEST_FILTER="-$linux_only" \
-  ctest --output-on-failure -L e2e -LE driver -E '^settings_e2e_test$' "$@")
+  ctest --output-on-failure -L e2e -LE driver -E '^(settings|minimise)_e2e_test$' "$@")
