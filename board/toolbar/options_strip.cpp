@@ -4,6 +4,7 @@
 
 #include "board/canvas/eraser.hpp"
 #include "board/canvas/move.hpp"
+#include "board/canvas/pdf_export.hpp"
 #include "board/canvas/virtual_board.hpp"
 #include "board/shell/app_state.hpp"
 #include "board/shell/dialogs.hpp"
@@ -43,6 +44,13 @@ float fl(std::int32_t v) {
 
 std::int32_t swatchSide(const PanelLayout& layout) {
     return 2 * layout.button / 5;
+}
+
+// A move item's click square: the icon's size, centred on it.
+PanelRect moveItemRect(const PanelLayout& layout, std::int32_t x, std::int32_t ys) {
+    const float side = fl(4 * layout.button / 5);
+    const std::int32_t y = ys + layout.button / 2 - layout.bottom / 100;
+    return {fl(x) - side / 2.0f, fl(y) - side / 2.0f, side, side};
 }
 
 // The top of the fill card when it stands beside the toolbar.
@@ -185,14 +193,23 @@ void drawEraserOptions(sf::RenderWindow& window, std::int32_t cx, std::int32_t y
 
 // ---- Move's options ----
 
+void drawMoveItem(const KitTexture& icon, std::int32_t x, std::int32_t ys, const char* label,
+                  sf::RenderWindow& window) {
+    const PanelLayout& layout = app.panels.layout;
+    drawIcon(icon, x, ys + layout.button / 2 - layout.bottom / 100, fl(4 * layout.button / 5), window);
+    drawLabel(x, ys + layout.button - layout.bottom / 100, label, window);
+}
+
 void drawMoveOptions(sf::RenderWindow& window, std::int32_t cx, std::int32_t ys) {
     const PanelLayout& layout = app.panels.layout;
     const std::int32_t w = app.toolbar.width.value;
-    const std::int32_t x = cx - w / 4;
-    drawIcon(toolIcons().moveResetIcon, x, ys + layout.button / 2 - layout.bottom / 100,
-             fl(4 * layout.button / 5), window);
-    drawLabel(x, ys + layout.button - layout.bottom / 100, "位移初始化", window);
-    if (clickedIn(moveResetRect(layout, cx, w, ys), window)) resetOffsetFromStrip();
+    drawMoveItem(toolIcons().moveResetIcon, cx - w / 4, ys, "位移初始化", window);
+    drawMoveItem(toolIcons().moveExportIcon, cx + w / 4, ys, "导出PDF", window);
+    // Either closes the strip.
+    if (clickedIn(moveResetRect(layout, cx, w, ys), window))
+        resetOffsetFromStrip();
+    else if (clickedIn(moveExportRect(layout, cx, w, ys), window))
+        exportPdfFromStrip();
 }
 
 } // namespace
@@ -293,6 +310,11 @@ void resetOffsetFromStrip() {
     closeOptionsStrip();
 }
 
+void exportPdfFromStrip() {
+    closeOptionsStrip();
+    startPdfExport();
+}
+
 void toggleLeafFill() {
     app.leafPenFill = !app.leafPenFill;
     restartTween(app.optionsStrip.cardY, cardTop() + app.panels.layout.button / 8, cardTop());
@@ -349,9 +371,11 @@ PanelRect eraserShapeRect(const PanelLayout& layout, std::int32_t cx, std::int32
 }
 
 PanelRect moveResetRect(const PanelLayout& layout, std::int32_t cx, std::int32_t w, std::int32_t ys) {
-    const float side = fl(4 * layout.button / 5);
-    const std::int32_t y = ys + layout.button / 2 - layout.bottom / 100;
-    return {fl(cx - w / 4) - side / 2.0f, fl(y) - side / 2.0f, side, side};
+    return moveItemRect(layout, cx - w / 4, ys);
+}
+
+PanelRect moveExportRect(const PanelLayout& layout, std::int32_t cx, std::int32_t w, std::int32_t ys) {
+    return moveItemRect(layout, cx + w / 4, ys);
 }
 
 sf::Vector2i fillCardPosition() {

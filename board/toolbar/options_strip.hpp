@@ -3,7 +3,7 @@
 //
 // The strip holds the current tool's settings: for the pen the colour swatches, the colour
 // picker, the widths and the three tips; for the eraser the virtual board's switch, "全部擦除"
-// and the two shapes; for move the offset reset. drawControlCentre calls drawOptionsStrip
+// and the two shapes; for move the offset reset and the PDF export. drawControlCentre calls drawOptionsStrip
 // before the toolbar, so the toolbar covers the strip while it rises from behind; drawToolbar
 // calls drawFillCard last. The actions and the geometry are plain functions for the tests.
 #pragma once
@@ -58,6 +58,8 @@ void chooseEraserShape(std::int32_t shape);
 void eraseAllAndReturnToPen();
 // "位移初始化": the offset reset starts and the strip closes.
 void resetOffsetFromStrip();
+// "导出PDF": the strip closes and the export of every page starts.
+void exportPdfFromStrip();
 // A click on the fill card: fill on or off, and the card bounces.
 void toggleLeafFill();
 
@@ -76,6 +78,8 @@ std::int32_t eraserShapeX(std::int32_t cx, std::int32_t w, std::int32_t shape);
 PanelRect eraserShapeRect(const PanelLayout& layout, std::int32_t cx, std::int32_t w, std::int32_t ys,
                           std::int32_t shape);
 PanelRect moveResetRect(const PanelLayout& layout, std::int32_t cx, std::int32_t w, std::int32_t ys);
+// "导出PDF", the reset's mirror at cx + w / 4.
+PanelRect moveExportRect(const PanelLayout& layout, std::int32_t cx, std::int32_t w, std::int32_t ys);
 // Where the fill card stands this frame: beside the toolbar, or held by its tween for the 20
 // frames after the willow-leaf pen was chosen.
 sf::Vector2i fillCardPosition();

@@ -291,6 +291,16 @@ TEST_F(ToolbarTest, ClickGeometryOfAFullHdScreen) {
     EXPECT_FLOAT_EQ(width15.x + width15.w / 2.0f, 960.0f);
     EXPECT_EQ(eraserActionX(960, 5 * b, 1), 960 + 196);
     EXPECT_EQ(eraserShapeX(960, 5 * b, 0), 960 - 61 - 122);
+    // Move's two items a quarter of the toolbar's width either side of the centre, alike in size
+    // and height.
+    const PanelRect reset = moveResetRect(layout, 960, 5 * b, ys);
+    const PanelRect exportItem = moveExportRect(layout, 960, 5 * b, ys);
+    EXPECT_FLOAT_EQ(reset.x + reset.w / 2.0f, 960.0f - 122.0f);
+    EXPECT_FLOAT_EQ(exportItem.x + exportItem.w / 2.0f, 960.0f + 122.0f);
+    EXPECT_FLOAT_EQ(exportItem.y + exportItem.h / 2.0f, static_cast<float>(ys + b / 2 - 10));
+    EXPECT_FLOAT_EQ(exportItem.w, 78.0f);
+    EXPECT_FLOAT_EQ(exportItem.h, reset.h);
+    EXPECT_FLOAT_EQ(exportItem.y, reset.y);
 }
 
 TEST(ToolAssets, IconsLoadFromAPackAndLeaveNoFileBehind) {

@@ -1,0 +1,218 @@
+// pdf_export_e2e_test.cpp: the PDF export from the move tool's strip in a real X server at
+// 1920 x 1080: ink on two pages, "导出PDF" pressed, and a document of two pages in the documents
+// folder of the test's own home, checked by qpdf and rendered by pdftoppm with each page's ink
+// where the board showed it. A documents folder that cannot take the export ends in the failure
+// notice, and the board goes on.
+#include "tests/e2e/harness.hpp"
+
+#include "board/shell/settings_file.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/programs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const Rgb darkBoard{30, 30, 30};
+const Rgb panel{44, 51, 60};
+const Rgb white{255, 255, 255};
+const Rgb iconTint{233, 254, 255};
+
+// The layout at 1920 x 1080: the toolbar's buttons at y = 1020, the strip's top at 863, the
+// move strip's items at y = 902 a quarter of the toolbar's width (W = 5B = 490) left and right
+// of the centre, the page navigator's "+" at the bottom right.
+constexpr int buttonY = 1020;
+constexpr int penButton = 764;
+constexpr int moveButton = 960;
+constexpr int exportItemX = 960 + 122;
+constexpr int stripItemY = 902;
+constexpr int nextPageX = 1861;
+
+// An environment variable set for the test and put back afterwards.
+struct EnvironmentValue {
+    const char* name;
+    std::optional<std::string> previous;
+
+    EnvironmentValue(const char* variable, const char* value) : name(variable) {
+        if (const char* old = std::getenv(name)) previous = old;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvironmentValue() {
+        if (previous)
+            setenv(name, previous->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    EnvironmentValue(const EnvironmentValue&) = delete;
+    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+};
+
+bool closeTo(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+struct PdfExportTest : testing::Test {
+    Desktop desktop;
+    // The board finds the documents folder through HOME, which it inherits from this process:
+    // ~/Documents, as no user-dirs.dirs lies in the test home's configuration.
+    fs::path home = fs::temp_directory_path() / ("pdf_export_e2e." + std::to_string(getpid()));
+    EnvironmentValue homeValue{"HOME", home.c_str()};
+    EnvironmentValue configValue{"XDG_CONFIG_HOME", nullptr};
+
+    void SetUp() override {
+        fs::remove_all(home);
+        fs::create_directories(home / "Documents");
+        ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
+    }
+
+    void TearDown() override {
+        closeDesktop(desktop);
+        std::error_code error;
+        fs::remove_all(home, error);
+    }
+
+    pid_t startBoard() {
+        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(UserSettings{});
+        const pid_t pid = startProgram(desktop, "TivSlate");
+        EXPECT_NE(pid, 0);
+        EXPECT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
+                        return w.width == 1920 && w.height == 1080;
+                    }).has_value());
+        // The toolbar's last button has risen into its panel.
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return countPixels(desktop, 1156 - 30, 990, 60, 56, iconTint, 12) > 100 &&
+                       pixelAt(desktop, 730, 1000) != darkBoard;
+            },
+            20s));
+        return pid;
+    }
+
+    bool inkAt(int x, int y, Rgb ink) { return countPixels(desktop, x - 2, y - 2, 5, 5, ink, 12) >= 5; }
+
+    void stroke(int x1, int y1, int x2, int y2) {
+        movePointer(desktop, x1, y1);
+        pause(80ms);
+        setLeftButton(desktop, true);
+        EXPECT_TRUE(waitUntil([&] { return inkAt(x1, y1, white); }, 10s));
+        const int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1)) / 10;
+        for (int k = 1; k <= steps; ++k) {
+            movePointer(desktop, x1 + (x2 - x1) * k / steps, y1 + (y2 - y1) * k / steps);
+            pause(10ms);
+        }
+        EXPECT_TRUE(waitUntil([&] { return inkAt(x2, y2, white); }, 10s));
+        setLeftButton(desktop, false);
+        pause(300ms);
+    }
+
+    // The strip at its place, its top at 863: panel just below, board just above.
+    bool stripAtItsPlace() {
+        return pixelAt(desktop, 730, 868) == panel && pixelAt(desktop, 730, 857) == darkBoard;
+    }
+    bool stripClosed() { return pixelAt(desktop, 730, 880) == darkBoard; }
+
+    // Move becomes the tool, a second press opens its strip, and "导出PDF" is pressed.
+    void pressExport() {
+        click(desktop, moveButton, buttonY);
+        pause(300ms);
+        click(desktop, moveButton, buttonY);
+        ASSERT_TRUE(waitUntil([&] { return stripAtItsPlace(); }, 10s));
+        pause(400ms);
+        ASSERT_TRUE(waitUntil([&] { return stripAtItsPlace(); }, 10s));
+        keepScreenshot(desktop, "pdf-export-move-strip");
+        // The export item's icon beside the reset's.
+        EXPECT_GT(countPixels(desktop, exportItemX - 40, stripItemY - 40, 80, 80, iconTint, 16), 40);
+        click(desktop, exportItemX, stripItemY);
+        EXPECT_TRUE(waitUntil([&] { return stripClosed(); }, 10s));
+    }
+
+    // The exported documents, once there (the rename makes each appear whole).
+    std::vector<fs::path> documents() {
+        std::vector<fs::path> found;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(home / "Documents" / "TivSlate", error))
+            found.push_back(entry.path());
+        return found;
+    }
+
+    // One pixel of a page rendered at 96 dots per inch, where a board pixel is one pixel again.
+    Rgb renderedPixel(const fs::path& pdf, int page, int x, int y) {
+        const fs::path out = home / "pixel";
+        const ProgramRun run = runProgram("/usr/bin/pdftoppm",
+                                          {"-r", "96", "-f", std::to_string(page), "-l", std::to_string(page),
+                                           "-x", std::to_string(x), "-y", std::to_string(y), "-W", "1", "-H",
+                                           "1", "-singlefile", pdf.string(), out.string()},
+                                          home);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const std::string image = readFile(out.string() + ".ppm");
+        if (image.size() < 3) return {};
+        const auto byte = [&](std::size_t back) {
+            return static_cast<int>(static_cast<unsigned char>(image[image.size() - back]));
+        };
+        return {byte(3), byte(2), byte(1)};
+    }
+};
+
+} // namespace
+
+TEST_F(PdfExportTest, InkOnTwoPagesBecomesADocumentOfTwoPagesInTheDocumentsFolder) {
+    const pid_t pid = startBoard();
+    stroke(400, 300, 900, 300);
+    click(desktop, nextPageX, buttonY + 1);
+    // The new page comes up empty.
+    ASSERT_TRUE(waitUntil([&] { return !inkAt(650, 300, white); }, 10s));
+    pause(500ms);
+    stroke(500, 600, 1000, 700);
+
+    pressExport();
+    ASSERT_TRUE(waitUntil([&] { return documents().size() == 1; }, 30s));
+    pause(500ms);
+    keepScreenshot(desktop, "pdf-export-notice");
+    const fs::path pdf = documents().front();
+    EXPECT_EQ(pdf.filename().string().rfind("TivSlate ", 0), 0u) << pdf;
+    EXPECT_EQ(pdf.extension(), ".pdf");
+
+    const ProgramRun check = runProgram("/usr/bin/qpdf", {"--check", pdf.string()}, home);
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    const ProgramRun pages = runProgram("/usr/bin/qpdf", {"--show-npages", pdf.string()}, home);
+    EXPECT_EQ(pages.out, "2\n");
+    // Each page shows its own stroke where the board showed it, on the dark board.
+    EXPECT_TRUE(closeTo(renderedPixel(pdf, 1, 650, 300), white, 40));
+    EXPECT_TRUE(closeTo(renderedPixel(pdf, 1, 750, 650), darkBoard, 4));
+    EXPECT_TRUE(closeTo(renderedPixel(pdf, 2, 750, 650), white, 40));
+    EXPECT_TRUE(closeTo(renderedPixel(pdf, 2, 650, 300), darkBoard, 4));
+    EXPECT_TRUE(isRunning(pid));
+}
+
+TEST_F(PdfExportTest, ADocumentsFolderThatCannotTakeTheExportEndsInTheFailureNoticeAndTheBoardGoesOn) {
+    // A file where the export's folder belongs (a read-only folder would not stop root).
+    writeFile(home / "Documents" / "TivSlate", "in the way");
+    const pid_t pid = startBoard();
+    stroke(400, 300, 900, 300);
+    pressExport();
+    // The error notice's light red (255, 100, 100) in the bar's text and icon at the top right.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return countPixels(desktop, 960, 0, 960, 120, {255, 100, 100}, 20) > 60;
+        },
+        15s));
+    keepScreenshot(desktop, "pdf-export-failure");
+    EXPECT_EQ(readFile(home / "Documents" / "TivSlate"), "in the way");
+    // The board goes on: the pen draws again.
+    click(desktop, penButton, buttonY);
+    pause(300ms);
+    stroke(400, 500, 900, 500);
+    EXPECT_TRUE(isRunning(pid));
+}
