@@ -1,12 +1,16 @@
-// backup_bench.cpp: the backup of a 100,000-segment page, written and read back, and the time
-// the user-interface thread spends handing the autosave worker its copy.
+// backup_bench.cpp: the backup file and the page file of boards of 100,000-segment pages,
+// written and read back, and the time the user-interface thread spends handing the autosave
+// worker its copy.
 //
-// Each measurement runs beside the simpler way it replaces: the save and the restore against a
-// text stream writing and reading the same lines, the hand-over against a full copy of the
-// page's segments. The files live in a temporary folder; the page cache holds them, so the
-// figures are formatting, parsing and system calls rather than the disk.
+// Each measurement runs beside the simpler way it replaces: the save of every page against
+// the save of the shown page alone (the backup file without the page file) and against a text
+// stream writing the same lines; the restore against a text stream reading them; the
+// hand-over of every page against the hand-over of the shown page alone and against a full
+// copy of the page's segments. The files live in a temporary folder; the page cache holds
+// them, so the figures are formatting, parsing and system calls rather than the disk.
 #include "board/canvas/backup.hpp"
 #include "board/shell/app_state.hpp"
+#include "platform/platform.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -62,17 +66,62 @@ const std::string& benchFile() {
     return path;
 }
 
+// A board of `pages` pages (range 0) of pen-like ink, `inkPages` of them (range 1) with a
+// 100,000-segment page each and the others empty, the last inked page shown.
+void showBenchBoard(std::size_t pages, std::size_t inkPages) {
+    static const std::vector<ChunkRef> ink = benchPage();
+    app.pages.assign(pages, Page{});
+    for (std::size_t i = 0; i < inkPages; ++i)
+        app.pages[i].chunks = ink;
+    app.currentPage = static_cast<std::int32_t>(inkPages) - 1;
+    app.lastPageIndex = static_cast<std::int32_t>(pages) - 1;
+    const std::lock_guard<std::mutex> lock(app.backup.savedPagesLock);
+    app.backup.savedPages.clear();
+}
+
+// One page changed since the last save: the shown one, written to both files. The other
+// pages' text is kept from the first save.
 void BM_SaveBackup(benchmark::State& state) {
-    BackupCopy copy;
-    copy.chunks = benchPage();
+    showBenchBoard(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+    if (writeBackupCopy(takeBackupCopy(), benchFile()) != BackupResult::Written)
+        state.SkipWithError("save failed");
     for (auto _ : state) {
-        // Each save is the newest, as the worker's are.
-        copy.sequence = app.backup.newestWritten + 1;
+        // The stroke that triggers the save: a new chunk 0 on the shown page.
+        state.PauseTiming();
+        editChunk(currentPage(), 0);
+        const BackupCopy copy = takeBackupCopy();
+        state.ResumeTiming();
         if (writeBackupCopy(copy, benchFile()) != BackupResult::Written) state.SkipWithError("save failed");
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(pageSegments));
 }
-BENCHMARK(BM_SaveBackup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBackup)->Args({1, 1})->Args({10, 10})->Args({1001, 10})->Unit(benchmark::kMillisecond);
+
+// Every page changed since the last save (the first save after a start): each is formatted.
+void BM_SaveBackupEveryPageChanged(benchmark::State& state) {
+    showBenchBoard(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            const std::lock_guard<std::mutex> lock(app.backup.savedPagesLock);
+            app.backup.savedPages.clear();
+        }
+        const BackupCopy copy = takeBackupCopy();
+        state.ResumeTiming();
+        if (writeBackupCopy(copy, benchFile()) != BackupResult::Written) state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_SaveBackupEveryPageChanged)->Args({10, 10})->Unit(benchmark::kMillisecond);
+
+// What the save was before the page file: the shown page's lines alone, through the same
+// atomic replacement.
+void BM_SaveCurrentPageOnly(benchmark::State& state) {
+    const std::vector<ChunkRef> chunks = benchPage();
+    for (auto _ : state)
+        if (!replaceFileAtomically(benchFile(), backupText(chunks))) state.SkipWithError("save failed");
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(pageSegments));
+}
+BENCHMARK(BM_SaveCurrentPageOnly)->Unit(benchmark::kMillisecond);
 
 // The simpler way: the lines written straight through a text stream, in place.
 void BM_SaveThroughStream(benchmark::State& state) {
@@ -89,10 +138,9 @@ void BM_SaveThroughStream(benchmark::State& state) {
 BENCHMARK(BM_SaveThroughStream)->Unit(benchmark::kMillisecond);
 
 void BM_RestoreBackup(benchmark::State& state) {
-    BackupCopy copy;
-    copy.chunks = benchPage();
-    copy.sequence = ~std::uint64_t{0};
-    if (writeBackupCopy(copy, benchFile()) != BackupResult::Written) state.SkipWithError("save failed");
+    showBenchBoard(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+    if (writeBackupCopy(takeBackupCopy(), benchFile()) != BackupResult::Written)
+        state.SkipWithError("save failed");
     const fs::path previous = fs::current_path();
     fs::current_path(benchRoot());
     for (auto _ : state) {
@@ -106,9 +154,10 @@ void BM_RestoreBackup(benchmark::State& state) {
         const std::lock_guard<std::mutex> lock(app.notificationQueue.lock);
         app.notificationQueue.entries.clear();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(pageSegments));
+    state.SetItemsProcessed(state.iterations() * state.range(1) * static_cast<std::int64_t>(pageSegments));
 }
-BENCHMARK(BM_RestoreBackup)->Unit(benchmark::kMillisecond);
+// One page (the backup file and a one-page page file) and ten pages of ink.
+BENCHMARK(BM_RestoreBackup)->Args({1, 1})->Args({10, 10})->Unit(benchmark::kMillisecond);
 
 // The simpler way: nine values at a time through a text stream.
 void BM_RestoreThroughStream(benchmark::State& state) {
@@ -129,11 +178,14 @@ void BM_RestoreThroughStream(benchmark::State& state) {
 }
 BENCHMARK(BM_RestoreThroughStream)->Unit(benchmark::kMillisecond);
 
-// What a frame of the user-interface thread pays when the worker asks for its copy.
+// What a frame of the user-interface thread pays when the worker asks for its copy: the shown
+// page's chunk list, and the other pages compared with the last save. Boards of 1, 10 and 1001
+// pages with the shown page's ink alone changed since the last save.
 void BM_HandOverCopy(benchmark::State& state) {
-    app.pages = {Page{}};
-    app.currentPage = 0;
-    currentPage().chunks = benchPage();
+    showBenchBoard(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+    if (writeBackupCopy(takeBackupCopy(), benchFile()) != BackupResult::Written)
+        state.SkipWithError("save failed");
+    editChunk(currentPage(), 0);
     for (auto _ : state) {
         {
             const std::lock_guard<std::mutex> lock(app.backup.handOver);
@@ -146,7 +198,29 @@ void BM_HandOverCopy(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_HandOverCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HandOverCopy)->Args({1, 1})->Args({10, 10})->Args({1001, 10})->Unit(benchmark::kMicrosecond);
+
+// The hand-over before the page file: the shown page's chunk list alone, under the same lock.
+void BM_HandOverCurrentPageOnly(benchmark::State& state) {
+    showBenchBoard(1, 1);
+    for (auto _ : state) {
+        {
+            const std::lock_guard<std::mutex> lock(app.backup.handOver);
+            app.backup.copyRequested = true;
+            app.backup.copyReady = false;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(app.backup.handOver);
+            app.backup.copy.chunks = currentPage().chunks;
+            app.backup.copy.sequence += 1;
+            app.backup.copyReady = true;
+        }
+        state.PauseTiming();
+        app.backup.copy = BackupCopy{};
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HandOverCurrentPageOnly)->Unit(benchmark::kMicrosecond);
 
 // The frame that follows: the next stroke copies chunk 0, which the worker still shares.
 void BM_StrokeAfterHandOver(benchmark::State& state) {

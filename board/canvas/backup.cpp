@@ -1,19 +1,18 @@
-// backup.cpp: the backup file's lines, the saves of both threads, the restore and the worker.
+// backup.cpp: the saves of both threads into the backup file and the page file, the restore
+// and the worker.
 //
 // The text is built and written outside the user-interface thread's frame where it can be:
 // the worker formats its copy on its own thread, and the user-interface thread's part of an
-// autosave is handing over a chunk list.
+// autosave is handing over chunk lists and comparing the other pages with the last save.
 #include "board/canvas/backup.hpp"
 
+#include "board/canvas/page_backup.hpp"
 #include "board/shell/app_state.hpp"
 #include "board/shell/notifications.hpp"
 #include "platform/platform.hpp"
 
-#include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
-#include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -28,148 +27,122 @@ constexpr int restoreNoticeFrames = 300;
 // How often the worker looks whether its copy has been handed over.
 constexpr int handOverPollMilliseconds = 5;
 
-template <typename Number>
-void appendNumber(std::string& text, Number value) {
-    char digits[24];
-    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-    text.append(digits, end.ptr);
-}
-
-void appendWidth(std::string& text, float width) {
-    char digits[32];
-    // As a text stream writes a float by default: %g with six significant digits.
-    const std::to_chars_result end =
-        std::to_chars(digits, digits + sizeof digits, width, std::chars_format::general, 6);
-    text.append(digits, end.ptr);
-}
-
-// ---- Reading numbers as a text stream does ----
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-struct Reader {
-    const char* at;
-    const char* end;
-
-    void skipBlanks() {
-        while (at != end && isBlank(*at))
-            ++at;
-    }
-
-    // A decimal integer with an optional sign; false at the end, on anything else, or when it
-    // does not fit.
-    bool readInteger(std::int32_t& value) {
-        skipBlanks();
-        if (at != end && *at == '+' && at + 1 != end && isDigit(at[1])) ++at;
-        const std::from_chars_result result = std::from_chars(at, end, value);
-        if (result.ec != std::errc()) return false;
-        at = result.ptr;
-        return true;
-    }
-
-    // A decimal number with an optional sign, fraction and exponent (no "inf" or "nan", which
-    // a stream does not read either).
-    bool readFloat(float& value) {
-        skipBlanks();
-        if (at != end && *at == '+' && at + 1 != end && (isDigit(at[1]) || at[1] == '.')) ++at;
-        const char* first = at != end && *at == '-' ? at + 1 : at;
-        if (first == end || !(isDigit(*first) || *first == '.')) return false;
-        const std::from_chars_result result = std::from_chars(at, end, value, std::chars_format::general);
-        if (result.ec != std::errc()) return false;
-        at = result.ptr;
-        return true;
-    }
-};
-
-bool readRecord(Reader& reader, std::int32_t& chunkIndex, Segment& segment) {
-    return reader.readInteger(chunkIndex) && reader.readInteger(segment.x0) &&
-           reader.readInteger(segment.y0) && reader.readInteger(segment.x1) &&
-           reader.readInteger(segment.y1) && reader.readInteger(segment.red) &&
-           reader.readInteger(segment.green) && reader.readInteger(segment.blue) &&
-           reader.readFloat(segment.width);
-}
-
-// The whole file, or nothing when it cannot be opened.
-bool readWholeFile(const char* path, std::string& text) {
-    std::FILE* file = std::fopen(path, "rb");
+// The whole file, or nothing when it cannot be opened (or is larger than `limit`).
+bool readWholeFile(const std::filesystem::path& path, std::string& text,
+                   std::uintmax_t limit = std::numeric_limits<std::uintmax_t>::max()) {
+    std::FILE* file = std::fopen(path.string().c_str(), "rb");
     if (file == nullptr) return false;
     char block[65536];
     std::size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+    bool whole = true;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+        if (text.size() + got > limit) {
+            whole = false;
+            break;
+        }
         text.append(block, got);
+    }
     std::fclose(file);
+    return whole;
+}
+
+// The page file's save sees the same page when the page holds the very same chunks.
+bool samePage(const Page& a, const Page& b) {
+    return a.chunks == b.chunks && a.offX == b.offX && a.offY == b.offY && a.zoom == b.zoom;
+}
+
+struct PageText {
+    std::int32_t index = 0;
+    Page page;
+    std::string text;
+};
+
+// The page file's text from the save's own pages and the saved texts of the others. Holds
+// `writing`.
+std::string pageFileText(const BackupCopy& copy, std::uint64_t backupCheck) {
+    const std::vector<SavedPage>& saved = app.backup.savedPages;
+    std::size_t length = 0;
+    for (const SavedPage& page : saved)
+        length += page.text.size();
+    std::string text = pageBackupHead(copy.pageCount, copy.pageIndex, backupCheck, app.backup.backupOnDisk);
+    text.reserve(text.size() + length + 64);
+    for (const SavedPage& page : saved)
+        text += page.text;
+    finishPageBackup(text);
+    return text;
+}
+
+// Restores every page from the page file when it belongs to the backup file's text.
+bool restorePages(const std::string& backup) {
+    std::string text;
+    PageBackup saved;
+    if (!readWholeFile(pageBackupFileName, text, pageBackupSizeLimit) || !parsePageBackup(text, saved) ||
+        !pageBackupMatches(saved, textCheck(backup)))
+        return false;
+    app.pages = std::move(saved.pages);
+    app.currentPage = saved.currentPage;
+    app.lastPageIndex = static_cast<std::int32_t>(app.pages.size()) - 1;
     return true;
 }
 
 } // namespace
 
-// ---- The file's text ----
-
-void appendBackupLine(std::string& text, std::size_t chunkIndex, const Segment& segment) {
-    appendNumber(text, chunkIndex);
-    for (const std::int32_t value :
-         {segment.x0, segment.y0, segment.x1, segment.y1, segment.red, segment.green, segment.blue}) {
-        text += ' ';
-        appendNumber(text, value);
-    }
-    text += ' ';
-    appendWidth(text, segment.width);
-    text += backupLineEnd;
-}
-
-std::string backupText(const std::vector<ChunkRef>& chunks) {
-    std::size_t segments = 0;
-    for (const ChunkRef& chunk : chunks)
-        segments += chunk->segments.size();
-    std::string text;
-    // Lines of ordinary ink are about 40 bytes.
-    text.reserve(segments * 48);
-    for (std::size_t i = 0; i < chunks.size(); ++i)
-        for (const Segment& segment : chunks[i]->segments)
-            appendBackupLine(text, i, segment);
-    return text;
-}
-
-std::vector<ChunkRef> parseBackupText(std::string_view text) {
-    std::vector<std::shared_ptr<Chunk>> chunks = {std::make_shared<Chunk>()};
-    Reader reader{text.data(), text.data() + text.size()};
-    std::int32_t chunkIndex = 0;
-    Segment segment;
-    segment.fanX = 0.0f;
-    segment.fanY = 0.0f;
-    segment.layer = 0;
-    while (readRecord(reader, chunkIndex, segment)) {
-        if (chunkIndex < 0 || chunkIndex >= backupChunkLimit) break;
-        const auto index = static_cast<std::size_t>(chunkIndex);
-        while (chunks.size() <= index)
-            chunks.push_back(std::make_shared<Chunk>());
-        chunks[index]->segments.push_back(segment);
-    }
-    return {chunks.begin(), chunks.end()};
-}
-
 // ---- Saving ----
 
 BackupCopy takeBackupCopy() {
     BackupCopy copy;
-    copy.chunks = currentPage().chunks;
+    const Page& current = currentPage();
+    copy.chunks = current.chunks;
+    copy.pageIndex = app.currentPage;
+    copy.offX = current.offX;
+    copy.offY = current.offY;
+    copy.zoom = current.zoom;
+    copy.pageCount = app.pages.size();
+    const std::lock_guard<std::mutex> lock(app.backup.savedPagesLock);
+    const std::vector<SavedPage>& saved = app.backup.savedPages;
+    for (std::size_t i = 0; i < app.pages.size(); ++i)
+        if (static_cast<std::int32_t>(i) != app.currentPage &&
+            (i >= saved.size() || !samePage(saved[i].page, app.pages[i])))
+            copy.otherPages.push_back({static_cast<std::int32_t>(i), app.pages[i]});
     copy.sequence = ++app.backup.copiesTaken;
     return copy;
 }
 
-BackupResult writeBackupCopy(const BackupCopy& copy, const std::string& path) {
-    const std::string text = backupText(copy.chunks);
+BackupResult writeBackupCopy(const BackupCopy& copy, const std::filesystem::path& path) {
+    const std::string lines = backupText(copy.chunks);
+    const std::uint64_t backupCheck = textCheck(lines);
+    std::vector<PageText> texts;
+    texts.reserve(copy.otherPages.size() + 1);
+    Page current;
+    current.chunks = copy.chunks;
+    current.offX = copy.offX;
+    current.offY = copy.offY;
+    current.zoom = copy.zoom;
+    texts.push_back({copy.pageIndex, current, pageSection(copy.pageIndex, current, lines)});
+    for (const PageCopy& other : copy.otherPages)
+        texts.push_back(
+            {other.index, other.page, pageSection(other.index, other.page, backupText(other.page.chunks))});
+
     const std::lock_guard<std::mutex> lock(app.backup.writing);
-    if (copy.sequence < app.backup.newestWritten) return BackupResult::Superseded;
-    if (!replaceFileAtomically(path, text)) return BackupResult::Failed;
+    {
+        // A copy taken after this one left out the pages that this one carries: only the
+        // newest copy may bring the saved texts up to date.
+        const std::lock_guard<std::mutex> pagesLock(app.backup.savedPagesLock);
+        if (copy.sequence < app.backup.newestWritten || copy.sequence != app.backup.copiesTaken)
+            return BackupResult::Superseded;
+        std::vector<SavedPage>& saved = app.backup.savedPages;
+        saved.resize(copy.pageCount);
+        for (PageText& page : texts)
+            saved[static_cast<std::size_t>(page.index)] = {std::move(page.page), std::move(page.text)};
+    }
+    // The page file first: a kill before the backup's rename leaves it beside the backup file
+    // it names as the one it replaces.
+    const std::filesystem::path pagesPath = path.parent_path() / pageBackupFileName;
+    const bool pagesWritten = replaceFileAtomically(pagesPath, pageFileText(copy, backupCheck));
+    if (!replaceFileAtomically(path, lines)) return BackupResult::Failed;
+    app.backup.backupOnDisk = backupCheck;
     app.backup.newestWritten = copy.sequence;
-    return BackupResult::Written;
+    return pagesWritten ? BackupResult::Written : BackupResult::Failed;
 }
 
 void reportBackupResult(BackupResult result) {
@@ -190,7 +163,10 @@ bool saveBackup() {
 void discardBackup() {
     const std::lock_guard<std::mutex> lock(app.backup.writing);
     app.backup.newestWritten = std::numeric_limits<std::uint64_t>::max();
+    // The backup first: a page file left alone is never read.
     std::remove(backupFileName);
+    std::remove(pageBackupFileName);
+    app.backup.backupOnDisk.reset();
 }
 
 void serveBackupCopy() {
@@ -205,12 +181,18 @@ void serveBackupCopy() {
 void restoreBackup() {
     std::string text;
     if (!readWholeFile(backupFileName, text)) return;
-    Page& page = currentPage();
-    clearPage(page);
-    page.chunks = parseBackupText(text);
-    page.offX = 0;
-    page.offY = 0;
-    page.zoom = 100;
+    {
+        const std::lock_guard<std::mutex> lock(app.backup.writing);
+        app.backup.backupOnDisk = textCheck(text);
+    }
+    if (!restorePages(text)) {
+        Page& page = currentPage();
+        clearPage(page);
+        page.chunks = parseBackupText(text);
+        page.offX = 0;
+        page.offY = 0;
+        page.zoom = 100;
+    }
     app.boardChanged = true;
     postNotification(restoreNoticeId, "已从备份文件中恢复内容", notificationInformation, backupNoticeColor,
                      restoreNoticeFrames);

@@ -1,59 +1,66 @@
-// backup.hpp: the backup file of the current page and the autosave worker.
+// backup.hpp: the backup file of the current page, the page file of every page, and the
+// autosave worker.
 //
 // "TivSlateBackUpFile" holds the current page's segments, one text line each: chunk index,
-// the two end points, the colour and the width. The worker saves it ten foreground seconds
-// after the last pen sample; the marker path of the main loop (and the minimise wait) save it
-// on the user-interface thread just before the board ends; the initialisation reads it back.
+// the two end points, the colour and the width. "TivSlateBackUpPages" (page_backup.hpp) holds
+// every page, with its offset and zoom, and says which one was current. Both are written at
+// the same moments from the same copy: by the worker ten foreground seconds after the last pen
+// sample, and on the user-interface thread by the marker path of the main loop (and the
+// minimise wait) just before the board ends. The initialisation reads them back; a normal end
+// deletes both.
 //
-// The worker never reads the page itself: it asks the user-interface thread, which hands it
-// the page's chunk list at the top of a frame (serveBackupCopy). Chunks are shared and never
-// changed while shared, so the copy costs the list and stays consistent while the page moves
-// on. Saves are serialised and numbered by the moment of their copy: an older copy never
-// replaces a newer one. Each save writes a temporary file beside the backup and renames it
-// over it, so a crash or a kill in the middle leaves the previous backup whole.
+// The worker never reads the pages itself: it asks the user-interface thread, which hands it
+// the current page's chunk list and the other pages that changed since the page file's text
+// was last made, at the top of a frame (serveBackupCopy). Chunks are shared and never changed
+// while shared, so the copy costs chunk lists and stays consistent while the pages move on; a
+// page whose chunks, offset and zoom are the very ones of the last save keeps its text from
+// then. Saves are serialised and numbered by the moment of their copy: an older copy never
+// replaces a newer one. Each file is written to a temporary file beside it and renamed over
+// it, the page file first, so a crash or a kill in the middle leaves a pair that restores.
 #pragma once
 
+#include "board/canvas/backup_text.hpp"
 #include "board/canvas/canvas_model.hpp"
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 inline constexpr const char* backupFileName = "TivSlateBackUpFile";
-// Chunk indices of a restored record run from 0 to this, less one. A record outside ends the
-// reading like any other bad value, so a damaged index cannot grow the chunk list without
-// bound (100,000 chunks are far beyond any page: the board freezes a chunk per 1000 segments).
-inline constexpr std::int32_t backupChunkLimit = 100000;
-// The file is a text file of the system that writes it.
-#if defined(_WIN32)
-inline constexpr std::string_view backupLineEnd = "\r\n";
-#else
-inline constexpr std::string_view backupLineEnd = "\n";
-#endif
 // Worker ticks (seconds in front) between the last pen sample and the save.
 inline constexpr std::int32_t autosaveDelayTicks = 10;
 
-// ---- The file's text ----
-
-// One line: nine numbers separated by single spaces, the width in the shortest general form
-// with six significant digits (7, 4.66667, 10.5), and the line end.
-void appendBackupLine(std::string& text, std::size_t chunkIndex, const Segment& segment);
-std::string backupText(const std::vector<ChunkRef>& chunks);
-// Reads records of nine white-space separated numbers until the first one that is incomplete
-// or malformed (or whose chunk index is outside 0..backupChunkLimit - 1); the records before
-// it stay. Chunks missing before an index are empty. Segments come back as line segments of
-// layer 0. At least one chunk.
-std::vector<ChunkRef> parseBackupText(std::string_view text);
-
 // ---- Saving ----
 
-// A page's chunks as a save writes them, numbered by when they were taken.
+// A page other than the current one, as a copy carries it.
+struct PageCopy {
+    std::int32_t index = 0;
+    Page page;
+};
+
+// The pages as a save writes them, numbered by when they were taken.
 struct BackupCopy {
+    // The current page's chunks: the backup file's content.
     std::vector<ChunkRef> chunks;
     std::uint64_t sequence = 0;
+    // For the page file: where the current page is and how it is shown, the page count, and
+    // the other pages whose text in the page file is out of date.
+    std::int32_t pageIndex = 0;
+    std::int32_t offX = 0;
+    std::int32_t offY = 0;
+    std::int32_t zoom = 100;
+    std::size_t pageCount = 1;
+    std::vector<PageCopy> otherPages;
+};
+
+// A page as the page file's last save wrote it: the chunks, offset and zoom, and its text.
+struct SavedPage {
+    Page page;
+    std::string text;
 };
 
 // What the worker and the user-interface thread share for the saves.
@@ -63,37 +70,45 @@ struct BackupExchange {
     bool copyRequested = false;
     bool copyReady = false;
     BackupCopy copy;
-    // Numbers the copies; user-interface thread only.
-    std::uint64_t copiesTaken = 0;
-    // One save writes the file at a time, and never an older copy over a newer one.
+    // One save writes the files at a time, and never an older copy over a newer one.
     std::mutex writing;
     std::uint64_t newestWritten = 0;
+    // The check value of the backup file as it is on disk, if there is one (under `writing`).
+    std::optional<std::uint64_t> backupOnDisk;
+    // Guards the count of copies and the pages of savedPages; their texts and the list's length
+    // change only under both locks, so a save that holds `writing` may read the texts.
+    std::mutex savedPagesLock;
+    std::uint64_t copiesTaken = 0;
+    std::vector<SavedPage> savedPages;
     // Published by the main loop every frame: the board's window has the focus.
     std::atomic<bool> boardInFront = false;
 };
 
 enum class BackupResult { Written, Failed, Superseded };
 
-// The current page's chunks, numbered. User-interface thread.
+// The current page's chunks and the pages that changed since the page file's last save,
+// numbered. User-interface thread.
 BackupCopy takeBackupCopy();
-// Writes the copy to `path` through a temporary file beside it and a rename; nothing is
-// written when a newer copy has been written already. Any thread.
-BackupResult writeBackupCopy(const BackupCopy& copy, const std::string& path);
+// Writes the page file beside `path`, then the backup file to `path`, each through a temporary
+// file beside it and a rename. Nothing is written when a newer copy has been taken or written
+// already. Failed when either file could not be written. Any thread.
+BackupResult writeBackupCopy(const BackupCopy& copy, const std::filesystem::path& path);
 // Posts what the save came to: saved, or failed (also a write, flush or rename error).
 void reportBackupResult(BackupResult result);
-// The save of the marker path and the minimise wait: copies the current page and writes the
-// backup at once, on the user-interface thread. True when the file holds the page.
+// The save of the marker path and the minimise wait: copies the pages and writes both files
+// at once, on the user-interface thread. True when the files hold the pages.
 bool saveBackup();
-// Called by the main loop at the top of every frame: hands a copy of the current page to a
-// waiting worker.
+// Called by the main loop at the top of every frame: hands a copy of the pages to a waiting
+// worker.
 void serveBackupCopy();
-// A normal end: deletes the backup, and no save still under way may bring it back.
+// A normal end: deletes both files, and no save still under way may bring them back.
 void discardBackup();
 
 // ---- Restoring ----
 
-// Reads the backup into the current page, at offset (0, 0) and zoom 100, and says so. A
-// missing file is silent.
+// Brings back what the files hold, and says so. With a page file that belongs to the backup
+// file: every page at its offset and zoom, the same page current. Otherwise the backup file
+// alone, into the current page at offset (0, 0) and zoom 100. A missing backup file is silent.
 void restoreBackup();
 
 // ---- The worker ----

@@ -52,6 +52,9 @@ using ChunkRef = std::shared_ptr<const Chunk>;
 
 inline constexpr int chunkCapacity = 1000;
 inline constexpr int maxPageIndex = 1000;
+// A page's zoom in percent, once the wheel or a pinch has changed it.
+inline constexpr std::int32_t minimumZoom = 5;
+inline constexpr std::int32_t maximumZoom = 400;
 
 // One board page. The picture of its frozen chunks is the board's, not the page's (only the
 // shown page needs one), so copying a page, as every undo snapshot does, copies chunk

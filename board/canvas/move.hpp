@@ -6,12 +6,12 @@
 // its own, so tests check it without a window.
 #pragma once
 
+#include "board/canvas/canvas_model.hpp"
+
 #include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
 
-inline constexpr std::int32_t minimumZoom = 5;
-inline constexpr std::int32_t maximumZoom = 400;
 // The offset reset runs while its frame is at most this, so it takes this many frames plus one.
 inline constexpr std::int32_t offsetResetFrames = 60;
 

@@ -91,8 +91,8 @@ bool openDesktop(Desktop& desktop, int width, int height) {
                           error);
     // A developer who ran the board from the stage folder left its files there; each test
     // starts from a fresh installation.
-    for (const char* written : {"User.ini", "TivSlateBackUpFile", "Restart", "Restore", "TivSlateError.log",
-                                "Wrongnum", "Extensions", "temp"})
+    for (const char* written : {"User.ini", "TivSlateBackUpFile", "TivSlateBackUpPages", "Restart", "Restore",
+                                "TivSlateError.log", "Wrongnum", "Extensions", "temp"})
         std::filesystem::remove_all(desktop.installation / written);
     return !error;
 }

@@ -1,7 +1,10 @@
 // canvas_backup_test.cpp: the backup file's lines, the restore of good and damaged files, the
 // saves with their notices and their order, the atomic replacement (also under a kill), the
-// hand-over of the worker's copy and the worker's countdown with its foreground rule.
+// hand-over of the worker's copy and the worker's countdown with its foreground rule; the page
+// file's text and reader, every page through a save and a restart, the fallback to the backup
+// file alone, the pair a kill leaves, and the pages a save does not format again.
 #include "board/canvas/backup.hpp"
+#include "board/canvas/page_backup.hpp"
 #include "board/shell/app_state.hpp"
 #include "tests/support/files.hpp"
 
@@ -9,6 +12,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #if !defined(_WIN32)
@@ -97,12 +101,24 @@ struct BackupTest : testing::Test {
         app.backup.copyRequested = false;
         app.backup.copyReady = false;
         app.backup.newestWritten = 0;
+        app.backup.backupOnDisk.reset();
+        {
+            const std::lock_guard<std::mutex> lock(app.backup.savedPagesLock);
+            app.backup.savedPages.clear();
+        }
         const std::lock_guard<std::mutex> lock(app.notificationQueue.lock);
         app.notificationQueue.entries.clear();
     }
     void TearDown() override {
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(folder);
+    }
+
+    std::set<std::string> folderNames() const {
+        std::set<std::string> names;
+        for (const auto& item : std::filesystem::directory_iterator(folder))
+            names.insert(item.path().filename().string());
+        return names;
     }
 };
 
@@ -205,9 +221,8 @@ TEST_F(BackupTest, SaveWritesTheCurrentPageAndSaysSo) {
     currentPage().chunks = {chunkOf({line(10, 20, 30, 40)})};
     EXPECT_TRUE(saveBackup());
     EXPECT_EQ(readFile(backupFileName), withLineEnds("0 10 20 30 40 255 255 255 7\n"));
-    // Nothing else is left in the folder.
-    EXPECT_EQ(
-        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    // Nothing but the backup and the page file is left in the folder.
+    EXPECT_EQ(folderNames(), (std::set<std::string>{backupFileName, pageBackupFileName}));
     EXPECT_EQ(noticeTexts(), (std::vector<std::string>{"已自动保存内容"}));
 }
 
@@ -248,10 +263,8 @@ TEST_F(BackupTest, AKillAtAnyMomentOfASaveLeavesAWholeBackup) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            BackupCopy copy;
-            copy.chunks = big;
-            copy.sequence = 1;
-            writeBackupCopy(copy, backupFileName);
+            currentPage().chunks = big;
+            writeBackupCopy(takeBackupCopy(), backupFileName);
             _exit(0);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
@@ -379,4 +392,449 @@ TEST_F(BackupTest, TheWorkersCopyIsHandedOverAtTheTopOfAFrame) {
     EXPECT_EQ(received.chunks[1]->segments[0].x0, 2);
     EXPECT_EQ(writeBackupCopy(received, backupFileName), BackupResult::Written);
     EXPECT_EQ(readFile(backupFileName), withLineEnds("0 1 1 1 1 255 255 255 7\n1 2 2 2 2 255 255 255 7\n"));
+}
+
+// ---- The page file ----
+
+namespace {
+
+Page boardPage(std::vector<ChunkRef> chunks, std::int32_t offX, std::int32_t offY, std::int32_t zoom) {
+    Page page;
+    page.chunks = std::move(chunks);
+    page.offX = offX;
+    page.offY = offY;
+    page.zoom = zoom;
+    return page;
+}
+
+// Three pages: a plain one, one moved and zoomed with a frozen chunk behind an empty one, and
+// one zoomed out far with a trailing empty chunk.
+std::vector<Page> threePages() {
+    return {
+        boardPage({chunkOf({line(10, 20, 30, 40), line(30, 40, 50, 60, 4.6666665f)})}, 0, 0, 100),
+        boardPage({chunkOf({line(1, 2, 3, 4, 10.5f)}), chunkOf({}), chunkOf({line(400, 400, 900, 400, 12)})},
+                  -120, 40, 150),
+        boardPage({chunkOf({line(-5, -6, 7, 8)}), chunkOf({})}, 300, -5, 5)};
+}
+
+// The page file's text of these pages, as a save writes it.
+std::string pageFileOf(const std::vector<Page>& pages, std::int32_t current,
+                       std::optional<std::uint64_t> previous = std::nullopt) {
+    const std::string lines = backupText(pages[static_cast<std::size_t>(current)].chunks);
+    std::string text = pageBackupHead(pages.size(), current, textCheck(lines), previous);
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        text += pageSection(static_cast<std::int32_t>(i), pages[i], backupText(pages[i].chunks));
+    finishPageBackup(text);
+    return text;
+}
+
+// Everything a restart must bring back of a board: per page, its place, offset, zoom, chunk
+// count and every segment's line.
+std::string describe(const std::vector<Page>& pages, std::int32_t current) {
+    std::string text = "current " + std::to_string(current) + "\n";
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        text += pageSection(static_cast<std::int32_t>(i), pages[i], backupText(pages[i].chunks));
+    return text;
+}
+
+std::string describeBoard() {
+    return describe(app.pages, app.currentPage);
+}
+
+// A page file's body closed with a valid end line, so that the reader looks past the check.
+std::string sealed(std::string body) {
+    finishPageBackup(body);
+    return body;
+}
+
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The body of a valid file: everything before its end line.
+std::string bodyOf(const std::string& file) {
+    return file.substr(0, file.rfind("end "));
+}
+
+} // namespace
+
+TEST(PageFile, TheTextOfTwoPages) {
+    // 64-bit FNV-1a, by its published values.
+    EXPECT_EQ(textCheck(""), 0xcbf29ce484222325u);
+    EXPECT_EQ(textCheck("a"), 0xaf63dc4c8601ec8cu);
+
+    const std::vector<Page> pages = {
+        boardPage({chunkOf({line(10, 20, 30, 40)})}, 0, 0, 100),
+        boardPage({chunkOf({line(1, 2, 3, 4)}), chunkOf({}), chunkOf({line(5, 6, 7, 8)})}, -120, 40, 150)};
+    std::string text = pageBackupHead(2, 1, 0x0123456789abcdefu, std::nullopt);
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        text += pageSection(static_cast<std::int32_t>(i), pages[i], backupText(pages[i].chunks));
+    const std::string body = withLineEnds("TivSlatePages 1\n"
+                                          "pages 2 1\n"
+                                          "backup 0123456789abcdef -\n"
+                                          "page 0 0 0 100 1 1\n"
+                                          "0 10 20 30 40 255 255 255 7\n"
+                                          "page 1 -120 40 150 3 2\n"
+                                          "0 1 2 3 4 255 255 255 7\n"
+                                          "2 5 6 7 8 255 255 255 7\n");
+    EXPECT_EQ(text, body);
+    finishPageBackup(text);
+    char check[17];
+    std::snprintf(check, sizeof check, "%016llx", static_cast<unsigned long long>(textCheck(body)));
+    EXPECT_EQ(text, body + "end " + check + std::string(backupLineEnd));
+    EXPECT_EQ(pageBackupHead(1, 0, 1, 0xfeu), withLineEnds("TivSlatePages 1\npages 1 0\n"
+                                                           "backup 0000000000000001 00000000000000fe\n"));
+}
+
+TEST(PageFile, ReadsBackWhatItWrote) {
+    const std::vector<Page> pages = threePages();
+    PageBackup back;
+    ASSERT_TRUE(parsePageBackup(pageFileOf(pages, 1, 77), back));
+    EXPECT_EQ(describe(back.pages, back.currentPage), describe(pages, 1));
+    EXPECT_EQ(back.backupCheck, textCheck(backupText(pages[1].chunks)));
+    EXPECT_EQ(back.previousBackupCheck, std::optional<std::uint64_t>(77));
+    EXPECT_TRUE(pageBackupMatches(back, back.backupCheck));
+    EXPECT_TRUE(pageBackupMatches(back, 77));
+    EXPECT_FALSE(pageBackupMatches(back, 78));
+    const Segment& segment = chunkAt(back.pages[1], 2).segments[0];
+    EXPECT_FALSE(isFanSegment(segment));
+    EXPECT_EQ(segment.layer, 0);
+    // Windows' line ends read the same.
+    std::string crlf;
+    for (const char c : bodyOf(pageFileOf(pages, 2)))
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    ASSERT_TRUE(parsePageBackup(sealed(crlf), back));
+    EXPECT_EQ(describe(back.pages, back.currentPage), describe(pages, 2));
+    EXPECT_FALSE(back.previousBackupCheck.has_value());
+    // The largest board: 1001 pages.
+    ASSERT_TRUE(parsePageBackup(pageFileOf(std::vector<Page>(1001), 1000), back));
+    EXPECT_EQ(back.pages.size(), 1001u);
+}
+
+TEST(PageFile, RefusesEveryFileItDidNotWriteWhole) {
+    const std::string good = pageFileOf(threePages(), 1);
+    const std::string body = bodyOf(good);
+    ASSERT_EQ(body.find('\r'), std::string::npos) << "the cases are written with line feeds";
+    // 60,000 chunks on each of two pages: past the limit in all, though each page is within it.
+    const std::string manyChunks = "TivSlatePages 1\npages 2 0\nbackup 0000000000000000 -\npage 0 0 0 100 "
+                                   "60000 0\npage 1 0 0 100 60000 0\n";
+    std::string manyPages = "TivSlatePages 1\npages 1002 0\nbackup 0000000000000000 -\n";
+    for (int i = 0; i < 1002; ++i)
+        manyPages += "page " + std::to_string(i) + " 0 0 100 1 0\n";
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"garbage bytes", std::string("\x00\xff\x13 page 0\n", 11)},
+        {"no end line", body},
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"cut inside the end line", good.substr(0, good.size() - 5)},
+        {"one digit changed", replaced(good, "400 900", "401 900")},
+        {"something after the end line", good + "0 1 1 1 1 1 1 1 1\n"},
+        {"a check value of another file", replaced(good, "end ", "end 0")},
+        {"a newer version", sealed(replaced(body, "TivSlatePages 1", "TivSlatePages 2"))},
+        {"another file's name", sealed(replaced(body, "TivSlatePages", "TivSlateBackUp"))},
+        {"no pages", sealed("TivSlatePages 1\npages 0 0\nbackup 0000000000000000 -\n")},
+        {"1002 pages", sealed(manyPages)},
+        {"a huge page count", sealed(replaced(body, "pages 3 1", "pages 99999999999 1"))},
+        {"a negative current page", sealed(replaced(body, "pages 3 1", "pages 3 -1"))},
+        {"a current page past the last", sealed(replaced(body, "pages 3 1", "pages 3 3"))},
+        {"a malformed check value", sealed(replaced(body, "backup ", "backup x"))},
+        {"pages out of order", sealed(replaced(body, "page 1 ", "page 2 "))},
+        {"a page missing", sealed(body.substr(0, body.find("page 2 ")))},
+        {"a page too many", sealed(body + "page 3 0 0 100 1 0\n")},
+        {"a zoom of 0", sealed(replaced(body, "page 1 -120 40 150", "page 1 -120 40 0"))},
+        {"a zoom past 400", sealed(replaced(body, "page 1 -120 40 150", "page 1 -120 40 401"))},
+        {"no chunk", sealed(replaced(body, "page 0 0 0 100 1 2", "page 0 0 0 100 0 2"))},
+        {"a chunk index past the page's chunks", sealed(replaced(body, "\n2 400", "\n3 400"))},
+        {"a negative chunk index", sealed(replaced(body, "\n2 400", "\n-1 400"))},
+        {"a huge chunk index", sealed(replaced(body, "\n2 400", "\n2147483647 400"))},
+        {"more chunks than the limit in all", sealed(manyChunks)},
+        {"fewer segments than counted",
+         sealed(replaced(body, "page 1 -120 40 150 3 2", "page 1 -120 40 150 3 3"))},
+        {"more segments than counted",
+         sealed(replaced(body, "page 1 -120 40 150 3 2", "page 1 -120 40 150 3 1"))},
+        {"a huge segment count",
+         sealed(replaced(body, "page 1 -120 40 150 3 2", "page 1 -120 40 150 3 2147483647"))},
+        {"a segment cut short", sealed(replaced(body, "400 900 400 255 255 255 12", "400 900 400"))},
+        {"a width of nan", sealed(replaced(body, "255 255 255 12", "255 255 255 nan"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageBackup backup;
+        EXPECT_FALSE(parsePageBackup(c.text, backup));
+    }
+    PageBackup backup;
+    EXPECT_TRUE(parsePageBackup(good, backup)) << "the cases' starting point reads";
+}
+
+// ---- Every page through a save and a restart ----
+
+namespace {
+
+// The board as a new start finds it, before the restore.
+void restartBoard() {
+    app.pages = {Page{}};
+    app.currentPage = 0;
+    app.lastPageIndex = 0;
+    app.boardChanged = false;
+    {
+        const std::lock_guard<std::mutex> lock(app.backup.savedPagesLock);
+        app.backup.savedPages.clear();
+    }
+    app.backup.backupOnDisk.reset();
+    app.backup.newestWritten = 0;
+    const std::lock_guard<std::mutex> lock(app.notificationQueue.lock);
+    app.notificationQueue.entries.clear();
+}
+
+void showBoard(std::vector<Page> pages, std::int32_t current) {
+    app.pages = std::move(pages);
+    app.currentPage = current;
+    app.lastPageIndex = static_cast<std::int32_t>(app.pages.size()) - 1;
+}
+
+} // namespace
+
+TEST_F(BackupTest, EveryPageComesBackAtItsOffsetAndZoomWithTheSamePageShown) {
+    showBoard(threePages(), 1);
+    const std::string before = describeBoard();
+    EXPECT_TRUE(saveBackup());
+    // The backup file is the current page alone, as it always was.
+    EXPECT_EQ(readFile(backupFileName), backupText(threePages()[1].chunks));
+
+    restartBoard();
+    restoreBackup();
+    EXPECT_EQ(describeBoard(), before);
+    EXPECT_EQ(app.currentPage, 1);
+    EXPECT_EQ(app.lastPageIndex, 2);
+    EXPECT_TRUE(app.boardChanged);
+    EXPECT_EQ(noticeTexts(), (std::vector<std::string>{"已从备份文件中恢复内容"}));
+    // The restored board saves again to the same pair.
+    const std::string pages = readFile(pageBackupFileName);
+    EXPECT_TRUE(saveBackup());
+    EXPECT_EQ(bodyOf(readFile(pageBackupFileName)),
+              replaced(
+                  bodyOf(pages), " -\n", " " + [] {
+                      char check[17];
+                      std::snprintf(
+                          check, sizeof check, "%016llx",
+                          static_cast<unsigned long long>(textCheck(backupText(threePages()[1].chunks))));
+                      return std::string(check);
+                  }() + "\n"));
+}
+
+TEST_F(BackupTest, AnyPageFileThatDoesNotBelongFallsBackToTheBackupFileAlone) {
+    const std::string backup = withLineEnds("0 1 1 1 1 1 1 1 1\n2 2 2 2 2 2 2 2 2\n");
+    showBoard(threePages(), 1);
+    currentPage().chunks = parseBackupText(backup);
+    const std::string good = pageFileOf(app.pages, 1);
+    const std::string body = bodyOf(good);
+    struct Case {
+        const char* name;
+        std::string pages;
+        std::string backup;
+    };
+    const Case cases[] = {
+        {"damaged", replaced(good, "-120 40", "-121 40"), backup},
+        {"cut short", good.substr(0, good.size() - 30), backup},
+        {"from a newer version", sealed(replaced(body, "TivSlatePages 1", "TivSlatePages 2")), backup},
+        {"garbage", std::string(5000, '\x7f'), backup},
+        {"page indices out of range", sealed(replaced(body, "page 2 ", "page 1000 ")), backup},
+        {"for another backup file", good, withLineEnds("0 1 1 1 1 1 1 1 1\n")},
+        {"for the backup file before that one",
+         pageFileOf(app.pages, 1, textCheck(withLineEnds("0 5 5 5 5 5 5 5 5\n"))),
+         withLineEnds("0 5 5 5 5 5 5 5 6\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restartBoard();
+        writeFile(backupFileName, c.backup);
+        writeFile(pageBackupFileName, c.pages);
+        restoreBackup();
+        // The backup file into the first page, at offset (0, 0) and zoom 100, and one notice.
+        EXPECT_EQ(describeBoard(), describe({boardPage(parseBackupText(c.backup), 0, 0, 100)}, 0));
+        EXPECT_EQ(app.lastPageIndex, 0);
+        EXPECT_EQ(noticeTexts(), (std::vector<std::string>{"已从备份文件中恢复内容"}));
+    }
+    // No page file, or a folder in its place.
+    for (const bool folderInPlace : {false, true}) {
+        restartBoard();
+        std::filesystem::remove_all(pageBackupFileName);
+        if (folderInPlace) std::filesystem::create_directories(std::string(pageBackupFileName) + "/inside");
+        writeFile(backupFileName, backup);
+        restoreBackup();
+        EXPECT_EQ(describeBoard(), describe({boardPage(parseBackupText(backup), 0, 0, 100)}, 0));
+        EXPECT_EQ(noticeTexts().size(), 1u);
+    }
+    // Without a backup file the page file is not read, and nothing is said.
+    restartBoard();
+    std::filesystem::remove_all(pageBackupFileName);
+    std::filesystem::remove(backupFileName);
+    writeFile(pageBackupFileName, good);
+    restoreBackup();
+    EXPECT_EQ(describeBoard(), describe({Page{}}, 0));
+    EXPECT_TRUE(noticeTexts().empty());
+}
+
+TEST_F(BackupTest, ThePageFileWrittenBeforeTheBackupFileRestoresAlone) {
+    // What a kill between the two renames leaves: the new page file beside the old backup.
+    std::vector<Page> older = threePages();
+    showBoard(older, 0);
+    ASSERT_TRUE(saveBackup());
+    const std::string olderBackup = readFile(backupFileName);
+    std::vector<Page> newer = threePages();
+    newer.push_back(boardPage({chunkOf({line(7, 7, 7, 7)})}, 1, 2, 300));
+    newer[0].chunks = {chunkOf({line(9, 9, 9, 9)})};
+    showBoard(newer, 3);
+    const std::string expected = describeBoard();
+    ASSERT_TRUE(saveBackup());
+    writeFile(backupFileName, olderBackup);
+
+    restartBoard();
+    restoreBackup();
+    EXPECT_EQ(describeBoard(), expected);
+    // The next save names the backup file it finds as the one it replaces.
+    ASSERT_TRUE(saveBackup());
+    PageBackup saved;
+    ASSERT_TRUE(parsePageBackup(readFile(pageBackupFileName), saved));
+    EXPECT_EQ(saved.previousBackupCheck, std::optional<std::uint64_t>(textCheck(olderBackup)));
+    EXPECT_EQ(saved.backupCheck, textCheck(readFile(backupFileName)));
+}
+
+#if !defined(_WIN32)
+TEST_F(BackupTest, AKillAtAnyMomentOfASaveLeavesAPairThatRestores) {
+    // The old pair: three small pages. The new board: many pages of ink, another page shown.
+    showBoard(threePages(), 1);
+    ASSERT_TRUE(saveBackup());
+    const std::string olderBoard = describeBoard();
+    const std::string olderPair = readFile(backupFileName) + readFile(pageBackupFileName);
+    std::vector<Page> newer;
+    for (int i = 0; i < 8; ++i)
+        newer.push_back(boardPage(pageOf(30000), i, -i, 100 + i));
+    const std::string newerBoard = describe(newer, 7);
+    // The save in a child process, killed after `delay` (never, when there is none).
+    auto saveInChild = [&](std::optional<std::chrono::milliseconds> delay) {
+        const pid_t child = fork();
+        if (child == 0) {
+            showBoard(newer, 7);
+            writeBackupCopy(takeBackupCopy(), backupFileName);
+            _exit(0);
+        }
+        if (delay) {
+            std::this_thread::sleep_for(*delay);
+            kill(child, SIGKILL);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    };
+    auto startFromTheOlderPair = [&] {
+        restartBoard();
+        showBoard(threePages(), 1);
+        ASSERT_TRUE(saveBackup());
+        ASSERT_EQ(readFile(backupFileName) + readFile(pageBackupFileName), olderPair);
+    };
+    // How long a whole save takes here, so that the kills spread over all of it.
+    const auto started = std::chrono::steady_clock::now();
+    saveInChild(std::nullopt);
+    const auto saveTime =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    std::set<std::string> seen;
+    for (int step = 0; step <= 12; ++step) {
+        startFromTheOlderPair();
+        const auto delay = saveTime * step / 10;
+        saveInChild(delay);
+        restartBoard();
+        restoreBackup();
+        const std::string board = describeBoard();
+        EXPECT_TRUE(board == olderBoard || board == newerBoard) << "after " << delay.count() << " ms";
+        seen.insert(board == olderBoard ? "old" : "new");
+    }
+    // The kills fell before and after the save.
+    EXPECT_EQ(seen, (std::set<std::string>{"old", "new"}));
+}
+#endif
+
+TEST_F(BackupTest, ANormalEndDeletesBothFiles) {
+    showBoard(threePages(), 2);
+    const BackupCopy underWay = takeBackupCopy();
+    ASSERT_TRUE(saveBackup());
+    discardBackup();
+    EXPECT_TRUE(folderNames().empty());
+    EXPECT_EQ(writeBackupCopy(underWay, backupFileName), BackupResult::Superseded);
+    EXPECT_TRUE(folderNames().empty());
+}
+
+TEST_F(BackupTest, APageFileThatCannotBeWrittenSaysSoAndTheBackupFileIsStillWritten) {
+    std::filesystem::create_directories(std::string(pageBackupFileName) + "/inside");
+    showBoard(threePages(), 1);
+    EXPECT_FALSE(saveBackup());
+    EXPECT_EQ(readFile(backupFileName), backupText(threePages()[1].chunks));
+    EXPECT_EQ(noticeTexts(), (std::vector<std::string>{"自动保存失败：无法打开文件"}));
+}
+
+TEST_F(BackupTest, ASaveFormatsOnlyThePagesThatChangedSinceTheLast) {
+    showBoard(threePages(), 0);
+    // The first save carries every page but the current one, which always goes whole.
+    BackupCopy copy = takeBackupCopy();
+    EXPECT_EQ(copy.otherPages.size(), 2u);
+    ASSERT_EQ(writeBackupCopy(copy, backupFileName), BackupResult::Written);
+    const std::string first = readFile(pageBackupFileName);
+
+    // Ink on the current page only: nothing else is carried.
+    appendStroke({line(50, 50, 60, 60)});
+    copy = takeBackupCopy();
+    EXPECT_TRUE(copy.otherPages.empty());
+    ASSERT_EQ(writeBackupCopy(copy, backupFileName), BackupResult::Written);
+
+    // A page left behind is carried when its offset, zoom or any chunk changed, also a frozen
+    // chunk erased in place (the save's own reference made the eraser copy it first).
+    app.currentPage = 2;
+    app.pages[0].offX = 5;
+    editChunk(app.pages[1], 2).segments.clear();
+    copy = takeBackupCopy();
+    ASSERT_EQ(copy.otherPages.size(), 2u);
+    EXPECT_EQ(copy.otherPages[0].index, 0);
+    EXPECT_EQ(copy.otherPages[1].index, 1);
+    ASSERT_EQ(writeBackupCopy(copy, backupFileName), BackupResult::Written);
+    // A new page is carried too.
+    app.pages.push_back(Page{});
+    copy = takeBackupCopy();
+    ASSERT_EQ(copy.otherPages.size(), 1u);
+    EXPECT_EQ(copy.otherPages[0].index, 3);
+    ASSERT_EQ(writeBackupCopy(copy, backupFileName), BackupResult::Written);
+
+    // The text the saves kept is the text of the board as it is now.
+    const std::string expected = describeBoard();
+    restartBoard();
+    restoreBackup();
+    EXPECT_EQ(describeBoard(), expected);
+    EXPECT_NE(readFile(pageBackupFileName), first);
+}
+
+TEST_F(BackupTest, ASaveOvertakenByANewerCopyLeavesTheSavedTextsAlone) {
+    // The worker's copy carries page 1 as it is now; the page then returns to its saved chunks
+    // (undo) before the marker path's copy, which therefore does not carry it.
+    showBoard(threePages(), 0);
+    ASSERT_TRUE(saveBackup());
+    app.currentPage = 1;
+    const std::vector<ChunkRef> saved = currentPage().chunks;
+    appendStroke({line(70, 70, 80, 80)});
+    const BackupCopy workers = takeBackupCopy();
+    currentPage().chunks = saved;
+    app.currentPage = 0;
+    const BackupCopy markers = takeBackupCopy();
+    EXPECT_TRUE(markers.otherPages.empty());
+    // Whichever is written first, the files hold the board as the newer copy saw it.
+    const std::string expected = describeBoard();
+    EXPECT_EQ(writeBackupCopy(workers, backupFileName), BackupResult::Superseded);
+    EXPECT_EQ(writeBackupCopy(markers, backupFileName), BackupResult::Written);
+    restartBoard();
+    restoreBackup();
+    EXPECT_EQ(describeBoard(), expected);
 }

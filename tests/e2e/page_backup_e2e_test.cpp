@@ -1,0 +1,178 @@
+// page_backup_e2e_test.cpp: every page of the board across kills and starts, in a real X
+// server: a start brings back every page of the page file with the same page shown at its
+// offset and zoom, a kill after the autosave loses none of them, the marker path saves them
+// all, and a normal end deletes both files.
+#include "tests/e2e/harness.hpp"
+
+#include "board/canvas/backup_text.hpp"
+#include "board/canvas/page_backup.hpp"
+#include "board/shell/settings_file.hpp"
+#include "tests/support/files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+const Rgb backupNoticeColor{239, 136, 190};
+const Rgb white{255, 255, 255};
+
+Segment whiteLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, float width) {
+    Segment segment;
+    segment.x0 = x0;
+    segment.y0 = y0;
+    segment.x1 = x1;
+    segment.y1 = y1;
+    segment.red = 255;
+    segment.green = 255;
+    segment.blue = 255;
+    segment.width = width;
+    return segment;
+}
+
+Page pageWith(std::vector<Segment> segments, std::int32_t offX, std::int32_t offY, std::int32_t zoom) {
+    auto chunk = std::make_shared<Chunk>();
+    chunk->segments = std::move(segments);
+    Page page;
+    page.chunks = {chunk};
+    page.offX = offX;
+    page.offY = offY;
+    page.zoom = zoom;
+    return page;
+}
+
+// Three pages, each with a line of its own height; the second page moved and zoomed in, so
+// its line shows at screen (500, 550) to (1000, 550), 18 pixels wide.
+std::vector<Page> threePages() {
+    return {pageWith({whiteLine(400, 300, 900, 300, 9)}, 0, 0, 100),
+            pageWith({whiteLine(200, 250, 450, 250, 9)}, 100, 50, 200),
+            pageWith({whiteLine(400, 700, 900, 700, 9)}, 0, 0, 100)};
+}
+
+struct PageBackupTest : testing::Test {
+    Desktop desktop;
+
+    void SetUp() override {
+        ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
+        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(UserSettings{});
+    }
+    void TearDown() override { closeDesktop(desktop); }
+
+    std::filesystem::path backup() const { return desktop.installation / "TivSlateBackUpFile"; }
+    std::filesystem::path pages() const { return desktop.installation / "TivSlateBackUpPages"; }
+
+    // The pair a save of these pages writes, with `current` shown.
+    void writePair(const std::vector<Page>& board, std::int32_t current) {
+        const std::string lines = backupText(board[static_cast<std::size_t>(current)].chunks);
+        std::string text = pageBackupHead(board.size(), current, textCheck(lines), std::nullopt);
+        for (std::size_t i = 0; i < board.size(); ++i)
+            text += pageSection(static_cast<std::int32_t>(i), board[i], backupText(board[i].chunks));
+        finishPageBackup(text);
+        writeFile(backup(), lines);
+        writeFile(pages(), text);
+    }
+    // The page file as the board left it; false when it does not read or does not belong to
+    // the backup file beside it.
+    bool readPair(PageBackup& saved) {
+        return parsePageBackup(readFile(pages()), saved) &&
+               pageBackupMatches(saved, textCheck(readFile(backup())));
+    }
+
+    pid_t startBoard() {
+        const pid_t pid = startProgram(desktop, "TivSlate");
+        EXPECT_NE(pid, 0);
+        const auto window = waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
+            return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
+        });
+        EXPECT_TRUE(window.has_value()) << "the board never reached full screen";
+        return pid;
+    }
+    bool backupNoticeShows() {
+        return waitUntil([&] { return countPixels(desktop, 960, 40, 940, 60, backupNoticeColor, 30) > 200; });
+    }
+    // The second page's line where its offset and zoom put it, and neither other page's line.
+    bool secondPageShows() {
+        return waitUntil([&] {
+            return countPixels(desktop, 520, 545, 460, 10, white, 10) > 4000 &&
+                   countPixels(desktop, 400, 290, 500, 20, white, 10) == 0 &&
+                   countPixels(desktop, 400, 690, 500, 20, white, 10) == 0;
+        });
+    }
+    void drawStroke(int x0, int x1, int y) {
+        movePointer(desktop, x0, y);
+        pause(50ms);
+        setLeftButton(desktop, true);
+        for (int x = x0; x <= x1; x += 10) {
+            movePointer(desktop, x, y);
+            pause(15ms);
+        }
+        EXPECT_TRUE(
+            waitUntil([&] { return countPixels(desktop, x1 - 20, y - 3, 20, 7, white, 10) > 10; }, 5s));
+        setLeftButton(desktop, false);
+    }
+};
+
+} // namespace
+
+TEST_F(PageBackupTest, AStartBringsBackEveryPageAndTheMarkerPathSavesThemAgain) {
+    writePair(threePages(), 1);
+    const pid_t pid = startBoard();
+    EXPECT_TRUE(backupNoticeShows()) << "no restore notice";
+    EXPECT_TRUE(secondPageShows()) << "not the second page at its offset and zoom";
+    keepScreenshot(desktop, "pages-restored");
+
+    std::ofstream(desktop.installation / "Restart").flush();
+    ASSERT_EQ(waitForExit(pid, 20s), std::optional<int>(0));
+    PageBackup saved;
+    ASSERT_TRUE(readPair(saved));
+    ASSERT_EQ(saved.pages.size(), 3u);
+    EXPECT_EQ(saved.currentPage, 1);
+    EXPECT_EQ(saved.pages[1].offX, 100);
+    EXPECT_EQ(saved.pages[1].offY, 50);
+    EXPECT_EQ(saved.pages[1].zoom, 200);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(backupText(saved.pages[i].chunks), backupText(threePages()[i].chunks)) << "page " << i;
+
+    // A normal end deletes both.
+    const pid_t again = startBoard();
+    EXPECT_TRUE(secondPageShows());
+    const auto windows = findWindows(desktop, "TivSlate");
+    ASSERT_FALSE(windows.empty());
+    closeWindow(desktop, windows.front());
+    EXPECT_EQ(waitForExit(again, 20s), std::optional<int>(0));
+    EXPECT_FALSE(std::filesystem::exists(backup()));
+    EXPECT_FALSE(std::filesystem::exists(pages()));
+}
+
+TEST_F(PageBackupTest, AKillAfterTheAutosaveLosesNoPage) {
+    writePair(threePages(), 1);
+    const pid_t first = startBoard();
+    ASSERT_TRUE(secondPageShows());
+    // The restore notice must have gone before the save's own can be told apart.
+    ASSERT_TRUE(
+        waitUntil([&] { return countPixels(desktop, 960, 40, 940, 60, backupNoticeColor, 30) < 50; }, 20s));
+    drawStroke(500, 900, 800);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            PageBackup saved;
+            return readPair(saved) && chunkAt(saved.pages[1], 0).segments.size() > 10;
+        },
+        40s))
+        << "never saved";
+    EXPECT_TRUE(backupNoticeShows()) << "no save notice";
+    killProgram(first);
+
+    const pid_t second = startBoard();
+    EXPECT_TRUE(backupNoticeShows()) << "no restore notice";
+    EXPECT_TRUE(secondPageShows());
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 500, 797, 400, 7, white, 10) > 1000; }))
+        << "the new ink did not come back";
+    keepScreenshot(desktop, "pages-after-kill");
+    EXPECT_TRUE(isRunning(second));
+    PageBackup saved;
+    ASSERT_TRUE(readPair(saved));
+    ASSERT_EQ(saved.pages.size(), 3u);
+    EXPECT_EQ(backupText(saved.pages[0].chunks), backupText(threePages()[0].chunks));
+    EXPECT_EQ(backupText(saved.pages[2].chunks), backupText(threePages()[2].chunks));
+}
