@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -441,6 +443,13 @@ std::string describeBoard() {
     return describe(app.pages, app.currentPage);
 }
 
+// A check value as the page file writes it.
+std::string hexCheck(std::uint64_t check) {
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(check));
+    return digits;
+}
+
 // A page file's body closed with a valid end line, so that the reader looks past the check.
 std::string sealed(std::string body) {
     finishPageBackup(body);
@@ -482,9 +491,7 @@ TEST(PageFile, TheTextOfTwoPages) {
                                           "2 5 6 7 8 255 255 255 7\n");
     EXPECT_EQ(text, body);
     finishPageBackup(text);
-    char check[17];
-    std::snprintf(check, sizeof check, "%016llx", static_cast<unsigned long long>(textCheck(body)));
-    EXPECT_EQ(text, body + "end " + check + std::string(backupLineEnd));
+    EXPECT_EQ(text, body + "end " + hexCheck(textCheck(body)) + std::string(backupLineEnd));
     EXPECT_EQ(pageBackupHead(1, 0, 1, 0xfeu), withLineEnds("TivSlatePages 1\npages 1 0\n"
                                                            "backup 0000000000000001 00000000000000fe\n"));
 }
@@ -615,18 +622,13 @@ TEST_F(BackupTest, EveryPageComesBackAtItsOffsetAndZoomWithTheSamePageShown) {
     EXPECT_EQ(app.lastPageIndex, 2);
     EXPECT_TRUE(app.boardChanged);
     EXPECT_EQ(noticeTexts(), (std::vector<std::string>{"已从备份文件中恢复内容"}));
-    // The restored board saves again to the same pair.
+    // The restored board saves again to the same pair, except that the page file now names
+    // the backup file it replaces.
     const std::string pages = readFile(pageBackupFileName);
     EXPECT_TRUE(saveBackup());
     EXPECT_EQ(bodyOf(readFile(pageBackupFileName)),
-              replaced(
-                  bodyOf(pages), " -\n", " " + [] {
-                      char check[17];
-                      std::snprintf(
-                          check, sizeof check, "%016llx",
-                          static_cast<unsigned long long>(textCheck(backupText(threePages()[1].chunks))));
-                      return std::string(check);
-                  }() + "\n"));
+              replaced(bodyOf(pages), " -\n",
+                       " " + hexCheck(textCheck(backupText(threePages()[1].chunks))) + "\n"));
 }
 
 TEST_F(BackupTest, AnyPageFileThatDoesNotBelongFallsBackToTheBackupFileAlone) {
