@@ -443,6 +443,14 @@ std::string describeBoard() {
     return describe(app.pages, app.currentPage);
 }
 
+// The text with line feeds alone, whatever the system's line ends.
+std::string lineFeeds(std::string_view text) {
+    std::string result;
+    for (const char c : text)
+        if (c != '\r') result += c;
+    return result;
+}
+
 // A check value as the page file writes it.
 std::string hexCheck(std::uint64_t check) {
     char digits[17];
@@ -511,7 +519,7 @@ TEST(PageFile, ReadsBackWhatItWrote) {
     EXPECT_EQ(segment.layer, 0);
     // Windows' line ends read the same.
     std::string crlf;
-    for (const char c : bodyOf(pageFileOf(pages, 2)))
+    for (const char c : lineFeeds(bodyOf(pageFileOf(pages, 2))))
         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     ASSERT_TRUE(parsePageBackup(sealed(crlf), back));
     EXPECT_EQ(describe(back.pages, back.currentPage), describe(pages, 2));
@@ -522,9 +530,9 @@ TEST(PageFile, ReadsBackWhatItWrote) {
 }
 
 TEST(PageFile, RefusesEveryFileItDidNotWriteWhole) {
-    const std::string good = pageFileOf(threePages(), 1);
-    const std::string body = bodyOf(good);
-    ASSERT_EQ(body.find('\r'), std::string::npos) << "the cases are written with line feeds";
+    // The cases are written with line feeds, which the reader takes on every system.
+    const std::string body = lineFeeds(bodyOf(pageFileOf(threePages(), 1)));
+    const std::string good = sealed(body);
     // 60,000 chunks on each of two pages: past the limit in all, though each page is within it.
     const std::string manyChunks = "TivSlatePages 1\npages 2 0\nbackup 0000000000000000 -\npage 0 0 0 100 "
                                    "60000 0\npage 1 0 0 100 60000 0\n";
@@ -627,8 +635,8 @@ TEST_F(BackupTest, EveryPageComesBackAtItsOffsetAndZoomWithTheSamePageShown) {
     const std::string pages = readFile(pageBackupFileName);
     EXPECT_TRUE(saveBackup());
     EXPECT_EQ(bodyOf(readFile(pageBackupFileName)),
-              replaced(bodyOf(pages), " -\n",
-                       " " + hexCheck(textCheck(backupText(threePages()[1].chunks))) + "\n"));
+              replaced(bodyOf(pages), withLineEnds(" -\n"),
+                       withLineEnds(" " + hexCheck(textCheck(backupText(threePages()[1].chunks))) + "\n")));
 }
 
 TEST_F(BackupTest, AnyPageFileThatDoesNotBelongFallsBackToTheBackupFileAlone) {
