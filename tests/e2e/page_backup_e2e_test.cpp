@@ -156,7 +156,9 @@ TEST_F(PageBackupTest, AKillAfterTheAutosaveLosesNoPage) {
     ASSERT_TRUE(waitUntil(
         [&] {
             PageBackup saved;
-            return readPair(saved) && chunkAt(saved.pages[1], 0).segments.size() > 10;
+            // However few samples a loaded machine takes of the stroke, it adds to the page.
+            return readPair(saved) && saved.pages.size() == 3 &&
+                   chunkAt(saved.pages[1], 0).segments.size() > chunkAt(threePages()[1], 0).segments.size();
         },
         40s))
         << "never saved";
