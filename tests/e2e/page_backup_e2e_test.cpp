@@ -1,7 +1,8 @@
 // page_backup_e2e_test.cpp: every page of the board across kills and starts, in a real X
 // server: a start brings back every page of the page file with the same page shown at its
-// offset and zoom, a kill after the autosave loses none of them, the marker path saves them
-// all, and a normal end deletes both files.
+// offset and zoom, a kill after the autosave loses none of them (also of ink written on three
+// pages through the navigator), the marker path saves them all, and a normal end deletes both
+// files.
 #include "tests/e2e/harness.hpp"
 
 #include "board/canvas/backup_text.hpp"
@@ -99,10 +100,14 @@ struct PageBackupTest : testing::Test {
                    countPixels(desktop, 400, 690, 500, 20, white, 10) == 0;
         });
     }
+    // White pixels of a pen stroke drawn from x 500 to 900 at this height.
+    int inkAt(int y) { return countPixels(desktop, 500, y - 3, 400, 7, white, 10); }
     void drawStroke(int x0, int x1, int y) {
         movePointer(desktop, x0, y);
         pause(50ms);
         setLeftButton(desktop, true);
+        // The pen's first sample, so that a loaded machine's slow frames do not cut the start.
+        EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, x0 - 5, y - 3, 10, 7, white, 10) > 5; }, 5s));
         for (int x = x0; x <= x1; x += 10) {
             movePointer(desktop, x, y);
             pause(15ms);
@@ -110,6 +115,8 @@ struct PageBackupTest : testing::Test {
         EXPECT_TRUE(
             waitUntil([&] { return countPixels(desktop, x1 - 20, y - 3, 20, 7, white, 10) > 10; }, 5s));
         setLeftButton(desktop, false);
+        // The board reads the button once a frame: a press soon after would join this stroke.
+        pause(500ms);
     }
 };
 
@@ -177,4 +184,52 @@ TEST_F(PageBackupTest, AKillAfterTheAutosaveLosesNoPage) {
     ASSERT_EQ(saved.pages.size(), 3u);
     EXPECT_EQ(backupText(saved.pages[0].chunks), backupText(threePages()[0].chunks));
     EXPECT_EQ(backupText(saved.pages[2].chunks), backupText(threePages()[2].chunks));
+}
+
+TEST_F(PageBackupTest, InkOnThreePagesComesBackAfterAKillWithTheSecondPageShown) {
+    const pid_t first = startBoard();
+    // The navigator's cells, in window coordinates (the window lies one row below the top).
+    auto previousCell = [&] {
+        click(desktop, 1665, 1021);
+        pause(300ms);
+    };
+    auto nextCell = [&] {
+        click(desktop, 1861, 1021);
+        pause(300ms);
+    };
+    // Each page's ink at a height of its own; "+" adds the next page once the flash has faded.
+    const int heights[] = {300, 500, 700};
+    for (int page = 0; page < 3; ++page) {
+        if (page > 0) {
+            nextCell();
+            EXPECT_TRUE(waitUntil([&] { return inkAt(heights[page - 1]) == 0; }, 10s)) << "no new page";
+            pause(500ms);
+        }
+        drawStroke(500, 900, heights[page]);
+    }
+    previousCell();
+    ASSERT_TRUE(waitUntil([&] { return inkAt(500) > 1000 && inkAt(700) == 0; }, 10s)) << "not back on page 2";
+
+    // The save comes ten seconds in front after the last ink, with the second page shown.
+    PageBackup saved;
+    ASSERT_TRUE(
+        waitUntil([&] { return readPair(saved) && saved.pages.size() == 3 && saved.currentPage == 1; }, 40s))
+        << "never saved";
+    EXPECT_TRUE(backupNoticeShows()) << "no save notice";
+    keepScreenshot(desktop, "pages-before-kill");
+    killProgram(first);
+
+    const pid_t second = startBoard();
+    EXPECT_TRUE(backupNoticeShows()) << "no restore notice";
+    EXPECT_TRUE(waitUntil([&] { return inkAt(500) > 1000 && inkAt(300) == 0 && inkAt(700) == 0; }))
+        << "not the second page";
+    keepScreenshot(desktop, "pages-second-after-kill");
+    previousCell();
+    EXPECT_TRUE(waitUntil([&] { return inkAt(300) > 1000 && inkAt(500) == 0; }, 10s)) << "no first page";
+    nextCell();
+    EXPECT_TRUE(waitUntil([&] { return inkAt(500) > 1000 && inkAt(300) == 0; }, 10s));
+    nextCell();
+    EXPECT_TRUE(waitUntil([&] { return inkAt(700) > 1000 && inkAt(500) == 0; }, 10s)) << "no third page";
+    keepScreenshot(desktop, "pages-third-after-kill");
+    EXPECT_TRUE(isRunning(second));
 }
