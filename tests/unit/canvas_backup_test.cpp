@@ -755,9 +755,9 @@ TEST_F(BackupTest, AKillAtAnyMomentOfASaveLeavesAPairThatRestores) {
     const auto saveTime =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     std::set<std::string> seen;
-    for (int step = 0; step <= 12; ++step) {
+    for (int step = 0; step <= 15; ++step) {
         startFromTheOlderPair();
-        const auto delay = saveTime * step / 10;
+        const auto delay = saveTime * step / 5;
         saveInChild(delay);
         restartBoard();
         restoreBackup();
