@@ -13,6 +13,7 @@
 #include "board/shell/notifications.hpp"
 #include "board/shell/settings_file.hpp"
 #include "board/toolbar/control_centre.hpp"
+#include "board/toolbar/extension_shortcuts.hpp"
 #include "board/toolbar/extensions.hpp"
 #include "board/toolbar/options_strip.hpp"
 #include "board/toolbar/panel_style.hpp"
@@ -126,8 +127,9 @@ struct AppState {
     // ---- Control centre, minimise button, page navigator, side buttons and fade veil ----
     ControlCentreState centre;
 
-    // ---- Extensions: the user's list, read at initialisation ----
+    // ---- Extensions: the user's list, read at initialisation, and the pinned shortcuts ----
     ExtensionList extensions;
+    ShortcutBar shortcuts;
 
     // ---- Toolbar and options strip ----
     // The icon slots, filled by loadToolbarAssets (reach them through toolIcons()).

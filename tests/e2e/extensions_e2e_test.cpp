@@ -1,0 +1,280 @@
+// extensions_e2e_test.cpp: extensions and minimise as a user meets them, in a real X server:
+// a pinned extension beside the toolbar opens its target through the desktop's opener (a fake
+// xdg-open first on PATH records what it received), or says it cannot; the launcher opens
+// over a blurred board, scrolls, selects, pins and unpins, and writes the list when it closes;
+// under a window manager the minimise button iconifies the board and restoring it slides it
+// back; "Restart" while it waits saves the page and ends the board; without a window manager
+// the board comes back at once.
+#include "tests/e2e/harness.hpp"
+
+#include "board/shell/settings_file.hpp"
+#include "tests/support/files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+// Xlib last, and without its macros that clash with test names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#undef None
+#undef Bool
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// 1920 x 1080: B = 98, G = 10, bottom = 1079. With one pinned shortcut the toolbar's centre
+// moves to 960 - 54 = 906, its "更多" to 1053..1151 and the shortcut to 1161..1259, all in the
+// row 971..1069.
+const Rgb darkBoard{30, 30, 30};
+constexpr int moreX = 1102;
+constexpr int shortcutX = 1210;
+constexpr int buttonRowY = 1020;
+// A panel over the dark board: (50, 59, 72) at alpha 180.
+const Rgb panelOverBoard{44, 50, 59};
+// The rows' outline, 1.8 times the panel colour; the selected row's, the theme colour.
+const Rgb rowOutline{90, 106, 129};
+const Rgb themeColour{160, 200, 255};
+
+// A script that writes how many arguments it got and the first one, one per line, into "opened"
+// in the working directory (the installation).
+const char* const recordingOpener = "#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" > opened\n";
+
+struct ExtensionsTest : testing::Test {
+    Desktop desktop;
+    std::string savedPath;
+
+    void SetUp() override {
+        ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
+        savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(UserSettings{});
+    }
+    void TearDown() override {
+        setenv("PATH", savedPath.c_str(), 1);
+        closeDesktop(desktop);
+    }
+
+    void writeExtensions(const std::string& text) {
+        writeFile(desktop.installation / "Extensions" / "Extension.ini", text);
+    }
+    // The board's programs find `folder` first on PATH: with `opener` set it holds a recording
+    // xdg-open, without it nothing, so no opener can be found at all.
+    void putOpenerOnPath(bool opener) {
+        const fs::path folder = desktop.installation / "opener";
+        fs::create_directories(folder);
+        if (opener) {
+            writeFile(folder / "xdg-open", recordingOpener);
+            fs::permissions(folder / "xdg-open", fs::perms::owner_all);
+            setenv("PATH", (folder.string() + ":" + savedPath).c_str(), 1);
+        } else {
+            setenv("PATH", folder.string().c_str(), 1);
+        }
+    }
+    pid_t startBoard() {
+        const pid_t pid = startProgram(desktop, "TivSlate");
+        EXPECT_NE(pid, 0);
+        EXPECT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
+                        return w.width == 1920 && w.height == 1080;
+                    }).has_value());
+        return pid;
+    }
+    // The first pinned shortcut stands beside the toolbar once its rise is over.
+    bool waitForShortcut() {
+        return waitUntil([&] { return countPixels(desktop, 1215, 975, 40, 20, panelOverBoard, 6) > 600; },
+                         30s);
+    }
+    void drawStroke(int x1, int y1, int x2, int y2) {
+        movePointer(desktop, x1, y1);
+        setLeftButton(desktop, true);
+        for (int k = 1; k <= 20; ++k) {
+            movePointer(desktop, x1 + (x2 - x1) * k / 20, y1 + (y2 - y1) * k / 20);
+            pause(20ms);
+        }
+        setLeftButton(desktop, false);
+    }
+};
+
+TEST_F(ExtensionsTest, PinnedShortcutOpensItsTargetAsOneArgument) {
+    // Shell syntax in the target: it must reach the opener as it stands and run nothing.
+    const std::string target = "notes;touch${IFS}hacked|x&y$(touch${IFS}hacked).pdf";
+    writeExtensions("Notes notes.png " + target + " true\nWeb web.png https://example.org false\nEND\n");
+    putOpenerOnPath(true);
+    startBoard();
+    ASSERT_TRUE(waitForShortcut());
+    keepScreenshot(desktop, "extensions-shortcut");
+
+    click(desktop, shortcutX, buttonRowY);
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(desktop.installation / "opened"); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return readFile(desktop.installation / "opened") == "1\n" + target + "\n"; }));
+    EXPECT_FALSE(fs::exists(desktop.installation / "hacked"));
+    // The notice pill rises above the toolbar: 4B wide at the bottom centre, y = 898.
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 770, 900, 380, 40, panelOverBoard, 6) > 2000; }));
+    keepScreenshot(desktop, "extensions-opening-notice");
+}
+
+TEST_F(ExtensionsTest, ShortcutWithoutAnOpenerSaysItCannotOpen) {
+    writeExtensions("Notes notes.png notes.pdf true\n");
+    putOpenerOnPath(false);
+    startBoard();
+    ASSERT_TRUE(waitForShortcut());
+    click(desktop, shortcutX, buttonRowY);
+    // The red pill of the dark board: (101, 39, 39) at alpha 180.
+    EXPECT_TRUE(waitUntil([&] {
+        return countPixels(desktop, 770, 900, 380, 40, Rgb{80, 36, 36}, 6) > 2000;
+    }));
+    keepScreenshot(desktop, "extensions-cannot-open");
+}
+
+TEST_F(ExtensionsTest, LauncherOverABlurredBoardScrollsSelectsPinsAndWritesTheList) {
+    std::string list;
+    for (int i = 0; i < 7; ++i)
+        list += "Item" + std::to_string(i) + " item.png target" + std::to_string(i) +
+                (i == 0 ? " true\n" : " false\n");
+    writeExtensions(list + "END\nNAME ImgPath ApplicationPath IsTag\n");
+    startBoard();
+    ASSERT_TRUE(waitForShortcut());
+    // A stroke left of where the launcher's panel will stand: sharp on the board, blurred
+    // behind the launcher.
+    drawStroke(110, 150, 110, 400);
+    ASSERT_TRUE(waitUntil([&] { return pixelAt(desktop, 110, 300).r > 200; }));
+    ASSERT_EQ(pixelAt(desktop, 95, 300), darkBoard);
+
+    click(desktop, moreX, buttonRowY);
+    ASSERT_TRUE(waitUntil([&] { return pixelAt(desktop, 95, 300).r > darkBoard.r + 10; }));
+    // Open: the first row's outline at its top, y = 539.
+    ASSERT_TRUE(waitUntil([&] { return countPixels(desktop, 250, 537, 300, 5, rowOutline, 14) > 100; }));
+    keepScreenshot(desktop, "extensions-launcher");
+
+    // One notch down moves the list 40 pixels, and it coasts 90 more.
+    movePointer(desktop, 400, 700);
+    turnWheel(desktop, -1);
+    ASSERT_TRUE(waitUntil([&] { return countPixels(desktop, 250, 407, 300, 5, rowOutline, 14) > 100; }));
+
+    // A tap selects the third row (top 571): its outline takes the theme colour, and its name
+    // shows in the details pane.
+    click(desktop, 400, 606);
+    ASSERT_TRUE(waitUntil([&] { return countPixels(desktop, 250, 569, 300, 5, themeColour, 14) > 100; }));
+    keepScreenshot(desktop, "extensions-launcher-selected");
+    // "固定链接" pins it, and the row shows the pin.
+    click(desktop, 1184, 724);
+    ASSERT_TRUE(waitUntil([&] {
+        return countPixels(desktop, 746, 582, 48, 48, Rgb{255, 255, 255}, 60) > 20;
+    }));
+    // The first row (top 409) is selected, then unpinned.
+    click(desktop, 400, 444);
+    ASSERT_TRUE(waitUntil([&] { return countPixels(desktop, 250, 407, 300, 5, themeColour, 14) > 100; }));
+    click(desktop, 1184, 724);
+    ASSERT_TRUE(waitUntil([&] {
+        return countPixels(desktop, 746, 420, 48, 48, Rgb{255, 255, 255}, 60) == 0;
+    }));
+    keepScreenshot(desktop, "extensions-launcher-pinned");
+
+    // A press outside the panel closes it; the list is written whole, without its END line.
+    click(desktop, 300, 1040);
+    std::string expected;
+    for (int i = 0; i < 7; ++i)
+        expected += "Item" + std::to_string(i) + " item.png target" + std::to_string(i) +
+                    (i == 2 ? " true\n" : " false\n");
+    const fs::path file = desktop.installation / "Extensions" / "Extension.ini";
+    EXPECT_TRUE(waitUntil([&] { return readFile(file) == expected; })) << readFile(file);
+    // The board is back, and the press that closed the launcher drew nothing.
+    EXPECT_TRUE(waitUntil([&] { return pixelAt(desktop, 95, 300) == darkBoard; }));
+    pause(500ms);
+    EXPECT_EQ(pixelAt(desktop, 300, 1040), darkBoard);
+    keepScreenshot(desktop, "extensions-launcher-closed");
+}
+
+// ---- Minimise ----
+
+// The minimise button, right of the folded control centre: 113..211 in the button row.
+constexpr int minimiseX = 162;
+
+bool hasState(const Desktop& desktop, const WindowInfo& window, const char* state) {
+    const std::vector<std::string> states = windowStates(desktop, window);
+    return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+// What a taskbar does when the user clicks the board's entry.
+void activateWindow(const Desktop& desktop, const WindowInfo& window) {
+    Display* display = desktop.display;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window.id;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(display);
+}
+
+TEST_F(ExtensionsTest, MinimiseIconifiesAndRestoringSlidesTheBoardBack) {
+    ASSERT_TRUE(startWindowManager(desktop));
+    const pid_t board = startBoard();
+    const auto fullScreen = [&](const WindowInfo& w) {
+        return hasState(desktop, w, "_NET_WM_STATE_FULLSCREEN") && w.width == 1920 && w.height == 1080;
+    };
+    ASSERT_TRUE(waitForWindow(desktop, "TivSlate", fullScreen).has_value());
+    drawStroke(600, 500, 1300, 500);
+    ASSERT_TRUE(waitUntil([&] { return pixelAt(desktop, 960, 500).r > 200; }));
+
+    click(desktop, minimiseX, buttonRowY);
+    const auto hidden = waitForWindow(desktop, "TivSlate", [&](const WindowInfo& w) {
+        return hasState(desktop, w, "_NET_WM_STATE_HIDDEN");
+    });
+    ASSERT_TRUE(hidden.has_value()) << "the board was not iconified";
+    keepScreenshot(desktop, "minimise-iconified");
+    EXPECT_NE(pixelAt(desktop, 960, 500).r, 255);
+
+    activateWindow(desktop, *hidden);
+    ASSERT_TRUE(waitForWindow(desktop, "TivSlate", [&](const WindowInfo& w) {
+                    return fullScreen(w) && !hasState(desktop, w, "_NET_WM_STATE_HIDDEN");
+                }).has_value());
+    // It slides down into place and the ink is all there.
+    EXPECT_TRUE(waitUntil(
+        [&] { return pixelAt(desktop, 960, 500).r > 200 && pixelAt(desktop, 500, 800) == darkBoard; }));
+    keepScreenshot(desktop, "minimise-restored");
+    EXPECT_TRUE(isRunning(board));
+}
+
+TEST_F(ExtensionsTest, RestartWhileMinimisedSavesThePageAndEnds) {
+    ASSERT_TRUE(startWindowManager(desktop));
+    const pid_t board = startBoard();
+    ASSERT_TRUE(waitForWindow(desktop, "TivSlate", [&](const WindowInfo& w) {
+                    return hasState(desktop, w, "_NET_WM_STATE_FULLSCREEN");
+                }).has_value());
+    drawStroke(600, 500, 1300, 500);
+    ASSERT_TRUE(waitUntil([&] { return pixelAt(desktop, 960, 500).r > 200; }));
+    click(desktop, minimiseX, buttonRowY);
+    ASSERT_TRUE(waitForWindow(desktop, "TivSlate", [&](const WindowInfo& w) {
+                    return hasState(desktop, w, "_NET_WM_STATE_HIDDEN");
+                }).has_value());
+
+    std::ofstream(desktop.installation / "Restart").flush();
+    EXPECT_EQ(waitForExit(board, 10s), std::optional<int>(0));
+    const std::string backup = readFile(desktop.installation / "TivSlateBackUpFile");
+    EXPECT_FALSE(backup.empty()) << "the page was not saved";
+}
+
+TEST_F(ExtensionsTest, WithoutAWindowManagerTheBoardComesBackAtOnce) {
+    const pid_t board = startBoard();
+    drawStroke(600, 500, 1300, 500);
+    ASSERT_TRUE(waitUntil([&] { return pixelAt(desktop, 960, 500).r > 200; }));
+    click(desktop, minimiseX, buttonRowY);
+    // The picture leaves the screen upwards, then the board slides back to where it stood.
+    EXPECT_TRUE(waitUntil([&] { return pixelAt(desktop, 960, 500).r < 200; }));
+    EXPECT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
+                    return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
+                }).has_value());
+    EXPECT_TRUE(waitUntil([&] { return pixelAt(desktop, 960, 500).r > 200; }));
+    keepScreenshot(desktop, "minimise-without-window-manager");
+    EXPECT_TRUE(isRunning(board));
+}
+
+} // namespace
