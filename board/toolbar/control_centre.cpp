@@ -6,8 +6,11 @@
 #include "board/canvas/canvas_model.hpp"
 #include "board/shell/app_state.hpp"
 #include "board/shell/notifications.hpp"
+#include "board/toolbar/extension_launcher.hpp"
+#include "board/toolbar/extension_shortcuts.hpp"
 #include "board/toolbar/minimise.hpp"
 #include "board/toolbar/options_strip.hpp"
+#include "board/toolbar/tool_assets.hpp"
 #include "board/toolbar/toolbar.hpp"
 #include "kit/input.hpp"
 #include "kit/kit_state.hpp"
@@ -444,11 +447,17 @@ void drawControlCentre(sf::RenderWindow& window) {
     drawPageIndicator(window);
     drawPageNavigator(window);
     drawOptionsStrip(window);
+    drawExtensionShortcuts(window);
     drawToolbar(window);
     drawSideButtons(window);
     if (app.centre.minimiseRequested) {
         minimiseWindow(window);
         app.centre.minimiseRequested = false;
+    }
+    // The more button's pop plays out before the launcher covers the board.
+    if (app.launcherRequested && app.toolbar.pop[toolbarMore].value >= 100) {
+        runExtensionLauncher(window, toolIcons().openIcon, toolIcons().pinIcon);
+        app.launcherRequested = false;
     }
     drawFadeVeil(window);
 }

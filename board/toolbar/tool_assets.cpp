@@ -5,6 +5,8 @@
 #include "assets/asset_pack.hpp"
 #include "board/shell/app_state.hpp"
 #include "board/shell/crash.hpp"
+#include "board/toolbar/extension_shortcuts.hpp"
+#include "board/toolbar/extensions.hpp"
 #include "board/toolbar/options_strip.hpp"
 #include "board/toolbar/panel_style.hpp"
 #include "board/toolbar/toolbar.hpp"
@@ -108,6 +110,11 @@ bool loadPackTextures(const std::string& pack, const char* const* names, KitText
 void loadToolbarAssets(sf::RenderWindow& window) {
     const ScreenSize screen = screenSize();
     setupPanels(screen.width, screen.height);
+    // The user's extensions and their pinned shortcuts; safe mode reads no list.
+    if (!app.settings.safeMode) {
+        if (loadExtensionList() == ExtensionListLoad::FolderFailed) reportFatal(extensionsFolder, window);
+        app.shortcuts = layoutExtensionShortcuts(app.extensions.entries, app.panels.layout);
+    }
     ToolIcons& icons = toolIcons();
     if (app.settings.safeMode)
         loadSafeIcons(icons, window);
