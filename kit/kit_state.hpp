@@ -60,6 +60,8 @@ struct InputRecord {
     std::int32_t touchCount = 0;
     std::int32_t pointerX = 0;
     std::int32_t pointerY = 0;
+
+    bool operator==(const InputRecord&) const = default;
 };
 
 // The contacts that are down, kept across frames: the first of them acts as the left button

@@ -11,6 +11,7 @@
 #include "board/canvas/line_correction.hpp"
 #include "board/canvas/touch.hpp"
 #include "board/shell/notifications.hpp"
+#include "board/shell/redraw.hpp"
 #include "board/shell/settings_file.hpp"
 #include "board/toolbar/control_centre.hpp"
 #include "board/toolbar/extension_shortcuts.hpp"
@@ -76,6 +77,8 @@ struct AppState {
     sf::Vector2i colorPickPoint = sf::Vector2i(0, 0);
 
     AnimationClocks clocks;
+    // Whether the main loop draws its next frame or leaves the screen as it is.
+    RedrawState redraw;
 
     // The status overlay of the main loop.
     std::string clockText;

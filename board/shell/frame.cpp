@@ -1,6 +1,7 @@
 // frame.cpp: the frame driver and the animation clocks.
 #include "board/shell/frame.hpp"
 
+#include "board/shell/redraw.hpp"
 #include "kit/input.hpp"
 
 namespace {
@@ -41,7 +42,7 @@ void advanceClocks(AnimationClocks& clocks) {
 
 void runFrame(int frameLimit, sf::RenderWindow& window) {
     window.setFramerateLimit(static_cast<unsigned>(frameLimit));
-    window.display();
+    presentOrWait(frameLimit, window);
     pollInput(window);
     advanceClocks(app.clocks);
 }

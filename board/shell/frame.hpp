@@ -2,7 +2,8 @@
 //
 // runFrame presents what was drawn since the previous call, pumps the window's events and
 // advances the shared animation clocks. Called by the splash, the main loop and every modal
-// screen before it clears and draws its next frame.
+// screen before it clears and draws its next frame. After a frame that the main loop skipped
+// (board/shell/redraw.hpp) it presents nothing and waits out the frame limit instead.
 #pragma once
 
 #include "board/shell/app_state.hpp"

@@ -2,7 +2,8 @@
 //
 // Per frame: the taskbar by focus, the frame driver, the clear, then (while the board has the
 // focus) the board's layers and the status overlay over them, the developer key, and last the
-// marker watch, which runs whether or not the board has the focus.
+// marker watch, which runs whether or not the board has the focus. A frame whose pixels would
+// not change is not drawn at all (board/shell/redraw.hpp); its counters run all the same.
 #include "board/shell/main_loop.hpp"
 
 #include "board/canvas/backup.hpp"
@@ -12,6 +13,7 @@
 #include "board/shell/crash.hpp"
 #include "board/shell/frame.hpp"
 #include "board/shell/notifications.hpp"
+#include "board/shell/redraw.hpp"
 #include "board/toolbar/control_centre.hpp"
 #include "kit/image_effects.hpp"
 #include "kit/text.hpp"
@@ -84,14 +86,21 @@ void toggleDeveloperMode(bool on) {
 
 namespace {
 
-void drawClock(sf::RenderWindow& window, unsigned width) {
+// The clock's text, refreshed on every 61st focused frame; true when the text changed.
+bool refreshClockText() {
     if (app.clockRefreshFrames < 60) {
         app.clockRefreshFrames += 1;
-    } else {
-        const LocalDateTime now = localDateTime();
-        app.clockText = formatClockText(now.hour, now.minute);
-        app.clockRefreshFrames = 0;
+        return false;
     }
+    const LocalDateTime now = localDateTime();
+    const std::string text = formatClockText(now.hour, now.minute);
+    app.clockRefreshFrames = 0;
+    if (text == app.clockText) return false;
+    app.clockText = text;
+    return true;
+}
+
+void drawClock(sf::RenderWindow& window, unsigned width) {
     // The clock fades out while a notification slides out of its corner.
     if (app.barAlpha >= 255) return;
     setTextAlign(TextAlign::Center, TextAlign::Center);
@@ -109,12 +118,6 @@ void drawModeLabel(sf::RenderWindow& window, unsigned width, unsigned height) {
         drawText(x, y, "开发者模式", window);
         drawText(x, static_cast<float>(3 * height / 50),
                  "当前线段句柄：" + std::to_string(app.overlaySegmentValue), window);
-        if (app.overlayCountFrames < 600) {
-            app.overlayCountFrames += 1;
-        } else {
-            app.overlaySegmentValue = segmentHandleCount();
-            app.overlayCountFrames = 0;
-        }
     } else if (app.settings.safeMode) {
         setTextAlign(TextAlign::Left, TextAlign::Top);
         setTextColorAndSize(sf::Color(200, 0, 0, 255), width / 70);
@@ -126,27 +129,52 @@ void drawModeLabel(sf::RenderWindow& window, unsigned width, unsigned height) {
     }
 }
 
-void runMainFrame(sf::RenderWindow& window) {
-    // The focus as the last frame's pump read it; this frame's pump reads it again below.
-    setTaskbarVisible(app.nativeWindow, !kitState.desktop.windowFocused);
-    runFrame(60, window);
+// The developer number is refreshed every 601st frame it is shown, drawn or not; the new number
+// shows from the next frame on.
+void countOverlayFrames() {
+    if (!app.settings.debugMode) return;
+    if (app.overlayCountFrames < 600) {
+        app.overlayCountFrames += 1;
+        return;
+    }
+    const int value = segmentHandleCount();
+    if (value != app.overlaySegmentValue) noteMotion();
+    app.overlaySegmentValue = value;
+    app.overlayCountFrames = 0;
+}
+
+} // namespace
+
+void boardFrame(sf::RenderWindow& window) {
     // The autosave worker's foreground test, and its copy of the page when it asked for one:
     // between frames the page is whole.
-    app.backup.boardInFront = kitState.desktop.windowFocused;
+    const bool focused = kitState.desktop.windowFocused;
+    app.backup.boardInFront = focused;
     serveBackupCopy();
-    window.clear(boardBackground());
 
-    if (kitState.desktop.windowFocused) {
-        canvasFrame(window);
-        drawControlCentre(window);
-        penFrame(window);
-        drawNotifications(window);
-        const sf::Vector2u size = window.getSize();
-        drawClock(window, size.x);
-        drawModeLabel(window, size.x, size.y);
+    const bool clockChanged = focused && refreshClockText();
+    const bool drawn = mainFrameMustDraw(clockChanged);
+    if (drawn) {
+        window.clear(boardBackground());
+        if (focused) {
+            canvasFrame(window);
+            drawControlCentre(window);
+            penFrame(window);
+            drawNotifications(window);
+            const sf::Vector2u size = window.getSize();
+            drawClock(window, size.x);
+            drawModeLabel(window, size.x, size.y);
+        }
+    }
+    if (focused) {
+        countOverlayFrames();
         if (isDown(kitState.desktop, AsyncKey::Control) && isDown(kitState.desktop, AsyncKey::F10))
             toggleDeveloperMode(!app.settings.debugMode);
     }
+    if (drawn)
+        finishDrawnFrame();
+    else
+        skipFrame();
 
     // From the second second on, a marker from the settings program ends the board at once.
     if (app.markerCheckFrames < 60) {
@@ -157,9 +185,15 @@ void runMainFrame(sf::RenderWindow& window) {
     }
 }
 
-} // namespace
+void runMainFrame(sf::RenderWindow& window) {
+    // The focus as the last frame's pump read it; this frame's pump reads it again below.
+    setTaskbarVisible(app.nativeWindow, !kitState.desktop.windowFocused);
+    runFrame(60, window);
+    boardFrame(window);
+}
 
 void runMainLoop(sf::RenderWindow& window) {
+    setupRedraw();
     while (window.isOpen() && !kitState.exitRequested) {
         try {
             runMainFrame(window);

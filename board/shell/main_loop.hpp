@@ -19,6 +19,12 @@ inline constexpr const char* restoreMarker = "Restore";
 inline constexpr const char* mainLoopCrashText = "TivSlate发生严重的意外问题";
 
 void runMainLoop(sf::RenderWindow& window);
+// One frame of the main loop: the taskbar by focus, the frame driver, then boardFrame.
+void runMainFrame(sf::RenderWindow& window);
+// The frame after the frame driver: the backup hand-over, the clear and the layers (or nothing,
+// when the frame would not change the screen), the overlay, the developer key and the marker
+// watch. The frame benchmark calls it after a frame driver without the limiter's wait.
+void boardFrame(sf::RenderWindow& window);
 
 // Turns developer mode on or off at run time, then pauses the board for one second so that
 // a held Ctrl+F10 toggles at most once a second.

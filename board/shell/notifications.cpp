@@ -73,6 +73,11 @@ void postNotification(std::int32_t id, std::string text, std::int32_t kind, sf::
     app.notificationQueue.entries.push_back(std::move(entry));
 }
 
+bool notificationsWaiting() {
+    const std::lock_guard<std::mutex> hold(app.notificationQueue.lock);
+    return !app.notificationQueue.entries.empty();
+}
+
 void retireNotifications(std::int32_t id) {
     const std::lock_guard<std::mutex> hold(app.notificationQueue.lock);
     auto& entries = app.notificationQueue.entries;

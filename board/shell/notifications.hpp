@@ -83,6 +83,10 @@ void postNotification(std::int32_t id, std::string text, std::int32_t kind, sf::
 // Closes the notice with this id being shown and drops those still waiting: how a busy notice
 // ends. Any thread.
 void retireNotifications(std::int32_t id);
+
+// Whether any notification is queued or showing; the main loop draws every frame while one is.
+bool notificationsWaiting();
+
 // Closes the developer-mode notice being shown and drops those still waiting, before a new
 // one is posted.
 void retireDeveloperNotifications();

@@ -1,6 +1,7 @@
 // tween.cpp: advancing and restarting tweens.
 #include "board/toolbar/tween.hpp"
 
+#include "board/shell/redraw.hpp"
 #include "kit/easing.hpp"
 
 float applyCurve(Curve curve, float t) {
@@ -31,10 +32,12 @@ void restartTween(Tween& tween, std::int32_t from, std::int32_t to) {
     tween.from = from;
     tween.to = to;
     tween.frame = 0;
+    noteMotion();
 }
 
 void advanceTween(Tween& tween, Curve curve, float duration, std::int32_t step) {
     if (static_cast<float>(tween.frame) > duration) return;
+    noteMotion();
     const float t = static_cast<float>(tween.frame) / duration;
     tween.value = tween.from +
                   static_cast<std::int32_t>(applyCurve(curve, t) * static_cast<float>(tween.to - tween.from));

@@ -30,6 +30,7 @@ Tween restingTween(std::int32_t value);
 void restartTween(Tween& tween, std::int32_t to);
 void restartTween(Tween& tween, std::int32_t from, std::int32_t to);
 // While frame <= duration: value = from + curve(frame / duration) * (to - from), truncated, then
-// frame += step. Resting tweens keep their value.
+// frame += step. Resting tweens keep their value. A tween that advances or restarts tells the main
+// loop that the panels still move (noteMotion), so the frames of its motion are drawn.
 void advanceTween(Tween& tween, Curve curve, float duration, std::int32_t step);
 bool tweenResting(const Tween& tween, float duration);
