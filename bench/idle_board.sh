@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Measures what an idle board costs: CPU time per frame of the main loop at 1920 x 1080, in a
-# private X server. The board is left alone for the measured span (no input), as in a class
-# where nobody writes for a while. Measured once with the default antialiasing level (4) and
-# once with none. Usage: bench/idle_board.sh [build-dir] [seconds]
+# Measures what an idle board costs: CPU time of the whole process at 1920 x 1080, in a private
+# X server. The board is left alone for the measured span (no input), as in a class where
+# nobody writes for a while. Measured with the default antialiasing level (4) and with none,
+# each once as the board runs (skipping the frames that change nothing) and once drawing every
+# frame (TIVSLATE_DRAW_EVERY_FRAME=1), side by side in one run.
+# Usage: bench/idle_board.sh [build-dir] [seconds]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
@@ -19,12 +21,17 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$work/display")
 
 ticks=$(getconf CLK_TCK)
+# Prints the CPU share of one core; "$2" is "every" to draw every frame.
 measure() {
-  local level=$1
+  local level=$1 mode=$2
   rm -rf "$work/stage"
   cp -r "$stage" "$work/stage"
   printf 'MainColor: 160,200,255\nFixLine: true\nEnableMsg: true\nDebugMode: false\nWhiteBorad: false\nAntialiasing: %s\nSafeMode: false\nEnableAnimationCharacterModel: false\nEnableSave: true\nEnableAnimation: true\n' "$level" > "$work/stage/User.ini"
-  (cd "$work/stage" && exec ./TivSlate 2>/dev/null) &
+  if [ "$mode" = every ]; then
+    (cd "$work/stage" && TIVSLATE_DRAW_EVERY_FRAME=1 exec ./TivSlate >/dev/null 2>&1) &
+  else
+    (cd "$work/stage" && exec ./TivSlate >/dev/null 2>&1) &
+  fi
   local board=$!
   sleep 4 # the splash and the growth, then the main loop settles
   local before after start end
@@ -34,10 +41,13 @@ measure() {
   after=$(awk '{print $14 + $15}' "/proc/$board/stat")
   end=$(date +%s.%N)
   kill $board; wait $board 2>/dev/null || true
-  awk -v b="$before" -v a="$after" -v t="$ticks" -v s="$start" -v e="$end" -v l="$level" 'BEGIN {
-    wall = e - s; cpu = (a - b) / t;
-    printf "idle board, 1920x1080, antialiasing %d: %.1f%% of one core, %.2f ms CPU per frame at 60 frames per second\n",
-           l, 100 * cpu / wall, 1000 * cpu / (wall * 60) }'
+  awk -v b="$before" -v a="$after" -v t="$ticks" -v s="$start" -v e="$end" 'BEGIN {
+    printf "%.2f", 100 * (a - b) / t / (e - s) }'
 }
-measure 4
-measure 0
+for level in 4 0; do
+  every=$(measure "$level" every)
+  skipping=$(measure "$level" skipping)
+  awk -v l="$level" -v e="$every" -v s="$skipping" 'BEGIN {
+    printf "idle board, 1920x1080, antialiasing %d: drawing every frame %.1f%% of one core, skipping unchanged frames %.1f%% (%.3f of it, 1/%.0f)\n",
+           l, e, s, s / e, (s > 0 ? e / s : 0) }'
+done

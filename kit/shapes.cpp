@@ -1,9 +1,11 @@
 // shapes.cpp: lines with caps, circles, arcs, pies, rectangles, rounded rectangles and panels.
 //
-// Called by every screen of the three programs. Each call builds its SFML shapes, draws them at
-// once with the current DrawStyle and drops them; nothing is cached between calls. The three
-// programs' small differences (whole-pixel widths, filled circle outlines, always-round caps)
-// are options in the style.
+// Called by every screen of the three programs. Each call sets up its SFML shapes and draws them
+// at once with the current DrawStyle. The shapes themselves are kept from call to call (one of
+// each kind, every property set again on each use, as a new shape would have it), so a steady
+// frame reuses their vertices instead of allocating them again. The three programs' small
+// differences (whole-pixel widths, filled circle outlines, always-round caps) are options in
+// the style.
 #include "kit/shapes.hpp"
 
 #include "kit/sfml_compat.hpp"
@@ -22,6 +24,44 @@ namespace {
 constexpr double degreesToRadians = 3.14159265358979323846 / 180.0;
 constexpr float shortestLength = 0.000001f;
 constexpr std::size_t circlePoints = 30;
+
+// A shape as it is made: no transform, no outline, white.
+template <typename Shape>
+Shape& freshShape(Shape& shape) {
+    shape.setOrigin({0.0f, 0.0f});
+    shape.setPosition({0.0f, 0.0f});
+    setRotationDegrees(shape, 0.0f);
+    shape.setFillColor(sf::Color::White);
+    shape.setOutlineColor(sf::Color::White);
+    shape.setOutlineThickness(0.0f);
+    return shape;
+}
+
+sf::RectangleShape& rectangleShape(sf::Vector2f size) {
+    static sf::RectangleShape shape;
+    shape.setSize(size);
+    return freshShape(shape);
+}
+
+sf::CircleShape& circleShape(float radius, std::size_t points) {
+    static sf::CircleShape shape;
+    shape.setRadius(radius);
+    shape.setPointCount(points);
+    return freshShape(shape);
+}
+
+sf::ConvexShape& convexShape(std::size_t points) {
+    static sf::ConvexShape shape;
+    shape.setPointCount(points);
+    return freshShape(shape);
+}
+
+sf::VertexArray& vertexArray(sf::PrimitiveType type, std::size_t count) {
+    static sf::VertexArray vertices;
+    vertices.setPrimitiveType(type);
+    vertices.resize(count);
+    return vertices;
+}
 
 float currentLineWidth() {
     const float width = kitState.style.lineWidth;
@@ -42,13 +82,13 @@ void drawCap(sf::Vector2f at, float angle, float width, sf::RenderTarget& target
     const float half = width / 2.0f;
     const LineCap cap = currentLineCap();
     if (cap == LineCap::Round) {
-        sf::CircleShape disc(half, circlePoints);
+        sf::CircleShape& disc = circleShape(half, circlePoints);
         disc.setFillColor(kitState.style.lineColor);
         disc.setOrigin({half, half});
         disc.setPosition(at);
         target.draw(disc, sf::RenderStates::Default);
     } else if (cap == LineCap::Square) {
-        sf::RectangleShape square(sf::Vector2f(width, width));
+        sf::RectangleShape& square = rectangleShape(sf::Vector2f(width, width));
         square.setFillColor(kitState.style.lineColor);
         square.setOrigin({half, half});
         square.setPosition(at);
@@ -59,7 +99,7 @@ void drawCap(sf::Vector2f at, float angle, float width, sf::RenderTarget& target
 
 // A circle outlined in the line colour outside its radius, at the line width as it is.
 void drawCircle(float cx, float cy, float r, sf::Color fill, sf::RenderTarget& target) {
-    sf::CircleShape circle(r, circlePoints);
+    sf::CircleShape& circle = circleShape(r, circlePoints);
     circle.setFillColor(fill);
     circle.setOutlineColor(kitState.style.lineColor);
     circle.setOutlineThickness(currentLineWidth());
@@ -107,7 +147,7 @@ void drawLine(float x1, float y1, float x2, float y2, sf::RenderTarget& target) 
     if (length <= shortestLength) return;
     const float angle = degreesOf(dx, dy);
 
-    sf::RectangleShape body(sf::Vector2f(length, width));
+    sf::RectangleShape& body = rectangleShape(sf::Vector2f(length, width));
     body.setFillColor(kitState.style.lineColor);
     body.setOrigin({0.0f, width / 2.0f});
     body.setPosition({x1, y1});
@@ -127,7 +167,7 @@ void drawCircleOutline(float cx, float cy, float r, sf::RenderTarget& target) {
 
 void fillCircle(float cx, float cy, float r, sf::RenderTarget& target) {
     if (r <= 0.0f) return;
-    sf::CircleShape circle(r, circlePoints);
+    sf::CircleShape& circle = circleShape(r, circlePoints);
     circle.setFillColor(kitState.style.fillColor);
     circle.setOutlineColor(sf::Color::Transparent);
     circle.setOutlineThickness(0.0f);
@@ -150,14 +190,15 @@ void drawArc(float cx, float cy, float r, float start, float sweep, sf::RenderTa
     }
 
     const int n = arcSegmentCount(r, span);
-    std::vector<sf::Vector2f> points(static_cast<std::size_t>(n) + 1);
+    static std::vector<sf::Vector2f> points;
+    points.resize(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i <= n; ++i)
         points[i] = sf::Vector2f(cx, cy) + pointOnCircle(r, start, span, i, n);
 
     const sf::Color color = kitState.style.lineColor;
     const float width = currentLineWidth();
     if (width <= 1.0f) {
-        sf::VertexArray strip(sf::PrimitiveType::LineStrip, points.size());
+        sf::VertexArray& strip = vertexArray(sf::PrimitiveType::LineStrip, points.size());
         for (std::size_t i = 0; i < points.size(); ++i)
             strip[i] = sf::Vertex{points[i], color};
         target.draw(strip, sf::RenderStates::Default);
@@ -167,7 +208,7 @@ void drawArc(float cx, float cy, float r, float start, float sweep, sf::RenderTa
     // One quad per segment, all in one draw: the same pixels as one convex shape per segment,
     // without a draw call for each of the hundreds of segments of a large arc.
     const float half = width / 2.0f;
-    sf::VertexArray quads(sf::PrimitiveType::Triangles);
+    sf::VertexArray& quads = vertexArray(sf::PrimitiveType::Triangles, 0);
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         const sf::Vector2f d = points[i + 1] - points[i];
         const float length = std::sqrt(d.x * d.x + d.y * d.y);
@@ -191,7 +232,7 @@ void fillPie(float cx, float cy, float r, float start, float sweep, sf::RenderTa
     const float span = sweptSpan(start, sweep);
     if (std::fabs(span) < shortestLength) return;
     if (std::fabs(span) >= 359.999f) {
-        sf::CircleShape disc(r, circlePoints);
+        sf::CircleShape& disc = circleShape(r, circlePoints);
         disc.setFillColor(kitState.style.fillColor);
         disc.setPosition({cx - r, cy - r});
         target.draw(disc, sf::RenderStates::Default);
@@ -199,7 +240,7 @@ void fillPie(float cx, float cy, float r, float start, float sweep, sf::RenderTa
     }
 
     const int n = pieStepCount(r, span);
-    sf::ConvexShape pie(static_cast<std::size_t>(n) + 2);
+    sf::ConvexShape& pie = convexShape(static_cast<std::size_t>(n) + 2);
     pie.setPoint(0, sf::Vector2f(0.0f, 0.0f));
     for (int i = 0; i <= n; ++i)
         pie.setPoint(static_cast<std::size_t>(i) + 1, pointOnCircle(r, start, span, i, n));
@@ -214,7 +255,7 @@ void fillPie(float cx, float cy, float r, float start, float sweep, sf::RenderTa
 
 void drawRectOutline(float x, float y, float w, float h, sf::RenderTarget& target) {
     if (w <= 0.0f || h <= 0.0f) return;
-    sf::RectangleShape rect(sf::Vector2f(w, h));
+    sf::RectangleShape& rect = rectangleShape(sf::Vector2f(w, h));
     rect.setFillColor(sf::Color::Transparent);
     rect.setOutlineColor(kitState.style.lineColor);
     rect.setOutlineThickness(currentLineWidth());
@@ -224,7 +265,7 @@ void drawRectOutline(float x, float y, float w, float h, sf::RenderTarget& targe
 
 void fillRect(float x, float y, float w, float h, sf::RenderTarget& target) {
     if (w <= 0.0f || h <= 0.0f) return;
-    sf::RectangleShape rect(sf::Vector2f(w, h));
+    sf::RectangleShape& rect = rectangleShape(sf::Vector2f(w, h));
     rect.setFillColor(kitState.style.fillColor);
     rect.setOutlineColor(sf::Color::Transparent);
     rect.setOutlineThickness(0.0f);

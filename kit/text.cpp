@@ -1,11 +1,14 @@
 // text.cpp: the UTF-8 decoder, the font, the text style setters and the anchored text draws.
 //
 // Every text of the three programs goes through kitState.sharedText: each draw sets the string,
-// measures the glyphs' visible box, anchors it at the point and draws. Between calls the text's
+// measures the glyphs' visible box, anchors it at the point and draws. The texts of a frame are
+// mostly those of the frame before (the clock, the labels, the notice), so their conversions
+// are kept and a steady frame converts and allocates nothing. Between calls the text's
 // fill colour is the style's text colour, so a caller that never sets a colour still draws in it.
 #include "kit/text.hpp"
 
 #include <cmath>
+#include <iterator>
 
 // ---------------------------------------------------------------------------------------------
 // UTF-8 decoding
@@ -113,11 +116,29 @@ void setTextColorAndSize(sf::Color color, unsigned size) {
 
 namespace {
 
+// The last texts drawn and their conversions, replaced in turn.
+struct ConvertedText {
+    std::string utf8;
+    sf::String text;
+};
+
+const sf::String& convertedText(std::string_view utf8) {
+    static ConvertedText recent[16];
+    static std::size_t next = 0;
+    for (const ConvertedText& entry : recent)
+        if (entry.utf8 == utf8) return entry.text;
+    ConvertedText& entry = recent[next];
+    next = (next + 1) % std::size(recent);
+    entry.utf8.assign(utf8);
+    entry.text = utf8ToSfString(utf8);
+    return entry.text;
+}
+
 // Sets the string and anchors the glyphs' visible box at (x, y) by the style's anchors. The
 // origin may be fractional; the position is whole pixels, halves away from zero.
 void placeSharedText(float x, float y, std::string_view utf8) {
     sf::Text& text = kitState.sharedText;
-    text.setString(utf8ToSfString(utf8));
+    text.setString(convertedText(utf8));
     const sf::FloatRect bounds = text.getLocalBounds();
     const sf::Vector2f corner = rectPosition(bounds);
     const sf::Vector2f size = rectSize(bounds);

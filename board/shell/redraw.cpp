@@ -66,9 +66,9 @@ bool mainFrameMustDraw(bool changed) {
     const bool modal = modalFramesBetween();
     const bool notices = kitState.desktop.windowFocused && notificationsWaiting();
     redraw.framesSinceDrawn += 1;
-    if (inputMoved || modal || notices || changed || redraw.framesSinceDrawn > longestSkip)
-        redraw.framesToDraw = settleTailFrames;
-    if (!redraw.skipping || redraw.framesToDraw > 0) {
+    if (inputMoved || modal || notices || changed) redraw.framesToDraw = settleTailFrames;
+    // The refresh of a screen that may have lost its contents is one frame like the last.
+    if (!redraw.skipping || redraw.framesToDraw > 0 || redraw.framesSinceDrawn > longestSkip) {
         redraw.framesToDraw = redraw.framesToDraw > 0 ? redraw.framesToDraw - 1 : 0;
         redraw.framesSinceDrawn = 0;
         redraw.drawnFrames += 1;

@@ -24,9 +24,11 @@
 // Frames still drawn after the last change, so a panel whose drawing lags its state by a frame
 // or two (the notification bar, the pointer-over-panel flag) shows its last step.
 inline constexpr int settleTailFrames = 3;
-// The longest run of skipped frames: contents lost to an overlapping window (the system tells
-// SFML nothing about them) come back within a second.
-inline constexpr int longestSkip = 60;
+// The longest run of skipped frames: contents lost to a window that covered the board for a
+// moment without taking the focus (X11 without a compositor keeps no copy, and SFML hears
+// nothing of it) come back within five seconds. One such frame costs about a sixtieth of a
+// second of drawing, so five seconds keep it a small part of the idle board's cost.
+inline constexpr int longestSkip = 300;
 
 // app.redraw.
 struct RedrawState {

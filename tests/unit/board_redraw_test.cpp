@@ -1,0 +1,313 @@
+// board_redraw_test.cpp: the main loop skips only frames that would not change the screen.
+//
+// The same scripted run of the board (idle stretches, the pointer, a stroke, the eraser, a
+// notice, a page change, a glide, the offset reset, the developer key, the focus) goes through
+// the main loop's frame twice: once skipping, once drawing every frame. After each frame the
+// screen of the skipping run (the picture of its last drawn frame) must equal the picture the
+// other run drew in that frame.
+#include "board/canvas/canvas_model.hpp"
+#include "board/canvas/move.hpp"
+#include "board/shell/app_state.hpp"
+#include "board/shell/frame.hpp"
+#include "board/shell/main_loop.hpp"
+#include "board/shell/notifications.hpp"
+#include "board/shell/startup.hpp"
+#include "board/toolbar/panel_style.hpp"
+#include "kit/sfml_compat.hpp"
+#include "kit/text.hpp"
+#include "kit/textures.hpp"
+#include "kit/window.hpp"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int width = 480;
+constexpr int height = 270;
+constexpr std::int32_t penTool = 0;
+constexpr std::int32_t eraserTool = 1;
+constexpr std::uint32_t leftButtonBit = 1u << static_cast<unsigned>(AsyncKey::LeftButton);
+
+// What the scripted user holds in a frame; the frame writes it over what the pump read.
+struct Hand {
+    sf::Vector2i pointer = sf::Vector2i(240, 135);
+    bool held = false;
+    bool pressed = false;
+    bool released = false;
+    bool focused = true;
+    std::uint32_t keys = 0;
+    // A click on a panel or a key that asked for what the step changes (the panels that take
+    // them are not part of this run): a key in the frame's queue.
+    bool asked = false;
+};
+
+struct Step {
+    const char* name;
+    int frames;
+    // Called before each of the step's frames with the frame's index in the step.
+    std::function<void(int, Hand&)> act;
+};
+
+// The board as a new process would have it, on a small screen, with the clock held at one text.
+void resetBoard() {
+    app.settings = UserSettings{};
+    app.settings.enableSave = false;
+    app.screenScale = static_cast<float>(width) / 1920.0f;
+    app.screenWidth = width;
+    app.screenHeight = height;
+    app.pages = {Page{}};
+    app.currentPage = 0;
+    app.lastPageIndex = 0;
+    app.undoHistory.clear();
+    app.liveStroke.clear();
+    app.lassoPoints.clear();
+    app.fadeLines.clear();
+    app.boardCache.reset();
+    app.boardChanged = false;
+    app.pageFlash = 0;
+    app.driftX = app.driftY = 0;
+    app.pendingPushX = app.pendingPushY = 0;
+    app.previousPointer = sf::Vector2i(0, 0);
+    app.resetFrame = 999;
+    app.resetFromX = app.resetFromY = 0;
+    app.settleFrames = 0;
+    app.penLockFrames = 0;
+    app.lastSample = app.strokeStart = sf::Vector2f(-100.0f, -100.0f);
+    app.penStrokeStarting = true;
+    app.eraserStrokeStarting = true;
+    app.currentTool = penTool;
+    app.eraserShape = 0;
+    app.eraserSize = 20;
+    app.optionsPanelOpen = false;
+    app.pointerOverUi = false;
+    {
+        const std::lock_guard<std::mutex> hold(app.notificationQueue.lock);
+        app.notificationQueue.entries.clear();
+    }
+    app.notificationLayout = notificationLayout(width, height);
+    app.accentColor = notificationAccentColor(app.settings.mainColor, false);
+    app.toastBackground = app.accentColor;
+    app.barX = app.barY = app.barWidth = app.barHeight = app.barAlpha = 0;
+    setupPanels(width, height);
+    app.clocks = AnimationClocks{};
+    // The real clock is read nowhere in the run: its minute could turn between the two runs.
+    app.clockText = "08:15";
+    app.clockRefreshFrames = INT_MIN / 2;
+    app.markerCheckFrames = 0;
+    app.overlayCountFrames = 0;
+    app.overlaySegmentValue = 0;
+    app.redraw = RedrawState{};
+    kitState.style = DrawStyle{};
+    kitState.input = InputRecord{};
+    kitState.developerMode = &app.settings.debugMode;
+}
+
+std::uint64_t pictureHash(const sf::RenderWindow& window) {
+    KitTexture picture;
+    if (!captureWindow(window, picture, width, height)) return 0;
+    const sf::Image image = picture.texture.copyToImage();
+    const std::uint8_t* pixel = image.getPixelsPtr();
+    std::uint64_t hash = 1469598103934665603ull;
+    for (std::size_t i = 0; i < std::size_t{width} * height * 4; ++i)
+        hash = (hash ^ pixel[i]) * 1099511628211ull;
+    return hash;
+}
+
+struct ScreenRun {
+    // The screen after each frame, and whether the frame was drawn.
+    std::vector<std::uint64_t> screens;
+    std::vector<bool> drawn;
+    std::vector<std::string> steps;
+};
+
+ScreenRun runScript(sf::RenderWindow& window, const std::vector<Step>& script, bool skipping) {
+    resetBoard();
+    app.redraw.skipping = skipping;
+    ScreenRun run;
+    std::uint64_t screen = 0;
+    Hand hand;
+    for (const Step& step : script) {
+        for (int frame = 0; frame < step.frames; ++frame) {
+            hand.pressed = hand.released = hand.asked = false;
+            step.act(frame, hand);
+            runFrame(0, window);
+            InputRecord& input = kitState.input;
+            input.pointerX = hand.pointer.x;
+            input.pointerY = hand.pointer.y;
+            input.leftHeld = hand.held;
+            input.leftPressed = hand.pressed;
+            input.leftReleased = hand.released;
+            kitState.pointer = hand.pointer;
+            kitState.desktop.pointerX = hand.pointer.x;
+            kitState.desktop.pointerY = hand.pointer.y;
+            kitState.desktop.keysDown = hand.keys | (hand.held ? leftButtonBit : 0u);
+            kitState.desktop.windowFocused = hand.focused;
+            if (hand.asked) kitState.keyQueue.push_back("0x22");
+            const std::uint64_t drawnBefore = app.redraw.drawnFrames;
+            boardFrame(window);
+            const bool drawn = app.redraw.drawnFrames != drawnBefore;
+            if (drawn) screen = pictureHash(window);
+            run.screens.push_back(screen);
+            run.drawn.push_back(drawn);
+            run.steps.push_back(step.name + (" frame " + std::to_string(frame)));
+        }
+    }
+    return run;
+}
+
+void idle(int, Hand&) {}
+
+// A path of hand-sized steps across the middle of the small screen.
+sf::Vector2i along(int frame) {
+    return {120 + 9 * frame, 100 + (frame % 7) * 6};
+}
+
+std::vector<Step> classroomScript() {
+    const auto press = [](int frame, Hand& hand, int frames) {
+        hand.pointer = along(frame);
+        hand.held = frame < frames - 1;
+        hand.pressed = frame == 0;
+        hand.released = frame == frames - 1;
+    };
+    return {
+        {"start", 150, idle},
+        {"pointer moves", 6,
+         [](int frame, Hand& hand) {
+             hand.pointer = {200 + 7 * frame, 150};
+         }},
+        {"rest", 20, idle},
+        {"pen stroke", 14, [press](int frame, Hand& hand) { press(frame, hand, 14); }},
+        {"after the stroke", 40, idle},
+        {"straight line", 22,
+         [](int frame, Hand& hand) {
+             hand.pointer = {60 + 15 * frame, 200};
+             hand.held = frame < 21;
+             hand.pressed = frame == 0;
+             hand.released = frame == 21;
+         }},
+        {"line fades", 90, idle},
+        {"eraser", 12,
+         [press](int frame, Hand& hand) {
+             app.currentTool = eraserTool;
+             press(frame, hand, 12);
+         }},
+        {"after the eraser", 30,
+         [](int frame, Hand& hand) {
+             if (frame > 0) return;
+             app.currentTool = penTool;
+             hand.asked = true;
+         }},
+        {"notice", 90,
+         [](int frame, Hand&) {
+             if (frame == 0)
+                 postNotification(1, "已自动保存当前页面", notificationInformation, app.settings.mainColor,
+                                  20);
+         }},
+        {"next page", 40,
+         [](int frame, Hand& hand) {
+             if (frame > 0) return;
+             nextPage();
+             hand.asked = true;
+         }},
+        {"back to the ink", 40,
+         [](int frame, Hand& hand) {
+             if (frame > 0) return;
+             previousPage();
+             hand.asked = true;
+         }},
+        {"glide", 40,
+         [](int frame, Hand& hand) {
+             if (frame > 0) return;
+             // What a released drag leaves.
+             app.driftX = 9;
+             app.driftY = -6;
+             hand.asked = true;
+         }},
+        {"offset reset", 80,
+         [](int frame, Hand& hand) {
+             if (frame > 0) return;
+             startOffsetReset();
+             hand.asked = true;
+         }},
+        {"developer key", 2,
+         [](int frame, Hand& hand) {
+             hand.keys = frame == 0 ? (1u << static_cast<unsigned>(AsyncKey::Control)) |
+                                          (1u << static_cast<unsigned>(AsyncKey::F10))
+                                    : 0u;
+         }},
+        {"developer number", 640, idle},
+        {"focus lost", 20, [](int, Hand& hand) { hand.focused = false; }},
+        {"focus back", 30, [](int, Hand& hand) { hand.focused = true; }},
+    };
+}
+
+class BoardRedraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        stage = std::filesystem::current_path();
+        std::filesystem::current_path(TIVSLATE_STAGE_DIR);
+        openUiFont(uiFontFile);
+        createWindow(window, videoMode(width, height), "redraw test", sf::Style::None,
+                     contextSettingsWithAntialiasing(0));
+        window.setVerticalSyncEnabled(false);
+        ASSERT_TRUE(window.isOpen());
+    }
+    void TearDown() override {
+        resetBoard();
+        window.close();
+        std::filesystem::current_path(stage);
+    }
+    sf::RenderWindow window;
+    std::filesystem::path stage;
+};
+
+TEST_F(BoardRedraw, EveryFrameThatChangesTheScreenIsDrawn) {
+    const std::vector<Step> script = classroomScript();
+    const ScreenRun every = runScript(window, script, false);
+    const ScreenRun skipping = runScript(window, script, true);
+    ASSERT_EQ(every.screens.size(), skipping.screens.size());
+    std::size_t restSkipped = 0;
+    for (std::size_t i = 0; i < every.screens.size(); ++i) {
+        ASSERT_EQ(skipping.screens[i], every.screens[i]) << "the screen differs after " << every.steps[i];
+        if (!skipping.drawn[i] && skipping.steps[i].rfind("rest ", 0) == 0) ++restSkipped;
+    }
+    // A resting board is not drawn once the last change has settled.
+    EXPECT_GE(restSkipped, 20u - settleTailFrames);
+    // The developer number changed 601 frames after the key, once the key's notice had closed
+    // and the board rested.
+    EXPECT_TRUE(app.settings.debugMode);
+    EXPECT_GT(app.overlaySegmentValue, 0);
+}
+
+TEST_F(BoardRedraw, TheClocksMinuteReachesTheScreenInItsFrame) {
+    resetBoard();
+    app.clockText = "99:99";
+    const auto frame = [this] {
+        runFrame(0, window);
+        kitState.desktop.windowFocused = true;
+        boardFrame(window);
+    };
+    for (int i = 0; i < 200; ++i)
+        frame();
+    app.redraw.framesSinceDrawn = 0;
+    const std::uint64_t drawn = app.redraw.drawnFrames;
+    for (int i = 0; i < 10; ++i)
+        frame();
+    ASSERT_EQ(app.redraw.drawnFrames, drawn) << "the resting board kept drawing";
+    // The next refresh reads the real clock, which never reads "99:99".
+    app.clockRefreshFrames = 60;
+    frame();
+    EXPECT_EQ(app.redraw.drawnFrames, drawn + 1);
+    EXPECT_NE(app.clockText, "99:99");
+}
+
+} // namespace
