@@ -7,6 +7,8 @@
  * growth to full screen) it counts FRAME_COUNTER_FRAMES frames (default 600) and appends one
  * line with the totals and the figures per frame to FRAME_COUNTER_OUT (default standard error).
  * FRAME_COUNTER_TRACE=1 also prints where each round trip of the first counted frame comes from.
+ * FRAME_COUNTER_SWAPS=PATH writes the wall-clock time (seconds since the epoch) of each of the
+ * first 200 buffer swaps to PATH, one a line, for the start-up measurement (bench/startup.sh).
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -16,6 +18,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <time.h>
 
 extern void* __libc_malloc(size_t size);
 extern void* __libc_calloc(size_t count, size_t size);
@@ -123,6 +126,22 @@ static void report(unsigned long frames, unsigned long trips, unsigned long allo
 
 typedef unsigned long GLXDrawable;
 
+static void logSwapTime(unsigned long frame) {
+    static FILE* out;
+    const char* path = getenv("FRAME_COUNTER_SWAPS");
+    if (path == NULL || frame >= 200) {
+        if (out != NULL) fclose(out);
+        out = NULL;
+        return;
+    }
+    if (out == NULL && frame == 0) out = fopen(path, "w");
+    if (out == NULL) return;
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    fprintf(out, "%ld.%09ld\n", (long)now.tv_sec, now.tv_nsec);
+    fflush(out);
+}
+
 void glXSwapBuffers(Display* display, GLXDrawable drawable) {
     static void (*next)(Display*, GLXDrawable);
     static unsigned long frame;
@@ -139,6 +158,8 @@ void glXSwapBuffers(Display* display, GLXDrawable drawable) {
         atomic_store(&counting, 0);
         report(frames, atomic_load(&roundTrips), atomic_load(&allocations));
     }
+    const unsigned long swap = frame;
     ++frame;
     next(display, drawable);
+    logSwapTime(swap);
 }

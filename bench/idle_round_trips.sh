@@ -3,7 +3,9 @@
 # 1920 x 1080, in a private X server, with the preloaded counter bench/frame_counter.c. The
 # first 240 frames (the splash and the growth to full screen) are skipped, then 600 frames are
 # counted with nobody touching the board. A bare SFML loop (clear and present) is counted the
-# same way as the floor. Usage: bench/idle_round_trips.sh [build-dir]
+# same way as the floor. The board draws every frame here (TIVSLATE_DRAW_EVERY_FRAME=1), so the
+# figures are those of a drawn idle frame; the frames it skips when left alone make no swaps
+# and cost less (bench/idle_board.sh). Usage: bench/idle_round_trips.sh [build-dir]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
@@ -33,7 +35,7 @@ count() {
 rm -rf "$work/stage"
 cp -r "$stage" "$work/stage"
 printf 'MainColor: 160,200,255\nFixLine: true\nEnableMsg: true\nDebugMode: false\nWhiteBorad: false\nAntialiasing: 0\nSafeMode: false\nEnableAnimationCharacterModel: false\nEnableSave: true\nEnableAnimation: true\n' > "$work/stage/User.ini"
-echo "idle board: $(cd "$work/stage" && count ./TivSlate)"
+echo "idle board: $(cd "$work/stage" && TIVSLATE_DRAW_EVERY_FRAME=1 count ./TivSlate)"
 if [ -x "$build/bench/bare_loop" ]; then
   echo "bare loop (clear and present): $(count "$build/bench/bare_loop")"
 fi

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Measures the board's start-up at 1920 x 1080 in a private X server: the time from the program's
+# start to its first frames at full size, with a backup of 100,000 segments to restore against
+# the same start with no backup, in alternating rounds of one run. The preloaded counter
+# (bench/frame_counter.c, FRAME_COUNTER_SWAPS) writes the time of each buffer swap; the splash
+# and its growth take their 66 frames by design, the frames after them are the main loop's.
+# Printed: the medians of the time to the last splash frame, the first and the fifth main-loop
+# frame (the first one draws and captures the whole restored page), each start without and
+# with the backup and their difference.
+# Usage: bench/startup.sh [build-dir] [rounds]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$top/build}" && pwd)
+rounds=${2:-5}
+stage=$build/stage
+counter=$build/bench/libframe_counter.so
+[ -x "$stage/TivSlate" ] && [ -f "$counter" ] || { echo "no staged board or counter in $build: build first" >&2; exit 1; }
+
+work=$(mktemp -d)
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 "$work/display")
+
+# 100 chunks of 1000 segments of handwriting-like strokes, as the board writes its backup:
+# chunk index, the two end points, the colour and the width.
+awk 'BEGIN {
+  srand(12345);
+  for (i = 0; i < 100000; i++) {
+    if (i % 50 == 0) { x = int(rand() * 1920); y = int(rand() * 1080) }
+    nx = x + int(rand() * 31) - 15; ny = y + int(rand() * 31) - 15;
+    if (nx < 0) nx = 0; if (nx > 1919) nx = 1919; if (ny < 0) ny = 0; if (ny > 1079) ny = 1079;
+    printf "%d %d %d %d %d 255 255 255 7\n", int(i / 1000), x, y, nx, ny;
+    x = nx; y = ny
+  }
+}' > "$work/backup"
+
+# Prints the seconds from the start to swaps 66, 67 and 71 of one start.
+start() {
+  local with=$1
+  rm -rf "$work/stage"
+  cp -r "$stage" "$work/stage"
+  printf 'MainColor: 160,200,255\nFixLine: true\nEnableMsg: true\nDebugMode: false\nWhiteBorad: false\nAntialiasing: 4\nSafeMode: false\nEnableAnimationCharacterModel: false\nEnableSave: false\nEnableAnimation: true\n' > "$work/stage/User.ini"
+  [ "$with" = backup ] && cp "$work/backup" "$work/stage/TivSlateBackUpFile"
+  rm -f "$work/swaps"
+  local begin
+  begin=$(date +%s.%N)
+  (cd "$work/stage" && FRAME_COUNTER_SWAPS=$work/swaps LD_PRELOAD=$counter exec ./TivSlate >/dev/null 2>&1) &
+  local board=$!
+  for _ in $(seq 300); do
+    [ -f "$work/swaps" ] && [ "$(wc -l < "$work/swaps")" -ge 72 ] && break
+    sleep 0.1
+  done
+  kill $board; wait $board 2>/dev/null || true
+  awk -v b="$begin" 'NR == 66 { s = $1 - b } NR == 67 { f = $1 - b } NR == 71 { m = $1 - b }
+    END { printf "%.3f %.3f %.3f\n", s, f, m }' "$work/swaps"
+}
+
+: > "$work/none"
+: > "$work/with"
+for _ in $(seq "$rounds"); do
+  start none >> "$work/none"
+  start backup >> "$work/with"
+done
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+for column in 1 2 3; do
+  name=$(echo "last splash frame|first main-loop frame|fifth main-loop frame" | cut -d'|' -f"$column")
+  none=$(cut -d' ' -f"$column" "$work/none" | median)
+  with=$(cut -d' ' -f"$column" "$work/with" | median)
+  awk -v n="$name" -v a="$none" -v b="$with" 'BEGIN {
+    printf "start to the %s: %.0f ms without a backup, %.0f ms with 100,000 segments (%+.0f ms)\n", n, 1000 * a, 1000 * b, 1000 * (b - a) }'
+done
