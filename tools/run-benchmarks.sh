@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds TivSlate in release form and runs every benchmark: the Google Benchmark programs of
-# bench/ and the whole-process measurement of an idle board.
+# bench/ and the whole-process measurements of an idle board and of the start-up.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build-bench}
@@ -13,3 +13,5 @@ for program in "$build"/bench/*_bench; do
 done
 echo "== idle board"
 "$top/bench/idle_board.sh" "$build"
+echo "== start-up"
+"$top/bench/startup.sh" "$build"
