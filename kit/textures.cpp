@@ -88,6 +88,19 @@ bool captureWindowImage(const sf::RenderWindow& window, sf::Image& image, int ma
 }
 
 bool captureWindow(const sf::RenderWindow& window, KitTexture& texture, int maxW, int maxH) {
+    // A window within the bounds is copied on the graphics side, into the texture's own storage
+    // when that has the window's size already: no read-back, no new image.
+    const sf::Vector2u windowSize = window.getSize();
+    const bool within = windowSize.x > 0 && windowSize.y > 0 && maxW > 0 && maxH > 0 &&
+                        static_cast<int>(windowSize.x) <= maxW && static_cast<int>(windowSize.y) <= maxH;
+    if (within) {
+        if (texture.texture.getSize() != windowSize &&
+            !createTexture(texture.texture, windowSize.x, windowSize.y))
+            return false;
+        texture.texture.update(window);
+        texture.tint = opaqueWhite;
+        return true;
+    }
     sf::Image corner;
     if (!captureWindowImage(window, corner, maxW, maxH) || !texture.texture.loadFromImage(corner))
         return false;
