@@ -6,7 +6,8 @@
 // reports the median and the 99th percentile of the frame time, each against the floor: the
 // board's idle frame on the empty page, drawn, measured in rounds that alternate with the
 // situation's (xFloorMedian, xFloorP99). Also the share of frames drawn and the operator new
-// calls per frame.
+// calls per frame, on average and in the median frame: the renderer compiles its shaders with
+// LLVM in this process, so the first frames that need a new shader count its allocations too.
 //
 //   idle          nothing happens, every frame drawn (TIVSLATE_DRAW_EVERY_FRAME's board)
 //   idleSkipping  nothing happens, the board skips the frames that change nothing
@@ -325,6 +326,7 @@ constexpr int roundFrames = 15;
 
 struct Samples {
     std::vector<double> times;
+    std::vector<double> allocationsPerFrame;
     std::uint64_t allocations = 0;
     std::uint64_t drawn = 0;
 };
@@ -348,6 +350,7 @@ void runRound(sf::RenderWindow& window, const Situation& situation, std::size_t 
         const auto end = std::chrono::steady_clock::now();
         countingAllocations = false;
         samples.allocations += allocationCount;
+        samples.allocationsPerFrame.push_back(static_cast<double>(allocationCount));
         samples.times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
     samples.drawn += app.redraw.drawnFrames - drawnBefore;
@@ -379,6 +382,7 @@ void runSituation(benchmark::State& state, const Situation& situation, std::size
         state.counters["xFloorP99"] = p99 / percentile(floor.times, 0.99);
         state.counters["drawn"] = static_cast<double>(measured.drawn) / frames;
         state.counters["newsPerFrame"] = static_cast<double>(measured.allocations) / frames;
+        state.counters["newsMedian"] = percentile(measured.allocationsPerFrame, 0.5);
     }
     resetBoard();
 }

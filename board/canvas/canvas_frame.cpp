@@ -20,6 +20,7 @@
 
 #include <SFML/Graphics/ConvexShape.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/Sprite.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -138,10 +139,22 @@ void drawChunk(const Chunk& chunk, const PageView& view, sf::RenderTarget& targe
     }
 }
 
+// The picture is opaque, so it replaces what lies under it: drawn without blending, for the
+// same pixels at less cost.
+void drawBoardPicture(sf::RenderTarget& target) {
+    const sf::Sprite picture(app.boardCache->texture);
+    target.draw(picture, sf::RenderStates(sf::BlendNone));
+}
+
 // The background and the frozen chunks: drawn through the walk while the board changes, then
-// captured once the pen has settled and shown as one picture.
+// captured once the pen has settled and shown as one picture. Without frozen chunks the picture
+// would be the clear colour alone, which the window shows already.
 void drawFrozenChunks(sf::RenderWindow& window) {
     const std::size_t chunkCount = currentPage().chunks.size();
+    if (chunkCount <= 1) {
+        app.boardChanged = false;
+        return;
+    }
     if (app.boardChanged) {
         drawChunks(1, chunkCount, window);
         const InputRecord& input = kitState.input;
@@ -154,7 +167,7 @@ void drawFrozenChunks(sf::RenderWindow& window) {
                 app.boardChanged = false;
         }
     } else if (app.boardCache && app.boardCache->texture.getSize().x > 0) {
-        drawTexture(*app.boardCache, 0, 0, window, 0, 0);
+        drawBoardPicture(window);
     } else {
         drawChunks(1, chunkCount, window);
     }

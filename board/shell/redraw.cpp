@@ -52,7 +52,10 @@ bool boardAtRest() {
                            app.pageFlash > 0 || app.boardChanged;
     const PanelState& panels = app.panels;
     const bool sliding = panels.startupSlideFrame <= 20 || panels.framesSinceStart < 120;
-    return !drifting && !penCounting && !inkMoving && !sliding;
+    // The fade veil thins by itself; the page indicator's count drops the pill at its 90th frame.
+    const ControlCentreState& centre = app.centre;
+    const bool centreCounting = centre.fade > 0 || centre.pageIndicatorFrames < 121;
+    return !drifting && !penCounting && !inkMoving && !sliding && !centreCounting;
 }
 
 void setupRedraw() {

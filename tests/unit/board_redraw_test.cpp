@@ -12,6 +12,7 @@
 #include "board/shell/main_loop.hpp"
 #include "board/shell/notifications.hpp"
 #include "board/shell/startup.hpp"
+#include "board/toolbar/control_centre.hpp"
 #include "board/toolbar/panel_style.hpp"
 #include "kit/sfml_compat.hpp"
 #include "kit/text.hpp"
@@ -98,6 +99,7 @@ void resetBoard() {
     app.toastBackground = app.accentColor;
     app.barX = app.barY = app.barWidth = app.barHeight = app.barAlpha = 0;
     setupPanels(width, height);
+    setupControlCentre();
     app.clocks = AnimationClocks{};
     // The real clock is read nowhere in the run: its minute could turn between the two runs.
     app.clockText = "08:15";
@@ -216,6 +218,8 @@ std::vector<Step> classroomScript() {
          [](int frame, Hand& hand) {
              if (frame > 0) return;
              nextPage();
+             // As the navigator does: the page indicator rises, rests and falls again.
+             showPageIndicator(app.centre, app.panels.layout);
              hand.asked = true;
          }},
         {"back to the ink", 40,
@@ -247,6 +251,13 @@ std::vector<Step> classroomScript() {
         {"developer number", 640, idle},
         {"focus lost", 20, [](int, Hand& hand) { hand.focused = false; }},
         {"focus back", 30, [](int, Hand& hand) { hand.focused = true; }},
+        {"fade veil", 40,
+         [](int frame, Hand& hand) {
+             if (frame > 0) return;
+             // As a restore from the taskbar does.
+             app.centre.fade = 255;
+             hand.asked = true;
+         }},
     };
 }
 
