@@ -4,11 +4,14 @@
 # nobody writes for a while. Measured with the default antialiasing level (4) and with none,
 # each once as the board runs (skipping the frames that change nothing) and once drawing every
 # frame (TIVSLATE_DRAW_EVERY_FRAME=1), side by side in one run.
-# Usage: bench/idle_board.sh [build-dir] [seconds]
+# The board is first left to settle (default 20 seconds: its start-up slide and counters take
+# their first 120 frames, which a loaded machine stretches well beyond two seconds).
+# Usage: bench/idle_board.sh [build-dir] [seconds] [settle-seconds]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
 seconds=${2:-10}
+settle=${3:-20}
 stage=$build/stage
 [ -x "$stage/TivSlate" ] || { echo "no staged board in $stage: build first" >&2; exit 1; }
 
@@ -33,7 +36,7 @@ measure() {
     (cd "$work/stage" && exec ./TivSlate >/dev/null 2>&1) &
   fi
   local board=$!
-  sleep 4 # the splash and the growth, then the main loop settles
+  sleep "$settle" # the splash and the growth, then the main loop settles
   local before after start end
   before=$(awk '{print $14 + $15}' "/proc/$board/stat")
   start=$(date +%s.%N)
