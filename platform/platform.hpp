@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -185,6 +186,10 @@ std::filesystem::path documentsFolder();
 // directory, with no arguments, detached from this process, in the same working directory.
 // Never through a shell. False when it could not be started.
 bool startInstalledProgram(std::string_view name);
+
+// The login name of the user running this process, as UTF-8; "用户" (user) when the system
+// cannot tell.
+std::string currentUserName();
 
 // Opens a document, folder or web address with the desktop's handler for it, detached; the
 // target is handed over as one argument, never through a shell. False when no handler could be

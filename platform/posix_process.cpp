@@ -1,19 +1,23 @@
-// posix_process.cpp: starting the installation's programs, opening documents and ending this
-// process on POSIX systems.
+// posix_process.cpp: starting the installation's programs, opening documents, the user running
+// this process and ending it on POSIX systems.
 //
 // A program is spawned with an argument list, never through a shell, in a session of its own so
 // that it outlives this process and its terminal. A small detached thread reaps it, so a
 // long-running program leaves no zombie behind.
 #include "platform/platform.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -53,6 +57,21 @@ bool openDocument(std::string_view target) {
     std::string document(target);
     char* arguments[] = {opener.data(), document.data(), nullptr};
     return spawnDetached(opener, arguments, true);
+}
+
+std::string currentUserName() {
+    // The account of the effective user, as the system's user database names it: a login name,
+    // whether or not the process has a terminal.
+    long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 1024);
+    passwd entry{};
+    passwd* found = nullptr;
+    int failed = 0;
+    while ((failed = getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE)
+        buffer.resize(buffer.size() * 2);
+    if (failed != 0 || found == nullptr || found->pw_name == nullptr || found->pw_name[0] == '\0')
+        return "用户";
+    return found->pw_name;
 }
 
 void endProcess(int exitCode) {

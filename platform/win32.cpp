@@ -3,9 +3,10 @@
 // Each call is the Windows interface itself: user32 for windows, the taskbar, the key state and
 // touch, dwmapi for frame colours and backdrops, imm32 for the input method, winmm for the event
 // sounds and sound files, kernel32 for time, files and program starts, shell32 for program
-// starts and the known folders. Texts arrive as UTF-8 and go to the wide ("W") calls converted to
-// UTF-16, since the narrow calls would read them in the system code page. A window handle
-// travels as a NativeWindow number.
+// starts and the known folders, advapi32 for the user's name. Texts arrive as UTF-8 and go to the
+// wide ("W") calls converted to UTF-16, since the narrow calls would read them in the system code
+// page; texts from the system come back as UTF-8. A window handle travels as a NativeWindow
+// number.
 #include "platform/platform.hpp"
 
 #ifndef NOMINMAX
@@ -499,6 +500,19 @@ bool openDocument(std::string_view target) {
         result = ShellExecuteA(nullptr, "open", narrow.c_str(), nullptr, nullptr, SW_SHOW);
     }
     return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+std::string currentUserName() {
+    // The wide call, so that a name outside the system code page arrives whole as UTF-8.
+    wchar_t name[257] = {};
+    DWORD size = 257;
+    if (GetUserNameW(name, &size) == FALSE || name[0] == L'\0') return "用户";
+    const int length = WideCharToMultiByte(CP_UTF8, 0, name, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 1) return "用户";
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, name, -1, utf8.data(), length, nullptr, nullptr);
+    utf8.resize(static_cast<std::size_t>(length - 1));
+    return utf8;
 }
 
 void endProcess(int exitCode) {
