@@ -74,10 +74,12 @@ TEST_F(BackupTest, ANormalEndDeletesTheBackup) {
 
 TEST_F(BackupTest, InkIsSavedTenSecondsAfterWritingAndComesBackAfterARestart) {
     const pid_t first = startBoard();
-    // The main loop runs once the clock shows.
-    ASSERT_TRUE(waitUntil([&] {
-        return countPixels(desktop, 1760, 15, 130, 50, Rgb{160, 200, 255}, 20) > 20;
-    }));
+    // The main loop runs once the clock shows, after the greeting that opens every start.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return countPixels(desktop, 1760, 15, 130, 50, Rgb{160, 200, 255}, 20) > 20;
+        },
+        60s));
     movePointer(desktop, 500, 500);
     pause(50ms);
     setLeftButton(desktop, true);

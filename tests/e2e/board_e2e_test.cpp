@@ -33,9 +33,10 @@ struct BoardTest : testing::Test {
         std::ofstream(desktop.installation / "User.ini") << formatUserSettings(settings);
     }
     bool exists(const char* name) { return std::filesystem::exists(desktop.installation / name); }
-    // The clock first shows on the main loop's 61st frame, when the marker watch begins too.
+    // The clock first shows on the main loop's 61st frame, when the marker watch begins too, and
+    // once the greeting that opens every start has closed.
     bool waitForClock(Rgb colour = Rgb{160, 200, 255}) {
-        return waitUntil([&] { return countPixels(desktop, 1760, 15, 130, 50, colour, 20) > 20; });
+        return waitUntil([&] { return countPixels(desktop, 1760, 15, 130, 50, colour, 20) > 20; }, 60s);
     }
 
     // Starts the board and waits until its window covers the screen below the top row.
@@ -213,9 +214,9 @@ TEST_F(BoardTest, SafeModeLabelIsRed) {
     settings.safeMode = true;
     writeSettings(settings);
     startBoard();
+    // The label shows from the main loop's first frame; the red clock only after safe mode's
+    // notices, which the start-up notices' test waits for.
     EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 30, 15, 300, 40, Rgb{200, 0, 0}, 10) > 30; }));
-    // Safe mode turns the theme colour red, so the clock is red too.
-    EXPECT_TRUE(waitForClock(Rgb{200, 0, 0}));
 }
 
 TEST_F(BoardTest, DeveloperLabelIsYellowAndCtrlF10TogglesIt) {

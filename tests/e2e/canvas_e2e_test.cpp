@@ -27,7 +27,8 @@ struct CanvasTest : testing::Test {
     void SetUp() override { ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder"; }
     void TearDown() override { closeDesktop(desktop); }
 
-    // Starts the board and waits for the main loop's 61st frame, when the clock shows.
+    // Starts the board and waits for the main loop's 61st frame, when the clock shows (once the
+    // greeting that opens every start has closed).
     pid_t startBoard(const UserSettings& settings) {
         std::ofstream(desktop.installation / "User.ini") << formatUserSettings(settings);
         const pid_t pid = startProgram(desktop, "TivSlate");
@@ -35,10 +36,12 @@ struct CanvasTest : testing::Test {
         EXPECT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
                         return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
                     }).has_value());
-        EXPECT_TRUE(waitUntil([&] {
-            const Rgb clock = settings.whiteBoard ? Rgb{96, 120, 153} : Rgb{160, 200, 255};
-            return countPixels(desktop, 1760, 15, 130, 50, clock, 20) > 20;
-        }));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const Rgb clock = settings.whiteBoard ? Rgb{96, 120, 153} : Rgb{160, 200, 255};
+                return countPixels(desktop, 1760, 15, 130, 50, clock, 20) > 20;
+            },
+            60s));
         return pid;
     }
 

@@ -27,10 +27,12 @@ struct NotificationTest : testing::Test {
         EXPECT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
                         return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
                     }).has_value());
-        // The clock shows from the main loop's 61st frame on.
-        EXPECT_TRUE(waitUntil([&] {
-            return countPixels(desktop, 1760, 15, 130, 50, Rgb{160, 200, 255}, 20) > 20;
-        }));
+        // The clock shows from the main loop's 61st frame on, once the greeting has closed.
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return countPixels(desktop, 1760, 15, 130, 50, Rgb{160, 200, 255}, 20) > 20;
+            },
+            60s));
         return pid;
     }
 
@@ -105,7 +107,9 @@ TEST_F(NotificationTest, WhiteBoardAndSafeModeColours) {
         pause(1500ms);
         pressKeys(desktop, {"Control_L", "F10"}, 400ms);
         EXPECT_TRUE(waitUntil([&] { return barLeftEdge() <= 965; }, 20s));
-        EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 1000, 41, 300, 60, c.text, 12) > 100; }));
+        // The developer notice follows the start-up notices (the greeting, in safe mode after its own).
+        EXPECT_TRUE(
+            waitUntil([&] { return countPixels(desktop, 1000, 41, 300, 60, c.text, 12) > 100; }, 60s));
         keepScreenshot(desktop, c.name);
         // The next start must not find this board's window and leave at once.
         killProgram(pid);

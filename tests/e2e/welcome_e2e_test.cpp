@@ -41,7 +41,8 @@ struct FirstStartTest : testing::Test {
         ASSERT_TRUE(waitUntil([&] { return welcomeShows(); }, 60s)) << "no welcome";
         click(desktop, 960, 300);
         EXPECT_TRUE(waitUntil([&] { return exists("User.ini"); }, 20s));
-        EXPECT_TRUE(waitUntil([&] { return boardClockShows(); }, 20s));
+        // The clock shows once the greeting has closed.
+        EXPECT_TRUE(waitUntil([&] { return boardClockShows(); }, 60s));
     }
 };
 
@@ -66,7 +67,7 @@ TEST_F(FirstStartTest, IntroAndTypedWelcomeThenTheBoardWithDefaultSettings) {
     EXPECT_TRUE(waitUntil([&] { return exists("User.ini"); }, 20s));
     pause(100ms);
     EXPECT_EQ(readFile(installed("User.ini")), formatUserSettings(UserSettings{}));
-    EXPECT_TRUE(waitUntil([&] { return boardClockShows(); }, 20s));
+    EXPECT_TRUE(waitUntil([&] { return boardClockShows(); }, 60s));
     keepScreenshot(desktop, "welcome-then-board");
     EXPECT_TRUE(isRunning(pid));
     // The pictures and icons taken out of their packs are gone again.
