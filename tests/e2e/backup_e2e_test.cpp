@@ -77,7 +77,7 @@ TEST_F(BackupTest, InkIsSavedTenSecondsAfterWritingAndComesBackAfterARestart) {
     // The main loop runs once the clock shows, after the greeting that opens every start.
     ASSERT_TRUE(waitUntil(
         [&] {
-            return countPixels(desktop, 1760, 15, 130, 50, Rgb{160, 200, 255}, 20) > 20;
+            return countPixels(desktop, 1760, 15, 130, 20, Rgb{160, 200, 255}, 20) > 20;
         },
         60s));
     movePointer(desktop, 500, 500);

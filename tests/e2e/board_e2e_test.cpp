@@ -36,7 +36,7 @@ struct BoardTest : testing::Test {
     // The clock first shows on the main loop's 61st frame, when the marker watch begins too, and
     // once the greeting that opens every start has closed.
     bool waitForClock(Rgb colour = Rgb{160, 200, 255}) {
-        return waitUntil([&] { return countPixels(desktop, 1760, 15, 130, 50, colour, 20) > 20; }, 60s);
+        return waitUntil([&] { return countPixels(desktop, 1760, 15, 130, 20, colour, 20) > 20; }, 60s);
     }
 
     // Starts the board and waits until its window covers the screen below the top row.

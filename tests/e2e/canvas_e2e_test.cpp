@@ -27,8 +27,8 @@ struct CanvasTest : testing::Test {
     void SetUp() override { ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder"; }
     void TearDown() override { closeDesktop(desktop); }
 
-    // Starts the board and waits for the main loop's 61st frame, when the clock shows (once the
-    // greeting that opens every start has closed).
+    // Starts the board and waits for the main loop's 61st frame, when the clock shows, and for
+    // the greeting that opens every start to have closed (no text left on the bar's row).
     pid_t startBoard(const UserSettings& settings) {
         std::ofstream(desktop.installation / "User.ini") << formatUserSettings(settings);
         const pid_t pid = startProgram(desktop, "TivSlate");
@@ -39,7 +39,9 @@ struct CanvasTest : testing::Test {
         EXPECT_TRUE(waitUntil(
             [&] {
                 const Rgb clock = settings.whiteBoard ? Rgb{96, 120, 153} : Rgb{160, 200, 255};
-                return countPixels(desktop, 1760, 15, 130, 50, clock, 20) > 20;
+                const Rgb board = settings.whiteBoard ? lightBoard : darkBoard;
+                return countPixels(desktop, 1760, 15, 130, 20, clock, 20) > 20 &&
+                       countPixels(desktop, 900, 61, 850, 1, board, 4) == 850;
             },
             60s));
         return pid;

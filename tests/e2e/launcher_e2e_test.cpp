@@ -95,7 +95,7 @@ TEST_F(LauncherE2eTest, TheBoardRunsInTheUsersFolderAndItsBackupLandsThere) {
     EXPECT_TRUE(fs::is_symlink(folder / "Fonter.dll"));
     // The main loop runs once the clock shows.
     ASSERT_TRUE(waitUntil([&] {
-        return countPixels(desktop, 1760, 15, 130, 50, Rgb{160, 200, 255}, 20) > 20;
+        return countPixels(desktop, 1760, 15, 130, 20, Rgb{160, 200, 255}, 20) > 20;
     }));
 
     movePointer(desktop, 500, 500);

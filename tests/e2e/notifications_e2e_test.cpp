@@ -27,10 +27,13 @@ struct NotificationTest : testing::Test {
         EXPECT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
                         return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
                     }).has_value());
-        // The clock shows from the main loop's 61st frame on, once the greeting has closed.
+        // The clock shows from the main loop's 61st frame on, once the greeting has closed and the
+        // bar rests in its capsule again, filled with the dark accent of the default theme.
         EXPECT_TRUE(waitUntil(
             [&] {
-                return countPixels(desktop, 1760, 15, 130, 50, Rgb{160, 200, 255}, 20) > 20;
+                return countPixels(desktop, 1760, 15, 130, 20, Rgb{160, 200, 255}, 20) > 20 &&
+                       countPixels(desktop, 900, 61, 850, 1, darkBoard, 4) == 850 &&
+                       countPixels(desktop, 1752, 36, 10, 10, Rgb{60, 66, 76}, 2) == 100;
             },
             60s));
         return pid;

@@ -62,7 +62,7 @@ TEST_F(StartupNoticesTest, TheGreetingNamesTheUser) {
     // It stays 450 frames, then the clock comes back.
     EXPECT_TRUE(waitUntil(
         [&] {
-            return countPixels(desktop, 1760, 15, 130, 50, Rgb{160, 200, 255}, 20) > 20;
+            return countPixels(desktop, 1760, 15, 130, 20, Rgb{160, 200, 255}, 20) > 20;
         },
         30s));
     EXPECT_TRUE(isRunning(pid));
@@ -94,6 +94,6 @@ TEST_F(StartupNoticesTest, SafeModeShowsItsEighteenNoticesThenTheGreeting) {
         << "saw " << next << " of the 18 notices, greeting " << greeted;
     keepScreenshot(desktop, "safe-mode-greeting");
     // Safe mode turns the theme colour red, so the clock is red too once the bar has closed.
-    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 1760, 15, 130, 50, red, 20) > 20; }, 30s));
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 1760, 15, 130, 20, red, 20) > 20; }, 30s));
     EXPECT_TRUE(isRunning(pid));
 }

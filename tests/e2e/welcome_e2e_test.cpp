@@ -33,7 +33,7 @@ struct FirstStartTest : testing::Test {
     // colour, once the welcome has faded in; the rows below the intro's name (810 to about 845).
     bool welcomeShows() { return countPixels(desktop, 840, 851, 240, 20, themeColour, 20) > 40; }
     bool crashScreenShows() { return countPixels(desktop, 0, 60, 1920, 80, crashRed, 10) > 500; }
-    bool boardClockShows() { return countPixels(desktop, 1760, 15, 130, 50, themeColour, 20) > 20; }
+    bool boardClockShows() { return countPixels(desktop, 1760, 15, 130, 20, themeColour, 20) > 20; }
     bool windowShows(const char* title) { return !findWindows(desktop, title).empty(); }
 
     // Clicks the welcome away and waits for the board behind it.
