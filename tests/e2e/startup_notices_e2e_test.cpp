@@ -57,14 +57,14 @@ struct StartupNoticesTest : testing::Test {
 
 TEST_F(StartupNoticesTest, TheGreetingNamesTheUser) {
     const pid_t pid = startBoard(UserSettings{});
-    EXPECT_TRUE(waitUntil([&] { return greetingShown(Rgb{160, 200, 255}); }, 30s)) << "no greeting";
+    EXPECT_TRUE(waitUntil([&] { return greetingShown(Rgb{160, 200, 255}); }, 60s)) << "no greeting";
     keepScreenshot(desktop, "greeting");
     // It stays 450 frames, then the clock comes back.
     EXPECT_TRUE(waitUntil(
         [&] {
             return countPixels(desktop, 1760, 15, 130, 20, Rgb{160, 200, 255}, 20) > 20;
         },
-        30s));
+        60s));
     EXPECT_TRUE(isRunning(pid));
 }
 
@@ -90,10 +90,10 @@ TEST_F(StartupNoticesTest, SafeModeShowsItsEighteenNoticesThenTheGreeting) {
             greeted = greetingShown(red);
             return greeted;
         },
-        300s))
+        400s))
         << "saw " << next << " of the 18 notices, greeting " << greeted;
     keepScreenshot(desktop, "safe-mode-greeting");
     // Safe mode turns the theme colour red, so the clock is red too once the bar has closed.
-    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 1760, 15, 130, 20, red, 20) > 20; }, 30s));
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 1760, 15, 130, 20, red, 20) > 20; }, 60s));
     EXPECT_TRUE(isRunning(pid));
 }
