@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -24,6 +25,36 @@ extern char** environ;
 namespace {
 
 std::vector<pid_t> startedPrograms;
+
+// The programs that the started ones started in turn (the board that repair or the settings
+// program starts), found by their executable in the installation. They go before the X server
+// does: a board that loses its server while it makes its window crashes inside the GL driver.
+void killProgramsStartedFrom(const std::filesystem::path& installation) {
+    if (installation.empty()) return;
+    const std::string prefix = installation.string() + "/";
+    std::vector<pid_t> killed;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::filesystem::path executable = std::filesystem::read_symlink(entry.path() / "exe", error);
+        if (error || executable.string().rfind(prefix, 0) != 0) continue;
+        const pid_t pid = std::stoi(name);
+        if (kill(pid, SIGKILL) == 0) killed.push_back(pid);
+    }
+    // They are not this process's children: wait until each has ended (gone, or a zombie that
+    // its new parent has yet to reap).
+    auto running = [](pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) return false;
+        const std::size_t close = line.rfind(')');
+        return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+    };
+    for (pid_t pid : killed)
+        for (int i = 0; i < 500 && running(pid); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
 
 // The installation under test: the stage folder of this build, or the one TIVSLATE_E2E_STAGE
 // names (the Windows build's, with TIVSLATE_E2E_WINE naming wine's loader to run it).
@@ -101,6 +132,7 @@ void closeDesktop(Desktop& desktop) {
     for (pid_t pid : startedPrograms)
         killProgram(pid);
     startedPrograms.clear();
+    killProgramsStartedFrom(desktop.installation);
     // Wine's own processes of the prefix (its server, the desktop) go too: they hold this X
     // server, and the next test brings its own.
     if (const std::string loader = wineLoader(); !loader.empty()) {

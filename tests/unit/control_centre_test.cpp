@@ -5,6 +5,7 @@
 #include "board/shell/app_state.hpp"
 #include "board/toolbar/control_centre.hpp"
 #include "board/toolbar/panel_style.hpp"
+#include "board/toolbar/toolbar.hpp"
 #include "kit/input.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/sfml_compat.hpp"
@@ -35,6 +36,9 @@ void resetBoard(bool enableAnimation) {
     app.optionsPanelOpen = false;
     setupPanels(sw, sh);
     setupControlCentre();
+    // The toolbar at the screen's centre, as the board's start puts it, away from the
+    // control centre's buttons.
+    resetToolbar();
     kitState.exitRequested = false;
     kitState.input = InputRecord{};
     {
