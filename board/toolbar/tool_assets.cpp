@@ -110,11 +110,11 @@ bool loadPackTextures(const std::string& pack, const char* const* names, KitText
 void loadToolbarAssets(sf::RenderWindow& window) {
     const ScreenSize screen = screenSize();
     setupPanels(screen.width, screen.height);
-    // The user's extensions and their pinned shortcuts; safe mode reads no list.
-    if (!app.settings.safeMode) {
-        if (loadExtensionList() == ExtensionListLoad::FolderFailed) reportFatal(extensionsFolder, window);
-        app.shortcuts = layoutExtensionShortcuts(app.extensions.entries, app.panels.layout);
-    }
+    // The user's extensions and their pinned shortcuts; safe mode reads no list and has none,
+    // but its launch notice too must wait below the screen.
+    if (!app.settings.safeMode && loadExtensionList() == ExtensionListLoad::FolderFailed)
+        reportFatal(extensionsFolder, window);
+    app.shortcuts = layoutExtensionShortcuts(app.extensions.entries, app.panels.layout);
     ToolIcons& icons = toolIcons();
     if (app.settings.safeMode)
         loadSafeIcons(icons, window);

@@ -13,7 +13,9 @@
 #include "board/shell/notifications.hpp"
 #include "board/shell/startup.hpp"
 #include "board/toolbar/control_centre.hpp"
+#include "board/toolbar/extension_shortcuts.hpp"
 #include "board/toolbar/panel_style.hpp"
+#include "board/toolbar/toolbar.hpp"
 #include "kit/sfml_compat.hpp"
 #include "kit/text.hpp"
 #include "kit/textures.hpp"
@@ -100,6 +102,8 @@ void resetBoard() {
     app.barX = app.barY = app.barWidth = app.barHeight = app.barAlpha = 0;
     setupPanels(width, height);
     setupControlCentre();
+    resetToolbar();
+    app.shortcuts = layoutExtensionShortcuts({}, app.panels.layout);
     app.clocks = AnimationClocks{};
     // The real clock is read nowhere in the run: its minute could turn between the two runs.
     app.clockText = "08:15";
