@@ -203,11 +203,12 @@ TEST_F(PdfExportTest, ADocumentsFolderThatCannotTakeTheExportEndsInTheFailureNot
     stroke(400, 300, 900, 300);
     pressExport();
     // The error notice's light red (255, 100, 100) in the bar's text and icon at the top right.
+    // It waits behind the greeting, whose 450 frames take much longer on a loaded machine.
     EXPECT_TRUE(waitUntil(
         [&] {
             return countPixels(desktop, 960, 0, 960, 120, {255, 100, 100}, 20) > 60;
         },
-        15s));
+        60s));
     keepScreenshot(desktop, "pdf-export-failure");
     EXPECT_EQ(readFile(home / "Documents" / "TivSlate"), "in the way");
     // The board goes on: the pen draws again.
