@@ -60,9 +60,11 @@ echo "run-windows-tests: making the wine prefix"
 # openbox (the window manager sees wine's window, not the board's own iconify and restore), and
 # the fault tests, which drive the settings program too and mount disks of their own, and the PDF
 # export's, whose documents folder under wine is the prefix's, not the test home's; and the
-# toolbar's, whose presses under wine do not all reach the board yet.
+# toolbar's, whose presses under wine do not all reach the board yet. Safe mode's eighteen notices
+# show under wine as on Linux, but the Windows build's own FreeType draws their long lines of
+# Latin and Chinese a little differently from this machine's, and the text match falls short.
 linux_only='*WithoutADisplay*:*CoversThePanelsOnlyWhileActive*:*AStartRestoresTheBackupAndRestartSavesItAgain*'
-linux_only+=':*SettingsFileThatCannotBeReadKeepsTheDefaults*'
+linux_only+=':*SettingsFileThatCannotBeReadKeepsTheDefaults*:*SafeModeShowsItsEighteenNoticesThenTheGreeting*'
 host=${BUILD_DIR:-$top/build}
 cmake --build "$host" -j "$(nproc)"
 (cd "$host" && TIVSLATE_E2E_STAGE="$build/stage" TIVSLATE_E2E_WINE="$wine" GTEST_FILTER="-$linux_only" \
