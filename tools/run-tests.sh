@@ -16,10 +16,10 @@ clang_build=${CLANG_BUILD_DIR:-$top/build-clang}
 sfml3_build=${SFML3_BUILD_DIR:-$top/build-sfml3}
 tsan_build=${TSAN_BUILD_DIR:-$top/build-tsan}
 sfml3_archive=${TIVSLATE_SFML3_ARCHIVE:-}
-# The unit tests of the parts that run threads: the autosave worker's hand-over and its notices,
-# the update's timer and its status text, the repair worker's flags, the crash collector, the
-# start sound, the image effects' workers.
-threaded_tests="canvas_backup_test notifications_test update_installer_test repair_test board_crash_test welcome_test kit_image_effects_test"
+# The unit tests of the parts that run threads: the autosave worker's hand-over, its saves of every
+# page and its notices, the update's timer and its status text, the repair worker's flags, the
+# crash collector, the start sound, the image effects' workers, the PDF export's worker.
+threaded_tests="canvas_backup_test notifications_test update_installer_test repair_test board_crash_test welcome_test kit_image_effects_test pdf_export_test"
 
 "$top/tools/build.sh" -DTIVSLATE_WERROR=ON -DTIVSLATE_TESTS=ON
 (cd "$build" && ctest --output-on-failure -j "$(nproc)" "$@")

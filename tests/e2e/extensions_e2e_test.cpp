@@ -1,6 +1,7 @@
 // extensions_e2e_test.cpp: extensions and minimise as a user meets them, in a real X server:
 // a pinned extension beside the toolbar opens its target through the desktop's opener (a fake
-// xdg-open first on PATH records what it received), or says it cannot; the launcher opens
+// xdg-open first on PATH records what it received) as one argument, byte for byte whatever
+// quotes, shell syntax or bytes beyond ASCII it holds, or says it cannot; the launcher opens
 // over a blurred board, scrolls, selects, pins and unpins, and writes the list when it closes;
 // under a window manager the minimise button iconifies the board and restoring it slides it
 // back; "Restart" while it waits saves the page and ends the board; without a window manager
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 // Xlib last, and without its macros that clash with test names.
 #include <X11/Xatom.h>
@@ -129,6 +131,39 @@ TEST_F(ExtensionsTest, ShortcutWithoutAnOpenerSaysItCannotOpen) {
         return countPixels(desktop, 770, 900, 380, 40, Rgb{80, 36, 36}, 6) > 2000;
     }));
     keepScreenshot(desktop, "extensions-cannot-open");
+}
+
+TEST_F(ExtensionsTest, HostileTargetsReachTheOpenerByteForByteAndRunNothing) {
+    // The file separates its fields by white space, so no target holds an ASCII space; the
+    // spaces of other scripts (no-break, ideographic) stay inside the field.
+    const std::vector<std::string> targets = {
+        "O'Brien's\\\"plan\\\"\\\\notes'.pdf",
+        "a;b&&c|d>e<f$(touch${IFS}hacked)`touch${IFS}hacked`*?[x]~%20;touch${IFS}hacked",
+        "课件\u3000第一课\u00a0草稿.pdf",
+        "\xff\xfe\x80\xc3(raw.pdf",
+    };
+    std::string list;
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        list += "Item" + std::to_string(i) + " item.png " + targets[i] + " true\n";
+    writeExtensions(list + "END\n");
+    putOpenerOnPath(true);
+    startBoard();
+    // Four shortcuts move the toolbar's centre to 960 - 4 * 108 / 2 = 744; shortcut m stands at
+    // 999 + 108m. The last one up means all are.
+    const auto shortcutCentre = [](std::size_t m) { return 999 + 108 * static_cast<int>(m) + 49; };
+    ASSERT_TRUE(
+        waitUntil([&] { return countPixels(desktop, 1377, 975, 40, 20, panelOverBoard, 6) > 600; }, 30s));
+    keepScreenshot(desktop, "extensions-hostile-shortcuts");
+
+    const fs::path opened = desktop.installation / "opened";
+    for (std::size_t m = 0; m < targets.size(); ++m) {
+        SCOPED_TRACE(targets[m]);
+        fs::remove(opened);
+        click(desktop, shortcutCentre(m), buttonRowY);
+        EXPECT_TRUE(waitUntil([&] { return readFile(opened) == "1\n" + targets[m] + "\n"; }))
+            << readFile(opened);
+    }
+    EXPECT_FALSE(fs::exists(desktop.installation / "hacked"));
 }
 
 TEST_F(ExtensionsTest, LauncherOverABlurredBoardScrollsSelectsPinsAndWritesTheList) {

@@ -2,7 +2,8 @@
 // saves with their notices and their order, the atomic replacement (also under a kill), the
 // hand-over of the worker's copy and the worker's countdown with its foreground rule; the page
 // file's text and reader, every page through a save and a restart, the fallback to the backup
-// file alone, the pair a kill leaves, and the pages a save does not format again.
+// file alone, the pair a kill leaves, the pages a save does not format again, and the worker's
+// saves of every page meeting new ink and the board's own saves.
 #include "board/canvas/backup.hpp"
 #include "board/canvas/page_backup.hpp"
 #include "board/shell/app_state.hpp"
@@ -715,6 +716,32 @@ TEST_F(BackupTest, ThePageFileWrittenBeforeTheBackupFileRestoresAlone) {
     ASSERT_TRUE(parsePageBackup(readFile(pageBackupFileName), saved));
     EXPECT_EQ(saved.previousBackupCheck, std::optional<std::uint64_t>(textCheck(olderBackup)));
     EXPECT_EQ(saved.backupCheck, textCheck(readFile(backupFileName)));
+}
+
+TEST_F(BackupTest, TheWorkersSavesMeetInkOnEveryPageAndTheBoardsOwnSaves) {
+    // Ink goes on every page while the worker formats and writes its copies, and the
+    // user-interface thread saves in between, as a restart marker makes it. The threaded run
+    // watches the chunks that the copies share with the pages, the saved pages' texts and the
+    // notices; whatever order the saves met in, the last one leaves the board as it stands.
+    showBoard(threePages(), 1);
+    std::atomic<bool> done = false;
+    std::thread worker([&done] {
+        for (int save = 0; save < 12; ++save)
+            reportBackupResult(writeBackupCopy(awaitBackupCopy(), backupFileName));
+        done = true;
+    });
+    for (std::int32_t stroke = 0; !done; ++stroke) {
+        addStrokeToPage(app.pages[static_cast<std::size_t>(stroke % 3)], {line(stroke, 1, stroke, 2)});
+        serveBackupCopy();
+        if (stroke % 7 == 0) saveBackup();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.join();
+    ASSERT_TRUE(saveBackup());
+    const std::string expected = describeBoard();
+    restartBoard();
+    restoreBackup();
+    EXPECT_EQ(describeBoard(), expected);
 }
 
 #if !defined(_WIN32)

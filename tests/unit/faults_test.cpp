@@ -1,6 +1,7 @@
-// faults_test.cpp: every file the board writes whole, saved on a full disk and in a read-only
-// installation: the old file stays byte for byte, the save says it failed (the backup with its
-// failure notice, never the saved one), and no temporary file is left beside it.
+// faults_test.cpp: every file the board writes whole (settings, backup, extension list, error log,
+// crash counter), saved on a full disk and in a read-only installation: the old file stays byte
+// for byte, the save says it failed (the backup with its failure notice, never the saved one),
+// and no temporary file is left beside it.
 //
 // The disk is a small tmpfs of the test's own (tests/support/small_disk.hpp), which needs root;
 // elsewhere the tests skip and say so. Linux only.
@@ -9,6 +10,7 @@
 #include "board/shell/crash.hpp"
 #include "board/shell/notifications.hpp"
 #include "board/shell/settings_file.hpp"
+#include "board/toolbar/extensions.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/small_disk.hpp"
 
@@ -48,6 +50,14 @@ std::vector<SavedFile> savedFiles() {
          }},
         {errorLogFile, "old log\n",
          [] { return writeErrorLog(errorLogFile, "Fonter.dll", fatalErrorDescription); }},
+        // The launcher's save on closing, with a pin changed.
+        {extensionListPath, "Notes notes.png notes.pdf true\n",
+         [] {
+             app.extensions.entries.resize(1);
+             app.extensions.entries[0].record = ExtensionRecord{"Notes", "notes.png", "notes.pdf", false};
+             app.extensions.writable = true;
+             return saveExtensionList();
+         }},
         // The counter says nothing; it has gone up when the file holds the next number.
         {crashCounterFile, "2",
          [] { return countCrash(crashCounterFile) == 2 && readFile(crashCounterFile) == "3"; }},
@@ -62,10 +72,11 @@ std::vector<std::string> noticeTexts() {
     return texts;
 }
 
+// Every file and folder below `folder`, by its path relative to it.
 std::set<std::string> namesIn(const fs::path& folder) {
     std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        names.insert(entry.path().lexically_relative(folder).generic_string());
     return names;
 }
 
@@ -76,6 +87,7 @@ struct WriterFaults : testing::TestWithParam<Fault> {
         app.pages = {Page{}};
         app.currentPage = 0;
         app.backup.newestWritten = 0;
+        app.extensions = ExtensionList{};
         const std::lock_guard<std::mutex> lock(app.notificationQueue.lock);
         app.notificationQueue.entries.clear();
     }
@@ -93,6 +105,7 @@ TEST_P(WriterFaults, TheOldFileStaysWholeAndNothingIsReportedSaved) {
         writeFile(file.name, file.old);
         before.insert(file.name);
     }
+    before.insert("Extensions");
     if (GetParam() == Fault::FullDisk) {
         ASSERT_TRUE(disk.fill());
         before.insert("filler");
