@@ -7,7 +7,8 @@
 # there too. Then builds it again with Clang, warnings as errors too, under AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs every unit and end-to-end test there and gives every reader's
 # fuzzer a short run; last, the threaded parts' unit tests under ThreadSanitizer (build-tsan/).
-# A sanitizer's finding fails the run.
+# A sanitizer's finding fails the run. The benchmarks are built (warnings as errors) in the first
+# build only; the others run none of them.
 # Arguments go to the ctest runs of both SFML versions (for example -R board to pick tests).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,7 +27,7 @@ threaded_tests="canvas_backup_test notifications_test update_installer_test repa
 
 if [ -n "$sfml3_archive" ]; then
   "$top/tools/build-sfml3.sh" "$sfml3_archive" "$sfml3_build/sfml3"
-  BUILD_DIR=$sfml3_build "$top/tools/build.sh" -DTIVSLATE_WERROR=ON -DTIVSLATE_TESTS=ON \
+  BUILD_DIR=$sfml3_build "$top/tools/build.sh" -DTIVSLATE_WERROR=ON -DTIVSLATE_TESTS=ON -DTIVSLATE_BENCH=OFF \
     -DTIVSLATE_SFML_VERSION=3 -DCMAKE_PREFIX_PATH="$sfml3_build/sfml3/install"
   # Every unit test, and the end-to-end tests of the three programs' windows, input and drawing,
   # where the two versions differ; the sanitized build below runs all of them again (SFML 2.5).
@@ -52,7 +53,7 @@ sanitizer_findings() {
 }
 export ASAN_OPTIONS=detect_leaks=0
 cmake -S "$top" -B "$clang_build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DTIVSLATE_WERROR=ON -DTIVSLATE_TESTS=ON -DTIVSLATE_FUZZ=ON -DTIVSLATE_SANITIZE=address,undefined
+  -DTIVSLATE_WERROR=ON -DTIVSLATE_TESTS=ON -DTIVSLATE_BENCH=OFF -DTIVSLATE_FUZZ=ON -DTIVSLATE_SANITIZE=address,undefined
 cmake --build "$clang_build" -j "$(nproc)"
 rm -rf "$sanitizer_reports"
 mkdir -p "$sanitizer_reports"

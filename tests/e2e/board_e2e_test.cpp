@@ -38,6 +38,12 @@ struct BoardTest : testing::Test {
     bool waitForClock(Rgb colour = Rgb{160, 200, 255}) {
         return waitUntil([&] { return countPixels(desktop, 1760, 15, 130, 20, colour, 20) > 20; }, 60s);
     }
+    // The main loop runs once the greeting's bar has opened over the right half of the top edge:
+    // a row below its top edge that only the bar crosses shows no board any more. Some 450
+    // frames earlier than the clock, which waits for the greeting to close.
+    bool waitForMainLoop() {
+        return waitUntil([&] { return countPixels(desktop, 980, 61, 760, 1, darkBoard, 4) == 0; }, 60s);
+    }
 
     // Starts the board and waits until its window covers the screen below the top row.
     pid_t startBoard() {
@@ -128,7 +134,7 @@ TEST_F(BoardTest, StartsAndStaysSingleOnADesktopThatAKilledWindowManagerLeft) {
     writeSettings(UserSettings{});
     plantStaleWindowManager(desktop.display, true);
     const pid_t first = startBoard();
-    EXPECT_TRUE(waitForClock());
+    EXPECT_TRUE(waitForMainLoop());
     EXPECT_TRUE(isRunning(first));
     keepScreenshot(desktop, "board-after-a-killed-window-manager");
     // The stale client list does not hide the running board from a second start.
@@ -164,7 +170,7 @@ TEST_F(BoardTest, TwoStartsAtTheSameMomentLeaveOneBoard) {
     EXPECT_EQ(aExit ? *aExit : *bExit, 0);
     ASSERT_TRUE(
         waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) { return w.width == 1920; }).has_value());
-    EXPECT_TRUE(waitForClock());
+    EXPECT_TRUE(waitForMainLoop());
     EXPECT_EQ(findWindows(desktop, "TivSlate").size(), 1u);
     EXPECT_TRUE(isRunning(aExit ? b : a));
 }
@@ -195,9 +201,10 @@ TEST_F(BoardTest, RestartMarkerEndsTheBoardWithZero) {
 TEST_F(BoardTest, RestoreMarkerEndsTheBoardWithZero) {
     writeSettings(UserSettings{});
     const pid_t pid = startBoard();
-    ASSERT_TRUE(waitForClock());
+    ASSERT_TRUE(waitForMainLoop());
+    // The marker watch begins on the main loop's 61st frame.
     std::ofstream(desktop.installation / "Restore").flush();
-    EXPECT_EQ(waitForExit(pid, 5s), std::optional<int>(0));
+    EXPECT_EQ(waitForExit(pid, 20s), std::optional<int>(0));
 }
 
 TEST_F(BoardTest, CloseRequestEndsWithZeroAndNoBackupLeft) {
@@ -243,8 +250,8 @@ TEST_F(BoardTest, DeveloperLabelIsYellowAndCtrlF10TogglesIt) {
 TEST_F(BoardTest, NormalBoardShowsNoLabel) {
     writeSettings(UserSettings{});
     startBoard();
-    // Once the clock shows, the main loop has drawn its overlay for 61 frames.
-    EXPECT_TRUE(waitForClock());
+    // The overlay is drawn from the main loop's first frame, before the greeting's bar opens.
+    EXPECT_TRUE(waitForMainLoop());
     EXPECT_EQ(countPixels(desktop, 0, 1, 600, 120, darkBoard, 0), 600 * 120);
 }
 

@@ -27,19 +27,21 @@ struct CanvasTest : testing::Test {
     void SetUp() override { ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder"; }
     void TearDown() override { closeDesktop(desktop); }
 
-    // Starts the board and waits for the main loop's 61st frame, when the clock shows, and for
-    // the greeting that opens every start to have closed (no text left on the bar's row).
-    pid_t startBoard(const UserSettings& settings) {
+    // Starts the board and waits for its main loop: the greeting that opens every start has
+    // opened its bar (a row that only the bar crosses shows no board), or with `quiet` closed
+    // it again and the clock shows, some 450 frames later.
+    pid_t startBoard(const UserSettings& settings, bool quiet = false) {
         std::ofstream(desktop.installation / "User.ini") << formatUserSettings(settings);
         const pid_t pid = startProgram(desktop, "TivSlate");
         EXPECT_NE(pid, 0);
         EXPECT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
                         return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
                     }).has_value());
+        const Rgb board = settings.whiteBoard ? lightBoard : darkBoard;
         EXPECT_TRUE(waitUntil(
             [&] {
+                if (!quiet) return countPixels(desktop, 980, 61, 760, 1, board, 4) == 0;
                 const Rgb clock = settings.whiteBoard ? Rgb{96, 120, 153} : Rgb{160, 200, 255};
-                const Rgb board = settings.whiteBoard ? lightBoard : darkBoard;
                 return countPixels(desktop, 1760, 15, 130, 20, clock, 20) > 20 &&
                        countPixels(desktop, 900, 61, 850, 1, board, 4) == 850;
             },
@@ -140,7 +142,7 @@ TEST_F(CanvasTest, TheWhiteBoardWritesWhiteInkBlack) {
 }
 
 TEST_F(CanvasTest, AThousandSegmentsBringTheNoticeAndTheInkStays) {
-    const pid_t pid = startBoard(UserSettings{});
+    const pid_t pid = startBoard(UserSettings{}, true);
     ASSERT_GE(barLeftEdge(), 1750) << "a notification is already showing";
     // Zigzag strokes, one below the other, until the stroke that does not fit into the
     // active chunk opens the notice.
