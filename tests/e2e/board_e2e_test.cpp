@@ -38,11 +38,9 @@ struct BoardTest : testing::Test {
     bool waitForClock(Rgb colour = Rgb{160, 200, 255}) {
         return waitUntil([&] { return countPixels(desktop, 1760, 15, 130, 20, colour, 20) > 20; }, 60s);
     }
-    // The main loop runs once the greeting's bar has opened over the right half of the top edge:
-    // a row below its top edge that only the bar crosses shows no board any more. Some 450
-    // frames earlier than the clock, which waits for the greeting to close.
+    // The main loop runs once the greeting's bar has opened, long before the clock shows.
     bool waitForMainLoop() {
-        return waitUntil([&] { return countPixels(desktop, 980, 61, 760, 1, darkBoard, 4) == 0; }, 60s);
+        return waitUntil([&] { return notificationBarOpen(desktop); }, 60s);
     }
 
     // Starts the board and waits until its window covers the screen below the top row.

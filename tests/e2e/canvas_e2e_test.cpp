@@ -28,8 +28,7 @@ struct CanvasTest : testing::Test {
     void TearDown() override { closeDesktop(desktop); }
 
     // Starts the board and waits for its main loop: the greeting that opens every start has
-    // opened its bar (a row that only the bar crosses shows no board), or with `quiet` closed
-    // it again and the clock shows, some 450 frames later.
+    // opened its bar, or with `quiet` closed it again and the clock shows, some 450 frames later.
     pid_t startBoard(const UserSettings& settings, bool quiet = false) {
         std::ofstream(desktop.installation / "User.ini") << formatUserSettings(settings);
         const pid_t pid = startProgram(desktop, "TivSlate");
@@ -40,7 +39,7 @@ struct CanvasTest : testing::Test {
         const Rgb board = settings.whiteBoard ? lightBoard : darkBoard;
         EXPECT_TRUE(waitUntil(
             [&] {
-                if (!quiet) return countPixels(desktop, 980, 61, 760, 1, board, 4) == 0;
+                if (!quiet) return notificationBarOpen(desktop, board);
                 const Rgb clock = settings.whiteBoard ? Rgb{96, 120, 153} : Rgb{160, 200, 255};
                 return countPixels(desktop, 1760, 15, 130, 20, clock, 20) > 20 &&
                        countPixels(desktop, 900, 61, 850, 1, board, 4) == 850;

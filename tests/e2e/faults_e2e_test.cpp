@@ -68,13 +68,9 @@ TEST_F(FaultTest, OnAFullDiskTheAutosaveSaysItFailedAndTheOldBackupStaysThroughA
     ASSERT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
         return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
     }));
-    // The main loop runs once the clock shows. Then a backup of an earlier day lies in the folder
-    // (written now, so that no restore notice stands in front of the save's), and the disk is full.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return countPixels(desktop, 1760, 15, 130, 50, Rgb{160, 200, 255}, 20) > 20;
-        },
-        60s));
+    // The main loop runs once the greeting's bar has opened. Then a backup of an earlier day lies in the
+    // folder (written now, so that no restore notice stands in front of the save's), and the disk is full.
+    ASSERT_TRUE(waitUntil([&] { return notificationBarOpen(desktop); }, 60s));
     writeFile(desktop.installation / "TivSlateBackUpFile", oldBackup);
     const std::set<std::string> before = namesInInstallation();
     ASSERT_TRUE(disk->fill());

@@ -93,13 +93,8 @@ TEST_F(LauncherE2eTest, TheBoardRunsInTheUsersFolderAndItsBackupLandsThere) {
         << "the board never reached full screen";
     EXPECT_TRUE(fs::is_symlink(folder / "TivSlate"));
     EXPECT_TRUE(fs::is_symlink(folder / "Fonter.dll"));
-    // The main loop runs once the greeting's bar has opened: a row that only the bar crosses
-    // shows no board any more.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return countPixels(desktop, 980, 61, 760, 1, Rgb{30, 30, 30}, 4) == 0;
-        },
-        60s));
+    // The main loop runs once the greeting's bar has opened.
+    ASSERT_TRUE(waitUntil([&] { return notificationBarOpen(desktop); }, 60s));
 
     movePointer(desktop, 500, 500);
     pause(50ms);
