@@ -1,8 +1,10 @@
 // canvas_e2e_test.cpp: writing on the board with the mouse in a real X server: a stroke shows
 // along its path in the pen colour, a tap leaves a dot, the white board writes white ink black,
-// and the stroke that fills the first chunk brings the new-chunk notice while all ink stays.
+// and the stroke that no longer fits into the first chunk, which a backup has all but filled,
+// brings the new-chunk notice while all ink stays.
 #include "tests/e2e/harness.hpp"
 
+#include "board/canvas/canvas_model.hpp"
 #include "board/shell/settings_file.hpp"
 
 #include <gtest/gtest.h>
@@ -141,31 +143,49 @@ TEST_F(CanvasTest, TheWhiteBoardWritesWhiteInkBlack) {
 }
 
 TEST_F(CanvasTest, AThousandSegmentsBringTheNoticeAndTheInkStays) {
-    const pid_t pid = startBoard(UserSettings{}, true);
-    ASSERT_GE(barLeftEdge(), 1750) << "a notification is already showing";
-    // Zigzag strokes, one below the other, until the stroke that does not fit into the
-    // active chunk opens the notice.
-    std::vector<std::vector<Point>> strokes;
-    bool noticeShown = false;
-    for (int row = 0; row < 30 && !noticeShown; ++row) {
-        const int y = 250 + (row % 15) * 45;
-        std::vector<Point> path;
-        for (int x = 300; x <= 1500; x += 100)
-            path.push_back({x, (x / 100) % 2 == 0 ? y : y + 30});
-        drawStroke(path, white, 6);
-        strokes.push_back(path);
-        noticeShown = waitUntil([&] { return barLeftEdge() < 1600; }, 1s);
+    // The backup of an earlier run fills the active chunk to five segments short of its
+    // thousand: fifteen rows of short strokes, seventy to a row, the last row shorter.
+    constexpr int restored = chunkCapacity - 5;
+    std::vector<std::vector<Point>> rows;
+    std::ofstream backup(desktop.installation / "TivSlateBackUpFile");
+    for (int i = 0; i < restored; ++i) {
+        const int x = 300 + (i % 70) * 17;
+        const int y = 250 + (i / 70) * 45;
+        backup << "0 " << x << ' ' << y << ' ' << x + 17 << ' ' << y << " 255 255 255 7\n";
+        if (i % 70 == 0) rows.push_back({{x, y}, {x, y}});
+        rows.back().back().x = x + 17;
     }
-    ASSERT_TRUE(noticeShown) << "no notice after " << strokes.size() << " strokes";
-    ASSERT_GE(strokes.size(), 3u);
+    backup.close();
+    // The restore notice and the greeting follow each other: the bar rests for good once it has
+    // rested a second.
+    const pid_t pid = startBoard(UserSettings{}, true);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (barLeftEdge() < 1750) return false;
+            pause(1s);
+            return barLeftEdge() >= 1750;
+        },
+        90s))
+        << "a notification is still showing";
+    for (const auto& path : rows)
+        ASSERT_EQ(missingInk(path, white), "") << "the backup was not restored";
+
+    // A stroke of more than five segments does not fit: chunk 0 is frozen and the stroke goes
+    // into a new one, with the notice. A zigzag, which is not straightened.
+    std::vector<Point> stroke;
+    for (int x = 300; x <= 1500; x += 100)
+        stroke.push_back({x, (x / 100) % 2 == 0 ? 160 : 190});
+    drawStroke(stroke, white);
+    ASSERT_TRUE(waitUntil([&] { return barLeftEdge() < 1600; }, 15s)) << "no notice";
     keepScreenshot(desktop, "canvas-new-chunk-notice");
 
     // The frozen strokes and the one in the new chunk all stay, also once the board has
     // taken its picture of the frozen chunk.
-    for (const auto& path : strokes)
+    rows.push_back(stroke);
+    for (const auto& path : rows)
         EXPECT_EQ(missingInk(path, white), "");
     pause(2s);
-    for (const auto& path : strokes)
+    for (const auto& path : rows)
         EXPECT_EQ(missingInk(path, white), "");
     keepScreenshot(desktop, "canvas-after-notice");
     EXPECT_TRUE(isRunning(pid));
