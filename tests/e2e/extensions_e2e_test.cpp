@@ -134,6 +134,10 @@ TEST_F(ExtensionsTest, ShortcutWithoutAnOpenerSaysItCannotOpen) {
 }
 
 TEST_F(ExtensionsTest, HostileTargetsReachTheOpenerByteForByteAndRunNothing) {
+    if (std::getenv("TIVSLATE_E2E_WINE") != nullptr)
+        GTEST_SKIP()
+            << "under wine the shortcuts open through the Windows shell, which finds no file of these "
+               "names and asks no xdg-open";
     // The file separates its fields by white space, so no target holds an ASCII space; the
     // spaces of other scripts (no-break, ideographic) stay inside the field.
     const std::vector<std::string> targets = {
