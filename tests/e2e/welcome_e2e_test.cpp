@@ -33,7 +33,6 @@ struct FirstStartTest : testing::Test {
     // colour, once the welcome has faded in; the rows below the intro's name (810 to about 845).
     bool welcomeShows() { return countPixels(desktop, 840, 851, 240, 20, themeColour, 20) > 40; }
     bool crashScreenShows() { return countPixels(desktop, 0, 60, 1920, 80, crashRed, 10) > 500; }
-    bool boardClockShows() { return countPixels(desktop, 1760, 15, 130, 20, themeColour, 20) > 20; }
     bool windowShows(const char* title) { return !findWindows(desktop, title).empty(); }
 
     // Clicks the welcome away and waits for the board behind it.
@@ -41,8 +40,8 @@ struct FirstStartTest : testing::Test {
         ASSERT_TRUE(waitUntil([&] { return welcomeShows(); }, 60s)) << "no welcome";
         click(desktop, 960, 300);
         EXPECT_TRUE(waitUntil([&] { return exists("User.ini"); }, 20s));
-        // The clock shows once the greeting has closed.
-        EXPECT_TRUE(waitUntil([&] { return boardClockShows(); }, 60s));
+        // The board's main loop runs once the greeting's bar has opened.
+        EXPECT_TRUE(waitUntil([&] { return notificationBarOpen(desktop); }, 60s));
     }
 };
 
@@ -67,7 +66,7 @@ TEST_F(FirstStartTest, IntroAndTypedWelcomeThenTheBoardWithDefaultSettings) {
     EXPECT_TRUE(waitUntil([&] { return exists("User.ini"); }, 20s));
     pause(100ms);
     EXPECT_EQ(readFile(installed("User.ini")), formatUserSettings(UserSettings{}));
-    EXPECT_TRUE(waitUntil([&] { return boardClockShows(); }, 60s));
+    EXPECT_TRUE(waitUntil([&] { return notificationBarOpen(desktop); }, 60s));
     keepScreenshot(desktop, "welcome-then-board");
     EXPECT_TRUE(isRunning(pid));
     // The pictures and icons taken out of their packs are gone again.
