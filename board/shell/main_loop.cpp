@@ -157,6 +157,8 @@ void boardFrame(sf::RenderWindow& window) {
     if (drawn) {
         window.clear(boardBackground());
         if (focused) {
+            // The canvas runs first: the panels claim the pointer for it as they last stood.
+            claimPointerForPanels(window);
             canvasFrame(window);
             drawControlCentre(window);
             penFrame(window);

@@ -32,6 +32,8 @@ constexpr Curve nudgeCurve{Ease::OutBack, 2.0f};
 constexpr Curve sidePopCurve{Ease::OutBack, 1.5f};
 constexpr float panelTweenDuration = 20.0f;
 const sf::Color greyArrow(150, 150, 150, 255);
+// Icons are drawn from 512-pixel images.
+constexpr float iconImageSize = 512.0f;
 
 float f(std::int32_t value) {
     return static_cast<float>(value);
@@ -43,11 +45,6 @@ const PanelLayout& layoutNow() {
 
 const PanelColors& colorsNow() {
     return app.panels.colors;
-}
-
-// A control under the pointer keeps the canvas from taking it.
-void coverPointer(const PanelRect& rect, const sf::RenderWindow& window) {
-    if (pointerOver(rect, window)) app.pointerOverUi = true;
 }
 
 bool pressed() {
@@ -74,6 +71,12 @@ void drawLabel(float x, float y, const std::string& text, unsigned size, TextAli
     setTextAlign(alignX, alignY);
     setTextColorAndSize(colorsNow().panelTextColor, size);
     drawText(x, y, text, window);
+}
+
+// An icon `size` pixels square, its anchor (ax, 0.5) at (x, y), in the tint its slot holds.
+void drawIcon(const KitTexture& icon, float x, float y, float size, float ax, sf::RenderWindow& window) {
+    const float scale = size / iconImageSize;
+    drawTextureScaled(icon, x, y, scale, scale, window, ax, 0.5f);
 }
 
 void openSettingsProgram() {
@@ -103,6 +106,8 @@ void drawPanelButtons(const PanelLayout& layout, std::int32_t off, sf::RenderWin
         const PanelRect rect = panelButton(layout, k, ak, off);
         kitState.style.fillColor = sf::Color(150, 150, 150, 20);
         fillRoundRect(rect.x, rect.y, rect.w, rect.h, f(layout.radius), window);
+        drawIcon(toolIcons().controlIcons[static_cast<std::size_t>(k)], f(sw / 80 - ak),
+                 rect.y + f(3 * w / 5), f(4 * w / 5), 0.0f, window);
         drawLabel(f(layout.gap / 2 + 5 * s - ak), f(layout.bottom * 8 / 10 + off - k * sw / 20 + w / 2),
                   labels[k], static_cast<unsigned>(sw / 95), TextAlign::Left, TextAlign::Center, window);
         if (!clickedIn(rect, window)) continue;
@@ -139,7 +144,7 @@ void drawCentrePanel(sf::RenderWindow& window) {
     if (clickedIn(panel, window)) {
         foldControlCentre(app.centre, !app.centre.open, layout);
         // The toolbar's options strip closes so the two panels never stand open together.
-        app.optionsPanelOpen = false;
+        if (app.optionsPanelOpen) closeOptionsStrip();
     } else if (pressed() && app.centre.open) {
         foldControlCentre(app.centre, false, layout);
     }
@@ -154,6 +159,8 @@ void drawMinimiseButton(sf::RenderWindow& window) {
     const PanelRect rect = minimiseButton(layout, app.centre.fold[2].value, app.panels.uiSlideOffset);
     drawPanelCard(rect, f(layout.radius), f(layout.outline), window);
     coverPointer(rect, window);
+    drawIcon(toolIcons().minimiseIcon, rect.x + f(b / 2), f(layout.bottom - layout.gap - b / 2 - b / 10),
+             f(4 * sw / 125), 0.5f, window);
     drawLabel(rect.x + f(b / 2), f(layout.bottom - layout.gap - b / 10), "最小化",
               static_cast<unsigned>(sw / 120), TextAlign::Center, TextAlign::Bottom, window);
     if (clickedIn(rect, window)) app.centre.minimiseRequested = true;
@@ -437,8 +444,8 @@ SideChevron sideChevron(const PanelLayout& layout, int i, std::int32_t pop, std:
 // The frame
 
 void drawControlCentre(sf::RenderWindow& window) {
-    // The canvas read last frame's flag; the panels under the pointer set it again below.
-    app.pointerOverUi = false;
+    // The panels under the pointer set the flag again below.
+    startPanelCovers();
     advanceStartupSlide();
     advanceFoldTweens(app.centre, app.settings.enableAnimation);
 
@@ -450,6 +457,7 @@ void drawControlCentre(sf::RenderWindow& window) {
     drawExtensionShortcuts(window);
     drawToolbar(window);
     drawSideButtons(window);
+    finishPanelCovers();
     if (app.centre.minimiseRequested) {
         minimiseWindow(window);
         app.centre.minimiseRequested = false;

@@ -148,7 +148,7 @@ void drawExtensionShortcuts(sf::RenderWindow& window) {
         setTextAlign(TextAlign::Center, TextAlign::Bottom);
         setTextColorAndSize(colors.panelTextColor, static_cast<unsigned>(app.screenScale * 15.0f));
         drawText(x + asFloat(b / 2), y + asFloat(19 * b / 20), shortcut.name, window);
-        if (pointerInRect(x, y, asFloat(b), asFloat(b), window)) app.pointerOverUi = true;
+        coverPointer({x, y, asFloat(b), asFloat(b)}, window);
         if (kitState.input.leftPressed &&
             pointerInRect(x, asFloat(shortcut.y.value), asFloat(b), asFloat(b), window))
             launchShortcut(shortcut, bar.notice, layout);

@@ -421,7 +421,7 @@ void drawOptionsStrip(sf::RenderWindow& window) {
     const std::int32_t ys = layout.bottom - strip.rise.value;
     drawPanel(fl(cx - w / 2), fl(ys), fl(w), fl(layout.button), fl(layout.radius), colors.panelColor,
               colors.panelAlpha, fl(layout.outline), window);
-    if (pointerOver({fl(cx - w / 2), fl(ys), fl(w), fl(layout.button)}, window)) app.pointerOverUi = true;
+    coverPointer({fl(cx - w / 2), fl(ys), fl(w), fl(layout.button)}, window);
     if (!app.optionsPanelOpen) return;
 
     if (app.currentTool == toolbarPen)
@@ -452,7 +452,7 @@ void drawFillCard(sf::RenderWindow& window) {
     const PanelRect rect{fl(card.x), fl(card.y), fl(b), fl(b)};
     drawPanel(rect.x, rect.y, rect.w, rect.h, fl(layout.radius), colors.panelColor, colors.panelAlpha,
               fl(layout.outline), window);
-    if (pointerOver(rect, window)) app.pointerOverUi = true;
+    coverPointer(rect, window);
 
     setTextAlign(TextAlign::Center, TextAlign::Bottom);
     setTextColorAndSize(colors.panelTextColor, static_cast<unsigned>(layout.screenWidth / 100));

@@ -1,6 +1,7 @@
 // panel_style.cpp: layout units, user-interface colours and the start-up slide of the panels.
 #include "board/toolbar/panel_style.hpp"
 
+#include "board/canvas/canvas_frame.hpp"
 #include "board/shell/app_state.hpp"
 #include "kit/easing.hpp"
 #include "kit/image_effects.hpp"
@@ -60,6 +61,8 @@ void setupPanels(std::int32_t screenWidth, std::int32_t screenHeight) {
     panels.colors = panelColors(app.settings.mainColor, app.settings.whiteBoard);
     panels.animationStep = animationStepFor(app.settings.enableAnimation);
     panels.framesSinceStart = 0;
+    panels.covers.clear();
+    panels.pressOnPanel = false;
     restartStartupSlide();
 }
 
@@ -84,6 +87,43 @@ bool pointerOver(const PanelRect& rect, const sf::RenderWindow& window) {
     const auto x = static_cast<float>(pointer.x);
     const auto y = static_cast<float>(pointer.y);
     return x >= rect.x && x <= rect.x + rect.w && y >= rect.y && y <= rect.y + rect.h;
+}
+
+void coverPointer(const PanelRect& rect, const sf::RenderWindow& window) {
+    app.panels.covers.push_back(rect);
+    if (pointerOver(rect, window)) app.pointerOverUi = true;
+}
+
+namespace {
+
+// A press that goes down on a panel belongs to it until the pointer is up again.
+void holdPressOnPanel(bool overPanel) {
+    PanelState& panels = app.panels;
+    const InputRecord& input = kitState.input;
+    if (!pointerDown())
+        panels.pressOnPanel = false;
+    else if (overPanel && (input.leftPressed || input.rightPressed))
+        panels.pressOnPanel = true;
+    if (panels.pressOnPanel) app.pointerOverUi = true;
+}
+
+} // namespace
+
+void claimPointerForPanels(const sf::RenderWindow& window) {
+    const std::vector<PanelRect>& covers = app.panels.covers;
+    app.pointerOverUi = std::any_of(covers.begin(), covers.end(),
+                                    [&](const PanelRect& rect) { return pointerOver(rect, window); });
+    holdPressOnPanel(app.pointerOverUi);
+}
+
+void startPanelCovers() {
+    app.pointerOverUi = false;
+    app.panels.covers.clear();
+}
+
+void finishPanelCovers() {
+    // A panel that came up under the pointer this frame takes the press too.
+    holdPressOnPanel(app.pointerOverUi);
 }
 
 bool clickedIn(const PanelRect& rect, sf::RenderWindow& window) {

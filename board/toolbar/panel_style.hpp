@@ -9,6 +9,7 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 
 #include <cstdint>
+#include <vector>
 
 struct PanelLayout {
     std::int32_t screenWidth = 0;  // sw
@@ -47,6 +48,12 @@ struct PanelState {
     std::int32_t startupSlideFrame = 0;
     // Frames since start-up, up to 120: the toolbar buttons rise one after another on it.
     std::int32_t framesSinceStart = 0;
+    // The panels as the last drawn frame laid them out: the canvas runs before the panels, so it
+    // tests its pointer against these.
+    std::vector<PanelRect> covers;
+    // The press now held went down on a panel: until it is released the canvas leaves the
+    // pointer alone, also where the panel has moved away from under it (a strip that closes).
+    bool pressOnPanel = false;
 };
 
 PanelLayout panelLayout(std::int32_t screenWidth, std::int32_t screenHeight);
@@ -66,6 +73,16 @@ void restartStartupSlide();
 
 // The pointer over the rectangle, edges included (no outline: this is no click rectangle).
 bool pointerOver(const PanelRect& rect, const sf::RenderWindow& window);
+// A panel drawn this frame: with the pointer over it the canvas ignores the pointer.
+void coverPointer(const PanelRect& rect, const sf::RenderWindow& window);
+// Before the canvas in every drawn frame: sets pointerOverUi when this frame's pointer lies on
+// a panel of the last frame or a press held since it went down on one. A tap lands without a
+// hover frame before it, so the last frame's flag alone would let the canvas take it.
+void claimPointerForPanels(const sf::RenderWindow& window);
+// The panels' frame starts: the flag is cleared and the panels lay themselves out anew.
+void startPanelCovers();
+// The panels' frame ends: a press that went down on a panel keeps the pointer for them.
+void finishPanelCovers();
 // A click: the rectangle tested with pointerInRect (so developer mode outlines it) and the
 // frame's left-button press.
 bool clickedIn(const PanelRect& rect, sf::RenderWindow& window);

@@ -190,7 +190,7 @@ void drawToolbar(sf::RenderWindow& window) {
 
     drawPanel(f(cx - w / 2), f(bottom + off - g - b), f(w), f(b), f(layout.radius), colors.panelColor,
               colors.panelAlpha, f(layout.outline), window);
-    if (pointerOver({f(cx - w / 2), f(bottom - g - b), f(w), f(b)}, window)) app.pointerOverUi = true;
+    coverPointer({f(cx - w / 2), f(bottom - g - b), f(w), f(b)}, window);
 
     for (std::int32_t u = 0; u < toolbarButtons; ++u) {
         const auto i = static_cast<std::size_t>(u);

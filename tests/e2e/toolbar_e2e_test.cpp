@@ -21,6 +21,7 @@ const Rgb panel{44, 51, 60};
 const Rgb white{255, 255, 255};
 const Rgb red{255, 0, 0};
 const Rgb iconTint{233, 254, 255};
+const Rgb highlight{160, 200, 255};
 
 // The layout at 1920 x 1080: buttons B = 98 wide around x = 960, their icons at y = 1020; the
 // strip's top at 1079 - 2G - 2B = 863.
@@ -90,6 +91,14 @@ struct ToolbarTest : testing::Test {
         pause(300ms);
     }
 
+    // The highlight bar under a tool other than the pen, once the board has taken the press.
+    bool barUnder(int button) { return countPixels(desktop, button - 20, 1056, 40, 6, highlight, 10) > 40; }
+
+    void chooseTool(int button) {
+        click(desktop, button, buttonY);
+        EXPECT_TRUE(waitUntil([&] { return barUnder(button); }, 10s));
+    }
+
     bool stripOpen() { return pixelAt(desktop, 730, stripY) == panel; }
     bool stripClosed() { return pixelAt(desktop, 730, stripY) == darkBoard; }
 
@@ -149,30 +158,34 @@ TEST_F(ToolbarTest, ASwatchColoursTheNextStrokeAndTheStrokeClosesTheStrip) {
     keepScreenshot(desktop, "toolbar-red-stroke");
 }
 
-// Left out until the second undo, which must bring back what erase-all removed, passes on an
-// idle machine: it fails there today.
-TEST_F(ToolbarTest, DISABLED_TheEraserStripsShapeAndEraseAllWorkAndUndoRestores) {
+TEST_F(ToolbarTest, TheEraserStripsShapeAndEraseAllWorkAndUndoRestores) {
     startBoard(UserSettings{});
     ASSERT_TRUE(waitUntil([&] { return toolbarUp(iconTint); }, 20s));
     stroke(500, 300, 900, 300, white);
     stroke(500, 600, 900, 600, white);
 
-    // The eraser, then its strip, then the willow-leaf shape: a lasso around the upper stroke.
-    click(desktop, eraserButton, buttonY);
-    pause(300ms);
+    // The eraser, then its strip, then the willow-leaf shape, underlined once chosen: a lasso
+    // around the upper stroke.
+    chooseTool(eraserButton);
     openStripOf(eraserButton);
     keepScreenshot(desktop, "toolbar-eraser-strip");
     click(desktop, 875, 899);
-    pause(300ms);
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 865, 942, 20, 4, highlight, 12) > 40; }, 10s));
     drag({{450, 250}, {950, 250}, {950, 350}, {450, 350}, {450, 250}});
     EXPECT_TRUE(waitUntil([&] { return !inkAt(700, 300, white); }, 10s)) << "the lasso took nothing";
     EXPECT_TRUE(inkAt(700, 600, white));
 
+    // "全部擦除" held down until the strip has gone from under the pointer: the press was the
+    // strip's, so the pen, current again, draws nothing there.
     openStripOf(eraserButton);
     movePointer(desktop, 1156, 902);
     pause(300ms);
-    click(desktop, 1156, 902);
+    setLeftButton(desktop, true);
     EXPECT_TRUE(waitUntil([&] { return !inkAt(700, 600, white) && stripClosed(); }, 10s));
+    pause(500ms);
+    setLeftButton(desktop, false);
+    pause(300ms);
+    EXPECT_EQ(countPixels(desktop, 1146, 892, 21, 21, white, 12), 0) << "the press on the strip drew";
     keepScreenshot(desktop, "toolbar-erased-all");
     // The pen is the current tool again. Its stroke is stored on the frame of the release, so
     // the undo comes a few frames later, as a hand's would.
@@ -199,8 +212,7 @@ TEST_F(ToolbarTest, MoveDragsItsStripResetsTheOffsetAndTheWheelZooms) {
     ASSERT_TRUE(waitUntil([&] { return toolbarUp(iconTint); }, 20s));
     stroke(600, 500, 1000, 500, white);
 
-    click(desktop, moveButton, buttonY);
-    pause(300ms);
+    chooseTool(moveButton);
     // The page glides on at the last step that moved it on both axes, so the drag ends in
     // single-pixel steps, a frame apart, after which it stops at once.
     movePointer(desktop, 800, 300);

@@ -4,7 +4,9 @@
 // screen, and whole frames drawn into a window with a pointer and a press set by the test.
 #include "board/shell/app_state.hpp"
 #include "board/toolbar/control_centre.hpp"
+#include "board/toolbar/options_strip.hpp"
 #include "board/toolbar/panel_style.hpp"
+#include "board/toolbar/tool_assets.hpp"
 #include "board/toolbar/toolbar.hpp"
 #include "kit/input.hpp"
 #include "kit/kit_state.hpp"
@@ -313,11 +315,15 @@ struct Frames : testing::Test {
 } // namespace
 
 TEST_F(Frames, TheButtonUnfoldsThePanelAndAnyOtherClickFoldsIt) {
-    app.optionsPanelOpen = true;
+    // The pen's strip stands open and the toolbar is 8B wide: unfolding closes the strip as
+    // the toolbar's close rule does, the strip going down and the toolbar narrowing to 5B.
+    openOptionsStrip();
     frame(50, 1020, true);
     EXPECT_TRUE(app.centre.open);
     EXPECT_TRUE(app.pointerOverUi);
     EXPECT_FALSE(app.optionsPanelOpen);
+    EXPECT_EQ(app.optionsStrip.rise.to, 0);
+    EXPECT_EQ(app.toolbar.width.to, 5 * app.panels.layout.button);
     // With animations off it stands unfolded within the next two frames.
     frame(900, 500, false);
     EXPECT_FALSE(app.pointerOverUi);
@@ -334,6 +340,83 @@ TEST_F(Frames, TheButtonUnfoldsThePanelAndAnyOtherClickFoldsIt) {
     EXPECT_EQ(app.centre.fold[0].value, folded);
     EXPECT_EQ(pixelAt(capture(), 54, 1020), app.panels.colors.iconTint);
     EXPECT_FALSE(kitState.exitRequested);
+}
+
+TEST_F(Frames, PanelButtonsAndTheMinimiseButtonShowTheirIconsInTheirSlotsTints) {
+    // Plain white 512-pixel icons show as their slots' tints, as large as they are drawn.
+    const sf::Color exitTint(255, 255, 255, 255);
+    const sf::Color tint = app.panels.colors.iconTint;
+    ToolIcons& icons = toolIcons();
+    for (KitTexture* icon :
+         {&icons.controlIcons[0], &icons.controlIcons[1], &icons.controlIcons[2], &icons.minimiseIcon})
+        ASSERT_TRUE(icon->texture.loadFromImage(makeImage(512, 512, sf::Color::White)));
+    icons.controlIcons[0].tint = exitTint;
+    icons.controlIcons[1].tint = tint;
+    icons.controlIcons[2].tint = tint;
+    icons.minimiseIcon.tint = tint;
+    const auto at = [](const sf::Image& image, int x, int y) {
+        return pixelAt(image, static_cast<unsigned>(x), static_cast<unsigned>(y));
+    };
+
+    // Folded: the minimise icon, 61 pixels square, centred at (162, 1011) above its label.
+    frame(900, 500, false);
+    sf::Image image = capture();
+    for (const auto& [x, y] : {std::pair{134, 983}, {190, 1039}, {162, 1011}})
+        EXPECT_EQ(at(image, x, y), tint) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{129, 1011}, {195, 1011}, {162, 978}})
+        EXPECT_NE(at(image, x, y), tint) << x << "," << y;
+
+    // Unfolded: each panel button's icon, 60 pixels square from x = 24, centred 45 pixels
+    // below the button's top (856, 760, 664); the minimise button has moved to x = 305.
+    frame(50, 1020, true);
+    frame(900, 500, false);
+    frame(900, 500, false);
+    image = capture();
+    for (int k = 0; k < 3; ++k) {
+        const sf::Color expected = k == 0 ? exitTint : tint;
+        const int cy = 901 - 96 * k;
+        for (const auto& [x, y] : {std::pair{26, cy - 28}, {82, cy + 28}, {54, cy}})
+            EXPECT_EQ(at(image, x, y), expected) << k << ": " << x << "," << y;
+        for (const auto& [x, y] : {std::pair{21, cy}, {87, cy}, {54, cy - 32}, {54, cy + 32}})
+            EXPECT_NE(at(image, x, y), expected) << k << ": " << x << "," << y;
+    }
+    EXPECT_EQ(at(image, 354, 1011), tint);
+    EXPECT_NE(at(image, 162, 1011), tint);
+    icons = ToolIcons{};
+}
+
+TEST_F(Frames, APressOnAPanelKeepsThePointerFromTheCanvasUntilItIsReleased) {
+    // The pointer lands on the toolbar with the press, as a finger's tap does: before the
+    // canvas runs, the panels as the last frame drew them claim it.
+    frame(900, 500, false);
+    EXPECT_FALSE(app.pointerOverUi);
+    kitState.pointer = {1058, 1020};
+    kitState.input.leftPressed = true;
+    claimPointerForPanels(window);
+    EXPECT_TRUE(app.pointerOverUi);
+    frame(1058, 1020, true);
+
+    // Held, the press stays the panels' where the pointer leaves them (a strip that goes down
+    // from under it), for the canvas before and the pen after the panels.
+    kitState.input.leftHeld = true;
+    kitState.pointer = {900, 500};
+    claimPointerForPanels(window);
+    EXPECT_TRUE(app.pointerOverUi);
+    frame(900, 500, false);
+    EXPECT_TRUE(app.pointerOverUi);
+
+    // Released, the board has the pointer again; a press there is the canvas's, held or not.
+    kitState.input.leftHeld = false;
+    claimPointerForPanels(window);
+    EXPECT_FALSE(app.pointerOverUi);
+    frame(900, 500, true);
+    EXPECT_FALSE(app.pointerOverUi);
+    kitState.input.leftHeld = true;
+    claimPointerForPanels(window);
+    EXPECT_FALSE(app.pointerOverUi);
+    frame(900, 500, false);
+    EXPECT_FALSE(app.pointerOverUi);
+    kitState.input.leftHeld = false;
 }
 
 TEST_F(Frames, ExitAsksToCloseAndSettingsWithoutItsProgramPostsTheFailure) {
