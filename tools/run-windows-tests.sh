@@ -59,13 +59,13 @@ echo "run-windows-tests: making the wine prefix"
 # and a start with a folder in place of "User.ini", the settings program's tests, and minimise under
 # openbox (the window manager sees wine's window, not the board's own iconify and restore), and
 # the fault tests, which drive the settings program too and mount disks of their own, and the PDF
-# export's, whose documents folder under wine is the prefix's, not the test home's; and the
-# toolbar's, whose presses under wine do not all reach the board yet. Safe mode's eighteen notices
-# show under wine as on Linux, but the Windows build's own FreeType draws their long lines of
-# Latin and Chinese a little differently from this machine's, and the text match falls short.
+# export's, whose documents folder under wine is the prefix's, not the test home's. Safe mode's
+# eighteen notices show under wine as on Linux, but the Windows build's own FreeType draws their
+# long lines of Latin and Chinese a little differently from this machine's, and the text match
+# falls short.
 linux_only='*WithoutADisplay*:*CoversThePanelsOnlyWhileActive*:*AStartRestoresTheBackupAndRestartSavesItAgain*'
 linux_only+=':*SettingsFileThatCannotBeReadKeepsTheDefaults*:*SafeModeShowsItsEighteenNoticesThenTheGreeting*'
 host=${BUILD_DIR:-$top/build}
 cmake --build "$host" -j "$(nproc)"
 (cd "$host" && TIVSLATE_E2E_STAGE="$build/stage" TIVSLATE_E2E_WINE="$wine" GTEST_FILTER="-$linux_only" \
-  ctest --output-on-failure -L e2e -LE driver -E '^(settings|minimise|faults|pdf_export|toolbar)_e2e_test$' "$@")
+  ctest --output-on-failure -L e2e -LE driver -E '^(settings|minimise|faults|pdf_export)_e2e_test$' "$@")
