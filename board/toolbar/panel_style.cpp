@@ -19,6 +19,17 @@ sf::Color scaled(sf::Color color, float factor) {
     return sf::Color(channel(color.r), channel(color.g), channel(color.b), color.a);
 }
 
+bool pressedNow() {
+    return kitState.input.leftPressed || kitState.input.rightPressed;
+}
+
+// While the pointer stays down, a press that went down on a panel keeps it for the panels.
+void keepHeldPressForPanels() {
+    PanelState& panels = app.panels;
+    if (!pointerDown()) panels.pressOnPanel = false;
+    if (panels.pressOnPanel) app.pointerOverUi = true;
+}
+
 } // namespace
 
 PanelLayout panelLayout(std::int32_t screenWidth, std::int32_t screenHeight) {
@@ -94,26 +105,13 @@ void coverPointer(const PanelRect& rect, const sf::RenderWindow& window) {
     if (pointerOver(rect, window)) app.pointerOverUi = true;
 }
 
-namespace {
-
-// A press that goes down on a panel belongs to it until the pointer is up again.
-void holdPressOnPanel(bool overPanel) {
-    PanelState& panels = app.panels;
-    const InputRecord& input = kitState.input;
-    if (!pointerDown())
-        panels.pressOnPanel = false;
-    else if (overPanel && (input.leftPressed || input.rightPressed))
-        panels.pressOnPanel = true;
-    if (panels.pressOnPanel) app.pointerOverUi = true;
-}
-
-} // namespace
-
 void claimPointerForPanels(const sf::RenderWindow& window) {
     const std::vector<PanelRect>& covers = app.panels.covers;
     app.pointerOverUi = std::any_of(covers.begin(), covers.end(),
                                     [&](const PanelRect& rect) { return pointerOver(rect, window); });
-    holdPressOnPanel(app.pointerOverUi);
+    // Each new press belongs to what lies under it: a panel, or the board.
+    if (pressedNow()) app.panels.pressOnPanel = app.pointerOverUi;
+    keepHeldPressForPanels();
 }
 
 void startPanelCovers() {
@@ -123,7 +121,8 @@ void startPanelCovers() {
 
 void finishPanelCovers() {
     // A panel that came up under the pointer this frame takes the press too.
-    holdPressOnPanel(app.pointerOverUi);
+    if (pressedNow() && app.pointerOverUi) app.panels.pressOnPanel = true;
+    keepHeldPressForPanels();
 }
 
 bool clickedIn(const PanelRect& rect, sf::RenderWindow& window) {

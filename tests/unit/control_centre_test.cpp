@@ -405,6 +405,19 @@ TEST_F(Frames, APressOnAPanelKeepsThePointerFromTheCanvasUntilItIsReleased) {
     frame(900, 500, false);
     EXPECT_TRUE(app.pointerOverUi);
 
+    // A new press on the board is the board's, also when the release of the last one fell in
+    // the same frame and the button reads as held throughout.
+    kitState.input.leftPressed = true;
+    claimPointerForPanels(window);
+    EXPECT_FALSE(app.pointerOverUi);
+    frame(900, 500, true);
+    EXPECT_FALSE(app.pointerOverUi);
+    kitState.pointer = {1058, 1020};
+    kitState.input.leftPressed = true;
+    claimPointerForPanels(window);
+    frame(1058, 1020, true);
+    kitState.pointer = {900, 500};
+
     // Released, the board has the pointer again; a press there is the canvas's, held or not.
     kitState.input.leftHeld = false;
     claimPointerForPanels(window);
