@@ -4,14 +4,15 @@
 # nobody writes for a while. Measured with the default antialiasing level (4) and with none,
 # each once as the board runs (skipping the frames that change nothing) and once drawing every
 # frame (TIVSLATE_DRAW_EVERY_FRAME=1), side by side in one run.
-# The board is first left to settle (default 20 seconds: its start-up slide and counters take
-# their first 120 frames, which a loaded machine stretches well beyond two seconds).
+# The board is first left to settle (default 45 seconds: the start-up slide and counters take
+# their first 120 frames and the greeting 450 more, which a loaded machine, drawing fewer than
+# 60 frames a second, stretches well beyond ten seconds).
 # Usage: bench/idle_board.sh [build-dir] [seconds] [settle-seconds]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
 seconds=${2:-10}
-settle=${3:-20}
+settle=${3:-45}
 stage=$build/stage
 [ -x "$stage/TivSlate" ] || { echo "no staged board in $stage: build first" >&2; exit 1; }
 
