@@ -89,8 +89,10 @@ struct PageBackupTest : testing::Test {
         EXPECT_TRUE(window.has_value()) << "the board never reached full screen";
         return pid;
     }
+    // A notice posted while the start's greeting is open waits behind it.
     bool backupNoticeShows() {
-        return waitUntil([&] { return countPixels(desktop, 960, 40, 940, 60, backupNoticeColor, 30) > 200; });
+        return waitUntil([&] { return countPixels(desktop, 960, 40, 940, 60, backupNoticeColor, 30) > 200; },
+                         60s);
     }
     // The second page's line where its offset and zoom put it, and neither other page's line.
     bool secondPageShows() {
