@@ -55,7 +55,14 @@ bool boardAtRest() {
     // The fade veil thins by itself; the page indicator's count drops the pill at its 90th frame.
     const ControlCentreState& centre = app.centre;
     const bool centreCounting = centre.fade > 0 || centre.pageIndicatorFrames < 121;
-    return !drifting && !penCounting && !inkMoving && !sliding && !centreCounting;
+    // The shortcuts count their frames until the last one rises; the launch notice's busy line
+    // runs for as long as the pill shows.
+    const ShortcutBar& bar = app.shortcuts;
+    const auto shortcutCount = static_cast<std::int32_t>(bar.shortcuts.size());
+    const bool shortcutsWaiting = shortcutCount > 0 && bar.frames <= shortcutDelayFrames + 20 * shortcutCount;
+    const bool noticeShown = bar.notice.y.value < 9 * panels.layout.bottom / 10;
+    return !drifting && !penCounting && !inkMoving && !sliding && !centreCounting && !shortcutsWaiting &&
+           !noticeShown;
 }
 
 void setupRedraw() {

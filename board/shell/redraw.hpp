@@ -55,8 +55,8 @@ struct RedrawState {
 // Something drawn this frame will look different in the next one.
 void noteMotion();
 // The canvas and the panels would draw the next frame as the last one: no stroke, glide, reset,
-// flash, fading line, capture, pen countdown, start-up slide, fade veil or page-indicator count
-// under way.
+// flash, fading line, capture, pen countdown, start-up slide, fade veil, page-indicator count,
+// shortcut count or launch notice under way.
 bool boardAtRest();
 // Reads TIVSLATE_DRAW_EVERY_FRAME once, when the main loop starts.
 void setupRedraw();

@@ -1,10 +1,11 @@
 // board_redraw_test.cpp: the main loop skips only frames that would not change the screen.
 //
-// The same scripted run of the board (idle stretches, the pointer, a stroke, the eraser, a
-// notice, a page change, a glide, the offset reset, the developer key, the focus) goes through
-// the main loop's frame twice: once skipping, once drawing every frame. After each frame the
-// screen of the skipping run (the picture of its last drawn frame) must equal the picture the
-// other run drew in that frame.
+// The same scripted run of the board (idle stretches, the pointer, a stroke, the eraser, the
+// extension shortcut's rise and its launch notice, notices one after another, a page change, a
+// glide, the offset reset, the developer key, the focus, a restore from the taskbar) goes
+// through the main loop's frame twice: once skipping, once drawing every frame. After each
+// frame the screen of the skipping run (the picture of its last drawn frame) must equal the
+// picture the other run drew in that frame.
 #include "board/canvas/canvas_model.hpp"
 #include "board/canvas/move.hpp"
 #include "board/shell/app_state.hpp"
@@ -14,6 +15,7 @@
 #include "board/shell/startup.hpp"
 #include "board/toolbar/control_centre.hpp"
 #include "board/toolbar/extension_shortcuts.hpp"
+#include "board/toolbar/options_strip.hpp"
 #include "board/toolbar/panel_style.hpp"
 #include "board/toolbar/toolbar.hpp"
 #include "kit/sfml_compat.hpp"
@@ -60,16 +62,17 @@ struct Step {
     std::function<void(int, Hand&)> act;
 };
 
-// The board as a new process would have it, on a small screen, with the clock held at one text.
+// The board as a new process would have it after restoring three pages from the page file (the
+// second shown), with one pinned extension, on a small screen, with the clock held at one text.
 void resetBoard() {
     app.settings = UserSettings{};
     app.settings.enableSave = false;
     app.screenScale = static_cast<float>(width) / 1920.0f;
     app.screenWidth = width;
     app.screenHeight = height;
-    app.pages = {Page{}};
-    app.currentPage = 0;
-    app.lastPageIndex = 0;
+    app.pages = {Page{}, Page{}, Page{}};
+    app.currentPage = 1;
+    app.lastPageIndex = 2;
     app.undoHistory.clear();
     app.liveStroke.clear();
     app.lassoPoints.clear();
@@ -103,7 +106,11 @@ void resetBoard() {
     setupPanels(width, height);
     setupControlCentre();
     resetToolbar();
-    app.shortcuts = layoutExtensionShortcuts({}, app.panels.layout);
+    resetOptionsStrip();
+    // A target that the opener refuses: a press on the shortcut starts nothing and says so.
+    ExtensionEntry pinned;
+    pinned.record = {"画板", "", "-not-opened", true};
+    app.shortcuts = layoutExtensionShortcuts({pinned}, app.panels.layout);
     app.clocks = AnimationClocks{};
     // The real clock is read nowhere in the run: its minute could turn between the two runs.
     app.clockText = "08:15";
@@ -185,7 +192,8 @@ std::vector<Step> classroomScript() {
         hand.released = frame == frames - 1;
     };
     return {
-        {"start", 150, idle},
+        // The shortcut rises after 150 frames, with nothing else moving.
+        {"start", 200, idle},
         {"pointer moves", 6,
          [](int frame, Hand& hand) {
              hand.pointer = {200 + 7 * frame, 150};
@@ -212,11 +220,23 @@ std::vector<Step> classroomScript() {
              app.currentTool = penTool;
              hand.asked = true;
          }},
-        {"notice", 90,
+        {"shortcut press", 3,
+         [](int frame, Hand& hand) {
+             const ExtensionShortcut& shortcut = app.shortcuts.shortcuts.front();
+             const std::int32_t b = app.panels.layout.button;
+             hand.pointer = {shortcut.x + b / 2, shortcut.y.value + b / 2};
+             hand.held = frame == 1;
+             hand.pressed = frame == 1;
+             hand.released = frame == 2;
+         }},
+        // The pill's busy line runs until it goes down at its 330th frame.
+        {"launch notice", 380, idle},
+        {"notices", 150,
          [](int frame, Hand&) {
-             if (frame == 0)
-                 postNotification(1, "已自动保存当前页面", notificationInformation, app.settings.mainColor,
-                                  20);
+             if (frame > 0) return;
+             postNotification(1, "已自动保存当前页面", notificationInformation, app.settings.mainColor, 20);
+             postNotification(2, "自动保存失败：无法打开文件", notificationError, sf::Color(255, 0, 0, 255),
+                              20);
          }},
         {"next page", 40,
          [](int frame, Hand& hand) {
@@ -259,6 +279,7 @@ std::vector<Step> classroomScript() {
          [](int frame, Hand& hand) {
              if (frame > 0) return;
              // As a restore from the taskbar does.
+             restartStartupSlide();
              app.centre.fade = 255;
              hand.asked = true;
          }},
@@ -297,6 +318,8 @@ TEST_F(BoardRedraw, EveryFrameThatChangesTheScreenIsDrawn) {
     }
     // A resting board is not drawn once the last change has settled.
     EXPECT_GE(restSkipped, 20u - settleTailFrames);
+    // The shortcut rose and its press reached it.
+    EXPECT_EQ(app.shortcuts.notice.text, std::string(openFailedNotice) + "画板");
     // The developer number changed 601 frames after the key, once the key's notice had closed
     // and the board rested.
     EXPECT_TRUE(app.settings.debugMode);
