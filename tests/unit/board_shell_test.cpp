@@ -136,11 +136,8 @@ TEST(StatusOverlay, ClockColourByBoardModeAndChannel) {
 }
 
 TEST(MarkerWatch, EitherMarkerCountsWhenItCanBeOpened) {
-    const auto folder = std::filesystem::temp_directory_path() / "tivslate-marker-test";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
+    const ScratchFolder folder("marker-test");
+    const WorkingDirectory inFolder(folder.path);
 
     EXPECT_FALSE(markerFilePresent());
     std::ofstream(restartMarker).flush();
@@ -150,9 +147,6 @@ TEST(MarkerWatch, EitherMarkerCountsWhenItCanBeOpened) {
     EXPECT_TRUE(markerFilePresent());
     std::filesystem::remove(restoreMarker);
     EXPECT_FALSE(markerFilePresent());
-
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(StartUp, SafeModeOverridesAndTheScreenScale) {

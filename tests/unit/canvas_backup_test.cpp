@@ -85,17 +85,16 @@ std::vector<ChunkRef> pageOf(std::size_t count) {
 
 // Each test runs in a folder of its own, as the board runs in its installation folder.
 struct BackupTest : testing::Test {
-    std::filesystem::path previous;
+    std::optional<ScratchFolder> scratch;
+    std::optional<WorkingDirectory> workingDirectory;
     std::filesystem::path folder;
 
     void SetUp() override {
-        previous = std::filesystem::current_path();
-        folder =
-            std::filesystem::temp_directory_path() /
-            ("tivslate-backup-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        std::filesystem::current_path(folder);
+        // Another build's run of this test may be under way beside this one.
+        scratch.emplace("backup-" +
+                        std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = scratch->path;
+        workingDirectory.emplace(folder);
         app.pages = {Page{}};
         app.currentPage = 0;
         app.boardChanged = false;
@@ -113,8 +112,8 @@ struct BackupTest : testing::Test {
         app.notificationQueue.entries.clear();
     }
     void TearDown() override {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(folder);
+        workingDirectory.reset();
+        scratch.reset();
     }
 
     std::set<std::string> folderNames() const {

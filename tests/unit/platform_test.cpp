@@ -3,6 +3,7 @@
 // button state under real device input (XTEST, or SendInput on Windows) and the local time.
 #include "platform/platform.hpp"
 
+#include "tests/support/files.hpp"
 #include "tests/support/native_desktop.hpp"
 
 #include <gtest/gtest.h>
@@ -163,9 +164,8 @@ TEST(Platform, AClaimIsHeldUntilTheProcessEnds) {
 }
 
 TEST(Platform, FilesAreReplacedWholeWithNothingLeftBeside) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tivslate-platform-replace";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const ScratchFolder scratch("platform-replace");
+    const std::filesystem::path& folder = scratch.path;
     const std::filesystem::path file = folder / "User.ini";
     struct Case {
         const char* name;
@@ -190,7 +190,6 @@ TEST(Platform, FilesAreReplacedWholeWithNothingLeftBeside) {
     // A folder that does not exist: nothing written, nothing left.
     EXPECT_FALSE(replaceFileAtomically(folder / "missing" / "User.ini", "x"));
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
-    std::filesystem::remove_all(folder);
 }
 
 #if GTEST_HAS_DEATH_TEST

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,13 +27,11 @@ namespace {
 class SettingsProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous = fs::current_path();
-        folder = fs::temp_directory_path() /
-                 ("tivslate-settings-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::current_path(folder);
+        // Another build's run of this test may be under way beside this one.
+        scratch.emplace("settings-" +
+                        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = scratch->path;
+        workingDirectory.emplace(folder);
         settingsState = SettingsState{};
         settingsState.screenWidth = 1920;
         settingsState.screenHeight = 1080;
@@ -40,8 +39,8 @@ protected:
         settingsState.rowHeight = 1080 / 10;
     }
     void TearDown() override {
-        fs::current_path(previous);
-        fs::remove_all(folder);
+        workingDirectory.reset();
+        scratch.reset();
         settingsState = SettingsState{};
     }
 
@@ -52,7 +51,8 @@ protected:
         return texts;
     }
 
-    fs::path previous;
+    std::optional<ScratchFolder> scratch;
+    std::optional<WorkingDirectory> workingDirectory;
     fs::path folder;
 };
 
