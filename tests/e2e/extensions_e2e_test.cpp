@@ -1,30 +1,22 @@
-// extensions_e2e_test.cpp: extensions and minimise as a user meets them, in a real X server:
-// a pinned extension beside the toolbar opens its target through the desktop's opener (a fake
-// xdg-open first on PATH records what it received) as one argument, byte for byte whatever
-// quotes, shell syntax or bytes beyond ASCII it holds, or says it cannot; the launcher opens
-// over a blurred board, scrolls, selects, pins and unpins, and writes the list when it closes;
-// under a window manager the minimise button iconifies the board and restoring it slides it
-// back; "Restart" while it waits saves the page and ends the board; without a window manager
-// the board comes back at once.
+// extensions_e2e_test.cpp: extensions as a user meets them, in a real X server: a pinned
+// extension beside the toolbar opens its target through the desktop's opener (a fake xdg-open
+// first on PATH records what it received) as one argument, byte for byte whatever quotes, shell
+// syntax or bytes beyond ASCII it holds, or says it cannot; the launcher opens over a blurred
+// board, scrolls, selects, pins and unpins, and writes the list when it closes, and the next
+// start shows the newly pinned extension beside the toolbar.
 #include "tests/e2e/harness.hpp"
 
 #include "board/shell/settings_file.hpp"
+#include "tests/e2e/screen_text.hpp"
 #include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-// Xlib last, and without its macros that clash with test names.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#undef None
-#undef Bool
 
 namespace {
 
@@ -80,9 +72,11 @@ struct ExtensionsTest : testing::Test {
     pid_t startBoard() {
         const pid_t pid = startProgram(desktop, "TivSlate");
         EXPECT_NE(pid, 0);
-        EXPECT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
-                        return w.width == 1920 && w.height == 1080;
-                    }).has_value());
+        // A loaded machine takes its time to start the board.
+        EXPECT_TRUE(waitForWindow(
+                        desktop, "TivSlate",
+                        [](const WindowInfo& w) { return w.width == 1920 && w.height == 1080; }, 60s)
+                        .has_value());
         return pid;
     }
     // The first pinned shortcut stands beside the toolbar once its rise is over.
@@ -176,7 +170,7 @@ TEST_F(ExtensionsTest, LauncherOverABlurredBoardScrollsSelectsPinsAndWritesTheLi
         list += "Item" + std::to_string(i) + " item.png target" + std::to_string(i) +
                 (i == 0 ? " true\n" : " false\n");
     writeExtensions(list + "END\nNAME ImgPath ApplicationPath IsTag\n");
-    startBoard();
+    const pid_t first = startBoard();
     ASSERT_TRUE(waitForShortcut());
     // A stroke left of where the launcher's panel will stand: sharp on the board, blurred
     // behind the launcher.
@@ -227,93 +221,22 @@ TEST_F(ExtensionsTest, LauncherOverABlurredBoardScrollsSelectsPinsAndWritesTheLi
     pause(500ms);
     EXPECT_EQ(pixelAt(desktop, 300, 1040), darkBoard);
     keepScreenshot(desktop, "extensions-launcher-closed");
-}
 
-// ---- Minimise ----
-
-// The minimise button, right of the folded control centre: 113..211 in the button row.
-constexpr int minimiseX = 162;
-
-bool hasState(const Desktop& desktop, const WindowInfo& window, const char* state) {
-    const std::vector<std::string> states = windowStates(desktop, window);
-    return std::find(states.begin(), states.end(), state) != states.end();
-}
-
-// What a taskbar does when the user clicks the board's entry.
-void activateWindow(const Desktop& desktop, const WindowInfo& window) {
-    Display* display = desktop.display;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window.id;
-    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
-    XFlush(display);
-}
-
-TEST_F(ExtensionsTest, MinimiseIconifiesAndRestoringSlidesTheBoardBack) {
-    ASSERT_TRUE(startWindowManager(desktop));
-    const pid_t board = startBoard();
-    const auto fullScreen = [&](const WindowInfo& w) {
-        return hasState(desktop, w, "_NET_WM_STATE_FULLSCREEN") && w.width == 1920 && w.height == 1080;
+    // The shortcuts change at the next start: the one beside the toolbar is now the third
+    // entry's. Its name stands at the foot of the shortcut.
+    const auto windows = findWindows(desktop, "TivSlate");
+    ASSERT_FALSE(windows.empty());
+    closeWindow(desktop, windows.front());
+    ASSERT_EQ(waitForExit(first, 30s), std::optional<int>(0));
+    startBoard();
+    ASSERT_TRUE(waitForShortcut());
+    auto nameScore = [&](const char* name) {
+        return textScore(desktop, name, 15, TextAlign::Center, Rgb{255, 255, 255}, panelOverBoard, 1161, 1040,
+                         98, 30);
     };
-    ASSERT_TRUE(waitForWindow(desktop, "TivSlate", fullScreen).has_value());
-    drawStroke(600, 500, 1300, 500);
-    ASSERT_TRUE(waitUntil([&] { return pixelAt(desktop, 960, 500).r > 200; }));
-
-    click(desktop, minimiseX, buttonRowY);
-    const auto hidden = waitForWindow(desktop, "TivSlate", [&](const WindowInfo& w) {
-        return hasState(desktop, w, "_NET_WM_STATE_HIDDEN");
-    });
-    ASSERT_TRUE(hidden.has_value()) << "the board was not iconified";
-    keepScreenshot(desktop, "minimise-iconified");
-    EXPECT_NE(pixelAt(desktop, 960, 500).r, 255);
-
-    activateWindow(desktop, *hidden);
-    ASSERT_TRUE(waitForWindow(desktop, "TivSlate", [&](const WindowInfo& w) {
-                    return fullScreen(w) && !hasState(desktop, w, "_NET_WM_STATE_HIDDEN");
-                }).has_value());
-    // It slides down into place and the ink is all there.
-    EXPECT_TRUE(waitUntil(
-        [&] { return pixelAt(desktop, 960, 500).r > 200 && pixelAt(desktop, 500, 800) == darkBoard; }));
-    keepScreenshot(desktop, "minimise-restored");
-    EXPECT_TRUE(isRunning(board));
-}
-
-TEST_F(ExtensionsTest, RestartWhileMinimisedSavesThePageAndEnds) {
-    ASSERT_TRUE(startWindowManager(desktop));
-    const pid_t board = startBoard();
-    ASSERT_TRUE(waitForWindow(desktop, "TivSlate", [&](const WindowInfo& w) {
-                    return hasState(desktop, w, "_NET_WM_STATE_FULLSCREEN");
-                }).has_value());
-    drawStroke(600, 500, 1300, 500);
-    ASSERT_TRUE(waitUntil([&] { return pixelAt(desktop, 960, 500).r > 200; }));
-    click(desktop, minimiseX, buttonRowY);
-    ASSERT_TRUE(waitForWindow(desktop, "TivSlate", [&](const WindowInfo& w) {
-                    return hasState(desktop, w, "_NET_WM_STATE_HIDDEN");
-                }).has_value());
-
-    std::ofstream(desktop.installation / "Restart").flush();
-    EXPECT_EQ(waitForExit(board, 10s), std::optional<int>(0));
-    const std::string backup = readFile(desktop.installation / "TivSlateBackUpFile");
-    EXPECT_FALSE(backup.empty()) << "the page was not saved";
-}
-
-TEST_F(ExtensionsTest, WithoutAWindowManagerTheBoardComesBackAtOnce) {
-    const pid_t board = startBoard();
-    drawStroke(600, 500, 1300, 500);
-    ASSERT_TRUE(waitUntil([&] { return pixelAt(desktop, 960, 500).r > 200; }));
-    click(desktop, minimiseX, buttonRowY);
-    // The picture leaves the screen upwards, then the board slides back to where it stood.
-    EXPECT_TRUE(waitUntil([&] { return pixelAt(desktop, 960, 500).r < 200; }));
-    EXPECT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
-                    return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
-                }).has_value());
-    EXPECT_TRUE(waitUntil([&] { return pixelAt(desktop, 960, 500).r > 200; }));
-    keepScreenshot(desktop, "minimise-without-window-manager");
-    EXPECT_TRUE(isRunning(board));
+    EXPECT_TRUE(waitUntil([&] { return nameScore("Item2") > 0.95; })) << nameScore("Item2");
+    EXPECT_LT(nameScore("Item0"), nameScore("Item2"));
+    keepScreenshot(desktop, "extensions-shortcut-after-restart");
 }
 
 } // namespace

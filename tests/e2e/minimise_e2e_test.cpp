@@ -1,6 +1,8 @@
 // minimise_e2e_test.cpp: the board's own minimise in a real X server: under a window manager
 // (openbox) the button iconifies the board and restoring it slides it back with its ink;
-// "Restart" while it waits saves the page and ends the board.
+// "Restart" while it waits saves the page and ends the board; without a window manager the
+// window cannot be iconified and keeps the focus, so the board flies off, comes back at once
+// and takes ink again.
 #include "tests/e2e/harness.hpp"
 
 #include "board/shell/settings_file.hpp"
@@ -25,52 +27,18 @@ const Rgb darkBoard{30, 30, 30};
 // control centre, at 113..211 in the row 971..1069.
 constexpr int minimiseX = 162;
 constexpr int buttonRowY = 1020;
+// A point of bare board, away from the stroke and the panels: once the sequence has begun it
+// shows the black around the shrinking picture, or whatever lies behind the lifted window.
+constexpr int bareX = 200;
+constexpr int bareY = 300;
+// Every wait allows for a loaded machine, which draws a few frames a second: the sequence's
+// shrink, lift, one-second wait and slide are 150 frames.
+constexpr auto sequenceTimeout = 60s;
 
 bool hasState(const Desktop& desktop, const WindowInfo& window, const char* state) {
     const std::vector<std::string> states = windowStates(desktop, window);
     return std::find(states.begin(), states.end(), state) != states.end();
 }
-
-struct MinimiseTest : testing::Test {
-    Desktop desktop;
-
-    void SetUp() override {
-        ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
-        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(UserSettings{});
-    }
-    void TearDown() override { closeDesktop(desktop); }
-
-    pid_t startBoard() {
-        const pid_t pid = startProgram(desktop, "TivSlate");
-        EXPECT_NE(pid, 0);
-        EXPECT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
-                        return w.width == 1920 && w.height == 1080;
-                    }).has_value());
-        return pid;
-    }
-    // Presses the minimise button until the window manager reports the board hidden; a press in
-    // the frame that ends a stroke can go to the stroke, as it would for a user.
-    std::optional<WindowInfo> minimiseBoard() {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            pause(300ms);
-            click(desktop, minimiseX, buttonRowY);
-            const auto hidden = waitForWindow(
-                desktop, "TivSlate",
-                [&](const WindowInfo& w) { return hasState(desktop, w, "_NET_WM_STATE_HIDDEN"); }, 8s);
-            if (hidden) return hidden;
-        }
-        return std::nullopt;
-    }
-    void drawStroke(int x1, int y1, int x2, int y2) {
-        movePointer(desktop, x1, y1);
-        setLeftButton(desktop, true);
-        for (int k = 1; k <= 20; ++k) {
-            movePointer(desktop, x1 + (x2 - x1) * k / 20, y1 + (y2 - y1) * k / 20);
-            pause(20ms);
-        }
-        setLeftButton(desktop, false);
-    }
-};
 
 // What a taskbar does when the user clicks the board's entry.
 void activateWindow(const Desktop& desktop, const WindowInfo& window) {
@@ -86,47 +54,129 @@ void activateWindow(const Desktop& desktop, const WindowInfo& window) {
     XFlush(display);
 }
 
+struct MinimiseTest : testing::Test {
+    Desktop desktop;
+
+    void SetUp() override {
+        ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
+        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(UserSettings{});
+    }
+    void TearDown() override { closeDesktop(desktop); }
+
+    // Starts the board and waits until it covers the screen (in full-screen state under a
+    // window manager).
+    pid_t startBoard(bool managed) {
+        const pid_t pid = startProgram(desktop, "TivSlate");
+        EXPECT_NE(pid, 0);
+        EXPECT_TRUE(waitForWindow(
+                        desktop, "TivSlate",
+                        [&](const WindowInfo& w) {
+                            return w.width == 1920 && w.height == 1080 &&
+                                   (!managed || hasState(desktop, w, "_NET_WM_STATE_FULLSCREEN"));
+                        },
+                        sequenceTimeout)
+                        .has_value());
+        return pid;
+    }
+    // A stroke across the screen at height y, and its ink on the screen.
+    void drawStroke(int y) {
+        movePointer(desktop, 600, y);
+        setLeftButton(desktop, true);
+        for (int k = 1; k <= 20; ++k) {
+            movePointer(desktop, 600 + 700 * k / 20, y);
+            pause(20ms);
+        }
+        setLeftButton(desktop, false);
+        ASSERT_TRUE(waitUntil([&] { return pixelAt(desktop, 960, y).r > 200; }, sequenceTimeout));
+        // The board reads the button once a frame: a press soon after would end the stroke.
+        pause(500ms);
+    }
+    // Presses the minimise button until the sequence begins (the bare board turns black); a
+    // press before the panels have slid in, or in the frame that ends a stroke, misses, as it
+    // would for a user.
+    bool pressMinimise() {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            click(desktop, minimiseX, buttonRowY);
+            if (waitUntil([&] { return pixelAt(desktop, bareX, bareY) != darkBoard; }, 20s)) return true;
+        }
+        return false;
+    }
+    // The board's window, iconified by the window manager.
+    std::optional<WindowInfo> waitUntilIconified() {
+        return waitForWindow(
+            desktop, "TivSlate",
+            [&](const WindowInfo& w) { return hasState(desktop, w, "_NET_WM_STATE_HIDDEN"); },
+            sequenceTimeout);
+    }
+};
+
+} // namespace
+
 TEST_F(MinimiseTest, MinimiseIconifiesAndRestoringSlidesTheBoardBack) {
     ASSERT_TRUE(startWindowManager(desktop));
-    const pid_t board = startBoard();
-    const auto fullScreen = [&](const WindowInfo& w) {
-        return hasState(desktop, w, "_NET_WM_STATE_FULLSCREEN") && w.width == 1920 && w.height == 1080;
-    };
-    ASSERT_TRUE(waitForWindow(desktop, "TivSlate", fullScreen).has_value());
-    drawStroke(600, 500, 1300, 500);
-    ASSERT_TRUE(waitUntil([&] { return pixelAt(desktop, 960, 500).r > 200; }));
-
-    const auto hidden = minimiseBoard();
+    const pid_t board = startBoard(true);
+    drawStroke(500);
+    ASSERT_TRUE(pressMinimise()) << "the minimise button did nothing";
+    const auto hidden = waitUntilIconified();
     ASSERT_TRUE(hidden.has_value()) << "the board was not iconified";
     keepScreenshot(desktop, "minimise-iconified");
     EXPECT_NE(pixelAt(desktop, 960, 500).r, 255);
 
     activateWindow(desktop, *hidden);
-    ASSERT_TRUE(waitForWindow(desktop, "TivSlate", [&](const WindowInfo& w) {
-                    return fullScreen(w) && !hasState(desktop, w, "_NET_WM_STATE_HIDDEN");
-                }).has_value());
+    ASSERT_TRUE(waitForWindow(
+                    desktop, "TivSlate",
+                    [&](const WindowInfo& w) {
+                        return hasState(desktop, w, "_NET_WM_STATE_FULLSCREEN") &&
+                               !hasState(desktop, w, "_NET_WM_STATE_HIDDEN") && w.width == 1920 &&
+                               w.height == 1080;
+                    },
+                    sequenceTimeout)
+                    .has_value());
     // It slides down into place and the ink is all there.
     EXPECT_TRUE(waitUntil(
-        [&] { return pixelAt(desktop, 960, 500).r > 200 && pixelAt(desktop, 500, 800) == darkBoard; }));
+        [&] { return pixelAt(desktop, 960, 500).r > 200 && pixelAt(desktop, bareX, bareY) == darkBoard; },
+        sequenceTimeout));
     keepScreenshot(desktop, "minimise-restored");
     EXPECT_TRUE(isRunning(board));
 }
 
 TEST_F(MinimiseTest, RestartWhileMinimisedSavesThePageAndEnds) {
     ASSERT_TRUE(startWindowManager(desktop));
-    const pid_t board = startBoard();
-    ASSERT_TRUE(waitForWindow(desktop, "TivSlate", [&](const WindowInfo& w) {
-                    return hasState(desktop, w, "_NET_WM_STATE_FULLSCREEN") && w.width == 1920 &&
-                           w.height == 1080;
-                }).has_value());
-    drawStroke(600, 500, 1300, 500);
-    ASSERT_TRUE(waitUntil([&] { return pixelAt(desktop, 960, 500).r > 200; }));
-    ASSERT_TRUE(minimiseBoard().has_value()) << "the board was not iconified";
+    const pid_t board = startBoard(true);
+    drawStroke(500);
+    ASSERT_TRUE(pressMinimise()) << "the minimise button did nothing";
+    ASSERT_TRUE(waitUntilIconified().has_value()) << "the board was not iconified";
 
     std::ofstream(desktop.installation / "Restart").flush();
-    EXPECT_EQ(waitForExit(board, 10s), std::optional<int>(0));
+    EXPECT_EQ(waitForExit(board, sequenceTimeout), std::optional<int>(0));
     const std::string backup = readFile(desktop.installation / "TivSlateBackUpFile");
     EXPECT_FALSE(backup.empty()) << "the page was not saved";
 }
 
-} // namespace
+TEST_F(MinimiseTest, WithoutAWindowManagerTheBoardComesBackAtOnceAndTakesInk) {
+    const pid_t board = startBoard(false);
+    drawStroke(500);
+    ASSERT_TRUE(pressMinimise()) << "the minimise button did nothing";
+    // The lift moves the window off the top of the screen, where it stays for the wait's
+    // first second; it keeps the focus, so the wait ends then and the board slides back to
+    // where it stood.
+    EXPECT_TRUE(waitForWindow(
+                    desktop, "TivSlate", [](const WindowInfo& w) { return w.y <= -1000; }, sequenceTimeout)
+                    .has_value())
+        << "the window never left the screen";
+    EXPECT_TRUE(
+        waitForWindow(
+            desktop, "TivSlate",
+            [](const WindowInfo& w) { return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080; },
+            sequenceTimeout)
+            .has_value())
+        << "the window did not come back";
+    EXPECT_TRUE(waitUntil(
+        [&] { return pixelAt(desktop, 960, 500).r > 200 && pixelAt(desktop, bareX, bareY) == darkBoard; },
+        sequenceTimeout));
+    keepScreenshot(desktop, "minimise-without-window-manager");
+
+    // The board is itself again: a new stroke shows.
+    drawStroke(700);
+    EXPECT_TRUE(isRunning(board));
+}
