@@ -1,9 +1,12 @@
 // tivexport.cpp: turns a backup file of the board into a PDF, without starting the board.
 //
-// The page is drawn by the board's own export (board/canvas/pdf_export.cpp): the screen's area
-// grown to the ink, on the board's background. The board's colours come from "User.ini" beside
-// the backup file (the installation folder), the screen from the display when there is one.
+// The pages are drawn by the board's own export (board/canvas/pdf_export.cpp): the screen's
+// area grown to the ink, on the board's background. Every page of the board comes from the
+// page file beside the backup file when it belongs to it, as the board's restore takes them;
+// otherwise the backup file's page alone. The board's colours come from "User.ini" beside the
+// backup file (the installation folder), the screen from the display when there is one.
 #include "board/canvas/backup.hpp"
+#include "board/canvas/page_backup.hpp"
 #include "board/canvas/pdf_export.hpp"
 #include "board/shell/app_state.hpp"
 #include "board/shell/settings_file.hpp"
@@ -12,8 +15,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -75,10 +76,10 @@ int main(int argc, char** argv) {
     const fs::path backupPath = argv[1];
     const fs::path outPath = argv[2];
 
-    std::ifstream in(backupPath, std::ios::in | std::ios::binary);
-    if (!in.is_open()) return fail(backupPath.string() + ": cannot open the backup file");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return fail(backupPath.string() + ": cannot read the backup file");
+    if (!fs::exists(backupPath)) return fail(backupPath.string() + ": cannot open the backup file");
+    std::string text;
+    if (!readBackupFileText(backupPath, text))
+        return fail(backupPath.string() + ": cannot read the backup file");
 
     ExportInk ink;
     ink.pages.push_back(parseBackupText(text));
@@ -88,6 +89,18 @@ int main(int argc, char** argv) {
     if (const std::size_t line = firstUnreadLine(text, records); line != 0)
         return fail(backupPath.string() + ": damaged at line " + std::to_string(line) +
                     " (the board restores only the lines before it); nothing written");
+    const fs::path pagesPath = backupPath.parent_path() / pageBackupFileName;
+    PageBackup pages;
+    if (readPageBackupFile(pagesPath, text, pages)) {
+        ink.pages.clear();
+        for (const Page& page : pages.pages)
+            ink.pages.push_back(page.chunks);
+    } else if (fs::exists(pagesPath)) {
+        std::fprintf(stderr,
+                     "tivexport: %s is damaged or belongs to another backup, so the board would not "
+                     "restore it either: only the backup file's page is exported\n",
+                     pagesPath.string().c_str());
+    }
 
     UserSettings settings;
     readUserSettingsFile(backupPath.parent_path() / userSettingsFile, settings);

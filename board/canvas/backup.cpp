@@ -27,25 +27,6 @@ constexpr int restoreNoticeFrames = 300;
 // How often the worker looks whether its copy has been handed over.
 constexpr int handOverPollMilliseconds = 5;
 
-// The whole file, or nothing when it cannot be opened (or is larger than `limit`).
-bool readWholeFile(const std::filesystem::path& path, std::string& text,
-                   std::uintmax_t limit = std::numeric_limits<std::uintmax_t>::max()) {
-    std::FILE* file = std::fopen(path.string().c_str(), "rb");
-    if (file == nullptr) return false;
-    char block[65536];
-    std::size_t got = 0;
-    bool whole = true;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-        if (text.size() + got > limit) {
-            whole = false;
-            break;
-        }
-        text.append(block, got);
-    }
-    std::fclose(file);
-    return whole;
-}
-
 // The page file's save sees the same page when the page holds the very same chunks.
 bool samePage(const Page& a, const Page& b) {
     return a.chunks == b.chunks && a.offX == b.offX && a.offY == b.offY && a.zoom == b.zoom;
@@ -74,11 +55,8 @@ std::string pageFileText(const BackupCopy& copy, std::uint64_t backupCheck) {
 
 // Restores every page from the page file when it belongs to the backup file's text.
 bool restorePages(const std::string& backup) {
-    std::string text;
     PageBackup saved;
-    if (!readWholeFile(pageBackupFileName, text, pageBackupSizeLimit) || !parsePageBackup(text, saved) ||
-        !pageBackupMatches(saved, textCheck(backup)))
-        return false;
+    if (!readPageBackupFile(pageBackupFileName, backup, saved)) return false;
     app.pages = std::move(saved.pages);
     app.currentPage = saved.currentPage;
     app.lastPageIndex = static_cast<std::int32_t>(app.pages.size()) - 1;
@@ -180,7 +158,7 @@ void serveBackupCopy() {
 
 void restoreBackup() {
     std::string text;
-    if (!readWholeFile(backupFileName, text)) return;
+    if (!readBackupFileText(backupFileName, text)) return;
     {
         const std::lock_guard<std::mutex> lock(app.backup.writing);
         app.backup.backupOnDisk = textCheck(text);

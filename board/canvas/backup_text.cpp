@@ -3,6 +3,7 @@
 #include "board/canvas/backup_text.hpp"
 
 #include <charconv>
+#include <cstdio>
 #include <memory>
 #include <system_error>
 
@@ -61,6 +62,24 @@ std::string backupText(const std::vector<ChunkRef>& chunks) {
 }
 
 // ---- Reading ----
+
+bool readBackupFileText(const std::filesystem::path& path, std::string& text, std::uintmax_t limit) {
+    std::FILE* file = std::fopen(path.string().c_str(), "rb");
+    if (file == nullptr) return false;
+    char block[65536];
+    std::size_t got = 0;
+    bool whole = true;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+        if (text.size() + got > limit) {
+            whole = false;
+            break;
+        }
+        text.append(block, got);
+    }
+    if (std::ferror(file) != 0) whole = false;
+    std::fclose(file);
+    return whole;
+}
 
 void BackupTextReader::skipBlanks() {
     while (at != end && isBlank(*at))

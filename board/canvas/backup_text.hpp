@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,10 @@ std::string backupText(const std::vector<ChunkRef>& chunks);
 
 // ---- Reading ----
 
+// The whole file as it is on disk; false when it cannot be opened or read, or holds more than
+// `limit` bytes.
+bool readBackupFileText(const std::filesystem::path& path, std::string& text,
+                        std::uintmax_t limit = std::numeric_limits<std::uintmax_t>::max());
 // Reads numbers and words from a run of text as a text stream does: white space before each.
 struct BackupTextReader {
     const char* at = nullptr;

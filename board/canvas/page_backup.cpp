@@ -190,3 +190,9 @@ bool parsePageBackup(std::string_view text, PageBackup& backup) {
 bool pageBackupMatches(const PageBackup& backup, std::uint64_t backupCheck) {
     return backup.backupCheck == backupCheck || backup.previousBackupCheck == backupCheck;
 }
+
+bool readPageBackupFile(const std::filesystem::path& path, std::string_view backupText, PageBackup& backup) {
+    std::string text;
+    return readBackupFileText(path, text, pageBackupSizeLimit) && parsePageBackup(text, backup) &&
+           pageBackupMatches(backup, textCheck(backupText));
+}

@@ -16,12 +16,14 @@
 // are the backup file's bytes, so its check value is the backup file's. The file only counts
 // together with the backup file it names: the save writes it first and the backup second, so
 // a kill between the two leaves the new page file beside the backup file it replaces. The
-// backup's save and restore call this; nothing here needs a window or the board's state.
+// backup's save and restore and the tivexport tool call this; nothing here needs a window or
+// the board's state.
 #pragma once
 
 #include "board/canvas/canvas_model.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,3 +69,7 @@ bool parsePageBackup(std::string_view text, PageBackup& backup);
 // Whether the page file belongs with a backup file whose check value is `backupCheck`: the one
 // it was written with, or the one it was replacing when the save was cut short.
 bool pageBackupMatches(const PageBackup& backup, std::uint64_t backupCheck);
+// Reads the page file at `path` (no larger than pageBackupSizeLimit) and says whether it is
+// whole and belongs with the backup file whose text is `backupText`: what the board's restore
+// and the tivexport tool take every page from.
+bool readPageBackupFile(const std::filesystem::path& path, std::string_view backupText, PageBackup& backup);

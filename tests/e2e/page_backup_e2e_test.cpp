@@ -8,6 +8,7 @@
 #include "board/canvas/backup_text.hpp"
 #include "board/canvas/page_backup.hpp"
 #include "board/shell/settings_file.hpp"
+#include "tests/e2e/screen_text.hpp"
 #include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
@@ -83,9 +84,11 @@ struct PageBackupTest : testing::Test {
     pid_t startBoard() {
         const pid_t pid = startProgram(desktop, "TivSlate");
         EXPECT_NE(pid, 0);
-        const auto window = waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
-            return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
-        });
+        // A loaded machine takes its time to start the board.
+        const auto window = waitForWindow(
+            desktop, "TivSlate",
+            [](const WindowInfo& w) { return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080; },
+            60s);
         EXPECT_TRUE(window.has_value()) << "the board never reached full screen";
         return pid;
     }
@@ -100,6 +103,18 @@ struct PageBackupTest : testing::Test {
             return countPixels(desktop, 520, 545, 460, 10, white, 10) > 4000 &&
                    countPixels(desktop, 400, 290, 500, 20, white, 10) == 0 &&
                    countPixels(desktop, 400, 690, 500, 20, white, 10) == 0;
+        });
+    }
+    // The navigator reads "current/count" at the bottom right, in white on its panel, and not
+    // the "1/1" of a board that got its current page back alone.
+    bool navigatorReads(const std::string& text) {
+        return waitUntil([&] {
+            const Rgb panel = pixelAt(desktop, 1700, 1000);
+            auto score = [&](const std::string& shown) {
+                return textScore(desktop, shown, 32, TextAlign::Center, white, panel, 1700, 995, 130, 55);
+            };
+            const double reads = score(text);
+            return reads > 0.95 && reads > score("1/1") + 0.05;
         });
     }
     // White pixels of a pen stroke drawn from x 500 to 900 at this height.
@@ -129,6 +144,7 @@ TEST_F(PageBackupTest, AStartBringsBackEveryPageAndTheMarkerPathSavesThemAgain) 
     const pid_t pid = startBoard();
     EXPECT_TRUE(backupNoticeShows()) << "no restore notice";
     EXPECT_TRUE(secondPageShows()) << "not the second page at its offset and zoom";
+    EXPECT_TRUE(navigatorReads("2/3"));
     keepScreenshot(desktop, "pages-restored");
 
     std::ofstream(desktop.installation / "Restart").flush();
@@ -225,6 +241,7 @@ TEST_F(PageBackupTest, InkOnThreePagesComesBackAfterAKillWithTheSecondPageShown)
     EXPECT_TRUE(backupNoticeShows()) << "no restore notice";
     EXPECT_TRUE(waitUntil([&] { return inkAt(500) > 1000 && inkAt(300) == 0 && inkAt(700) == 0; }))
         << "not the second page";
+    EXPECT_TRUE(navigatorReads("2/3"));
     keepScreenshot(desktop, "pages-second-after-kill");
     previousCell();
     EXPECT_TRUE(waitUntil([&] { return inkAt(300) > 1000 && inkAt(500) == 0; }, 10s)) << "no first page";

@@ -1,5 +1,8 @@
 // tivexport_test.cpp: the tivexport tool run as a program on backup files like the board's:
-// a PDF of the page, checked by qpdf and rendered by pdftoppm, or a message and no file.
+// a PDF of the page, or of every page when the page file beside the backup belongs to it,
+// checked by qpdf and rendered by pdftoppm, or a message and no file.
+#include "board/canvas/backup_text.hpp"
+#include "board/canvas/page_backup.hpp"
 #include "board/shell/settings_file.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/programs.hpp"
@@ -23,13 +26,15 @@ ProgramRun runTool(const fs::path& folder, const std::vector<std::string>& args)
     return runProgram(toolPath, args, folder);
 }
 
-// The colour of one pixel of the first page, rendered at one pixel per 0.75 point.
-std::vector<unsigned char> pixelOfPage(const fs::path& pdf, int x, int y) {
+// The colour of one pixel of a page (the first unless named), rendered at one pixel per 0.75
+// point.
+std::vector<unsigned char> pixelOfPage(const fs::path& pdf, int x, int y, int page = 1) {
     const fs::path out = pdf.parent_path() / "page";
+    const std::string number = std::to_string(page);
     const ProgramRun run =
         runProgram("/usr/bin/pdftoppm",
-                   {"-r", "96", "-f", "1", "-l", "1", "-x", std::to_string(x), "-y", std::to_string(y), "-W",
-                    "1", "-H", "1", "-singlefile", pdf.string(), out.string()},
+                   {"-r", "96", "-f", number, "-l", number, "-x", std::to_string(x), "-y", std::to_string(y),
+                    "-W", "1", "-H", "1", "-singlefile", pdf.string(), out.string()},
                    pdf.parent_path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string image = readFile(out.string() + ".ppm");
@@ -45,6 +50,42 @@ std::vector<std::string> folderEntries(const fs::path& folder) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string pageCount(const fs::path& pdf) {
+    return runProgram("/usr/bin/qpdf", {"--show-npages", pdf.string()}, pdf.parent_path()).out;
+}
+
+// A page with one line through (155, 30) in the colour, at an offset and zoom of its own (the
+// export draws every page at offset (0, 0) and zoom 100, as the board's does).
+Page pageOfOneLine(std::int32_t red, std::int32_t green, std::int32_t blue, std::int32_t zoom) {
+    auto chunk = std::make_shared<Chunk>();
+    Segment segment = restoredSegment();
+    segment.x0 = 10;
+    segment.y0 = 20;
+    segment.x1 = 300;
+    segment.y1 = 40;
+    segment.red = red;
+    segment.green = green;
+    segment.blue = blue;
+    segment.width = 7;
+    chunk->segments.push_back(segment);
+    Page page;
+    page.chunks = {chunk};
+    page.offX = 40;
+    page.offY = -30;
+    page.zoom = zoom;
+    return page;
+}
+
+// The page file of these pages with `current` shown, as the board's save writes it beside the
+// backup file of `backupLines`.
+std::string pageFileOf(const std::vector<Page>& pages, std::int32_t current, std::string_view backupLines) {
+    std::string text = pageBackupHead(pages.size(), current, textCheck(backupLines), std::nullopt);
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        text += pageSection(static_cast<std::int32_t>(i), pages[i], backupText(pages[i].chunks));
+    finishPageBackup(text);
+    return text;
 }
 
 } // namespace
@@ -79,6 +120,37 @@ TEST(Tivexport, BackupFilesBecomeOnePageDocuments) {
             // The red line runs through (155, 30).
             EXPECT_EQ(pixelOfPage(pdf, 155, 30), (std::vector<unsigned char>{255, 0, 0}));
         }
+    }
+}
+
+TEST(Tivexport, EveryPageOfThePageFileThatBelongsToTheBackup) {
+    const std::vector<Page> pages = {pageOfOneLine(255, 0, 0, 100), pageOfOneLine(0, 255, 0, 250),
+                                     pageOfOneLine(0, 0, 255, 50)};
+    const std::string current = backupText(pages[1].chunks);
+    ScratchFolder folder("tivexport-pages");
+    writeFile(folder.path / "TivSlateBackUpFile", current);
+    writeFile(folder.path / "TivSlateBackUpPages", pageFileOf(pages, 1, current));
+    const ProgramRun run = runTool(folder.path, {"TivSlateBackUpFile", "board.pdf"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.err.empty()) << run.err;
+    const fs::path pdf = folder.path / "board.pdf";
+    EXPECT_EQ(pageCount(pdf), "3\n");
+    EXPECT_EQ(pixelOfPage(pdf, 155, 30, 1), (std::vector<unsigned char>{255, 0, 0}));
+    EXPECT_EQ(pixelOfPage(pdf, 155, 30, 2), (std::vector<unsigned char>{0, 255, 0}));
+    EXPECT_EQ(pixelOfPage(pdf, 155, 30, 3), (std::vector<unsigned char>{0, 0, 255}));
+
+    // A page file of another backup, or a damaged one, is left out as the board leaves it out:
+    // the backup file's page alone, and a word about it.
+    const std::string other = backupText(pages[0].chunks);
+    const std::string damaged = pageFileOf(pages, 1, current).substr(0, 200);
+    for (const std::string& pageFile : {pageFileOf(pages, 1, other), damaged}) {
+        writeFile(folder.path / "TivSlateBackUpPages", pageFile);
+        fs::remove(pdf);
+        const ProgramRun alone = runTool(folder.path, {"TivSlateBackUpFile", "board.pdf"});
+        ASSERT_EQ(alone.exitCode, 0) << alone.err;
+        EXPECT_NE(alone.err.find("TivSlateBackUpPages"), std::string::npos) << alone.err;
+        EXPECT_EQ(pageCount(pdf), "1\n");
+        EXPECT_EQ(pixelOfPage(pdf, 155, 30), (std::vector<unsigned char>{0, 255, 0}));
     }
 }
 
