@@ -96,6 +96,9 @@ struct ExtensionsTest : testing::Test {
 };
 
 TEST_F(ExtensionsTest, PinnedShortcutOpensItsTargetAsOneArgument) {
+    if (std::getenv("TIVSLATE_E2E_WINE") != nullptr)
+        GTEST_SKIP() << "under wine the shortcut opens through ShellExecuteA, which finds no file of that "
+                        "name and asks no xdg-open";
     // Shell syntax in the target: it must reach the opener as it stands and run nothing.
     const std::string target = "notes;touch${IFS}hacked|x&y$(touch${IFS}hacked).pdf";
     writeExtensions("Notes notes.png " + target + " true\nWeb web.png https://example.org false\nEND\n");
@@ -208,12 +211,14 @@ TEST_F(ExtensionsTest, LauncherOverABlurredBoardScrollsSelectsPinsAndWritesTheLi
     }));
     keepScreenshot(desktop, "extensions-launcher-pinned");
 
-    // A press outside the panel closes it; the list is written whole, without its END line.
+    // A press outside the panel closes it; the list is written whole, without its END line,
+    // in the text file's line ends of the board's system.
     click(desktop, 300, 1040);
+    const std::string lineEnd = std::getenv("TIVSLATE_E2E_WINE") != nullptr ? "\r\n" : "\n";
     std::string expected;
     for (int i = 0; i < 7; ++i)
         expected += "Item" + std::to_string(i) + " item.png target" + std::to_string(i) +
-                    (i == 2 ? " true\n" : " false\n");
+                    (i == 2 ? " true" : " false") + lineEnd;
     const fs::path file = desktop.installation / "Extensions" / "Extension.ini";
     EXPECT_TRUE(waitUntil([&] { return readFile(file) == expected; })) << readFile(file);
     // The board is back, and the press that closed the launcher drew nothing.
