@@ -122,12 +122,27 @@ TEST_F(ExtensionsTest, ShortcutWithoutAnOpenerSaysItCannotOpen) {
     putOpenerOnPath(false);
     startBoard();
     ASSERT_TRUE(waitForShortcut());
+    // Once the greeting that opens every start has closed (the clock shows and no text is left
+    // on the bar's row), nothing else on the board moves while the notice stays.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return countPixels(desktop, 1760, 15, 130, 20, Rgb{160, 200, 255}, 20) > 20 &&
+                   countPixels(desktop, 900, 61, 850, 1, darkBoard, 4) == 850;
+        },
+        60s));
     click(desktop, shortcutX, buttonRowY);
     // The red pill of the dark board: (101, 39, 39) at alpha 180.
     EXPECT_TRUE(waitUntil([&] {
         return countPixels(desktop, 770, 900, 380, 40, Rgb{80, 36, 36}, 6) > 2000;
     }));
     keepScreenshot(desktop, "extensions-cannot-open");
+    // About 330 frames later it goes down again, on a board where nothing else moves.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return countPixels(desktop, 770, 900, 380, 40, Rgb{80, 36, 36}, 6) == 0;
+        },
+        60s))
+        << "the notice stayed";
 }
 
 TEST_F(ExtensionsTest, HostileTargetsReachTheOpenerByteForByteAndRunNothing) {
