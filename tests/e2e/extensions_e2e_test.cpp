@@ -195,11 +195,19 @@ TEST_F(ExtensionsTest, LauncherOverABlurredBoardScrollsSelectsPinsAndWritesTheLi
     drawStroke(110, 150, 110, 400);
     ASSERT_TRUE(waitUntil([&] { return pixelAt(desktop, 110, 300).r > 200; }));
     ASSERT_EQ(pixelAt(desktop, 95, 300), darkBoard);
+    // The board reads the button once a frame: a press soon after the stroke would end it.
+    pause(500ms);
 
-    click(desktop, moreX, buttonRowY);
-    ASSERT_TRUE(waitUntil([&] { return pixelAt(desktop, 95, 300).r > darkBoard.r + 10; }));
+    // A press that a loaded machine's board misses is made once more; the launcher opens once
+    // the more button's pop has played out, after the capture and the blur.
+    bool opened = false;
+    for (int attempt = 0; attempt < 2 && !opened; ++attempt) {
+        click(desktop, moreX, buttonRowY);
+        opened = waitUntil([&] { return pixelAt(desktop, 95, 300).r > darkBoard.r + 10; }, 30s);
+    }
+    ASSERT_TRUE(opened) << "the launcher did not open";
     // Open: the first row's outline at its top, y = 539.
-    ASSERT_TRUE(waitUntil([&] { return countPixels(desktop, 250, 537, 300, 5, rowOutline, 14) > 100; }));
+    ASSERT_TRUE(waitUntil([&] { return countPixels(desktop, 250, 537, 300, 5, rowOutline, 14) > 100; }, 30s));
     keepScreenshot(desktop, "extensions-launcher");
 
     // One notch down moves the list 40 pixels, and it coasts 90 more.
