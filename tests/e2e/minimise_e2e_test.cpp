@@ -78,16 +78,22 @@ struct MinimiseTest : testing::Test {
                         .has_value());
         return pid;
     }
-    // A stroke across the screen at height y, and its ink on the screen.
+    // A stroke across the screen at height y, drawn again until its ink shows: a board that
+    // is still growing out of its splash (without a window manager nothing else tells when it
+    // is done) takes no ink.
     void drawStroke(int y) {
-        movePointer(desktop, 600, y);
-        setLeftButton(desktop, true);
-        for (int k = 1; k <= 20; ++k) {
-            movePointer(desktop, 600 + 700 * k / 20, y);
-            pause(20ms);
+        bool inked = false;
+        for (int attempt = 0; attempt < 3 && !inked; ++attempt) {
+            movePointer(desktop, 600, y);
+            setLeftButton(desktop, true);
+            for (int k = 1; k <= 20; ++k) {
+                movePointer(desktop, 600 + 700 * k / 20, y);
+                pause(20ms);
+            }
+            setLeftButton(desktop, false);
+            inked = waitUntil([&] { return pixelAt(desktop, 960, y).r > 200; }, 20s);
         }
-        setLeftButton(desktop, false);
-        ASSERT_TRUE(waitUntil([&] { return pixelAt(desktop, 960, y).r > 200; }, sequenceTimeout));
+        ASSERT_TRUE(inked) << "no ink at height " << y;
         // The board reads the button once a frame: a press soon after would end the stroke.
         pause(500ms);
     }
