@@ -56,8 +56,10 @@ echo "run-windows-tests: making the wine prefix"
 # Windows does not know; and the panels that the board covers through the X window manager,
 # where Windows hides its taskbar instead (the platform tests check that). Not yet passing under
 # wine, and left out until they do: the backup's bytes (the Windows board writes CRLF line ends)
-# and a start with a folder in place of "User.ini", the settings program's tests, and minimise under
-# openbox (the window manager sees wine's window, not the board's own iconify and restore), and
+# and a start with a folder in place of "User.ini", the settings program's tests, and minimise (under
+# openbox the window manager sees wine's window, not the board's own iconify and restore; without
+# one wine minimises the board itself and takes the focus from it, so the wait lasts until a user
+# restores it), and
 # the fault tests, which drive the settings program too and mount disks of their own, and the PDF
 # export's, whose documents folder under wine is the prefix's, not the test home's. Safe mode's
 # eighteen notices show under wine as on Linux, but the Windows build's own FreeType draws their
