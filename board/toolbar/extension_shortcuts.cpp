@@ -4,7 +4,6 @@
 
 #include "board/shell/app_state.hpp"
 #include "board/shell/notifications.hpp"
-#include "board/shell/redraw.hpp"
 #include "board/toolbar/control_centre.hpp"
 #include "board/toolbar/extension_launcher.hpp"
 #include "board/toolbar/toolbar.hpp"
@@ -16,8 +15,6 @@ namespace {
 
 constexpr float riseDuration = 20.0f;
 constexpr float noticeDuration = 40.0f / 3.0f;
-// Frames from a launch until the notice goes down again.
-constexpr std::int32_t noticeStayFrames = 330;
 const Curve riseCurve{Ease::OutBack, 1.5f};
 const sf::Color failedLine(255, 100, 100, 255);
 
@@ -111,7 +108,7 @@ void advanceLaunchNotice(LaunchNotice& notice, const PanelLayout& layout, bool e
     const Curve curve = notice.frames <= 60 ? Curve{Ease::OutBack, 1.5f} : Curve{Ease::InPower, 4.0f};
     advanceTween(notice.y, curve, noticeDuration, tweenStepFor(noticeDuration, enableAnimation));
     if (notice.frames < 361) notice.frames += 1;
-    if (notice.frames == noticeStayFrames) restartTween(notice.y, layout.bottom);
+    if (notice.frames == 330) restartTween(notice.y, layout.bottom);
 }
 
 void launchShortcut(ExtensionShortcut& shortcut, LaunchNotice& notice, const PanelLayout& layout) {
@@ -120,14 +117,6 @@ void launchShortcut(ExtensionShortcut& shortcut, LaunchNotice& notice, const Pan
     notice.text = (notice.succeeded ? openingNotice : openFailedNotice) + shortcut.name;
     restartTween(notice.y, layout.bottom - 2 * layout.gap - layout.bottom / 17 - layout.button);
     notice.frames = 0;
-}
-
-bool shortcutsCounting(const ShortcutBar& bar, const PanelLayout& layout) {
-    const auto n = static_cast<std::int32_t>(bar.shortcuts.size());
-    const bool rising = n > 0 && bar.frames <= shortcutDelayFrames + 20 * n;
-    // Up or on its way up: at the end of its stay it is sent towards the bottom row.
-    const bool noticeStays = bar.notice.y.to < layout.bottom;
-    return rising || noticeStays;
 }
 
 void drawExtensionShortcuts(sf::RenderWindow& window) {
@@ -165,5 +154,4 @@ void drawExtensionShortcuts(sf::RenderWindow& window) {
             launchShortcut(shortcut, bar.notice, layout);
     }
     drawNotice(bar.notice, window);
-    if (shortcutsCounting(bar, layout)) noteMotion();
 }

@@ -74,9 +74,5 @@ void advanceLaunchNotice(LaunchNotice& notice, const PanelLayout& layout, bool e
 // A press on a shortcut: it pops, its target is opened, and the notice rises with what
 // happened.
 void launchShortcut(ExtensionShortcut& shortcut, LaunchNotice& notice, const PanelLayout& layout);
-// The shortcuts' wait before they rise, or the notice's stay before it goes down, is counting
-// frames in which nothing moves: the main loop, which skips the frames of a board at rest,
-// must keep drawing them, or the shortcuts never rise and the notice never leaves.
-bool shortcutsCounting(const ShortcutBar& bar, const PanelLayout& layout);
 
 void drawExtensionShortcuts(sf::RenderWindow& window);

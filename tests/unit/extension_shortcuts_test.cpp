@@ -112,30 +112,3 @@ TEST(ExtensionShortcuts, TargetThatCannotOpenRaisesTheRedNotice) {
     EXPECT_GE(bar.notice.y.value, 9 * 1079 / 10);
     EXPECT_EQ(bar.notice.frames, 345);
 }
-
-TEST(ExtensionShortcuts, TheWaitAndTheNoticesStayKeepTheFramesDrawn) {
-    // No shortcut and no launch: nothing counts.
-    ShortcutBar none = layoutExtensionShortcuts({}, layout);
-    EXPECT_FALSE(shortcutsCounting(none, layout));
-
-    // Two shortcuts count until the second has begun to rise (150 + 20 x 2 frames).
-    ShortcutBar bar = layoutExtensionShortcuts(entries({{"a", true}, {"b", true}}), layout);
-    int frames = 0;
-    while (shortcutsCounting(bar, layout) && frames < 1000) {
-        run(bar, 1);
-        ++frames;
-    }
-    EXPECT_GT(bar.frames, 190);
-    EXPECT_LT(frames, 200);
-
-    // A launch counts while the pill stays up, until it goes down at 330 frames (an empty
-    // target, so that nothing is started).
-    bar.shortcuts[0].applicationPath.clear();
-    launchShortcut(bar.shortcuts[0], bar.notice, layout);
-    for (int i = 0; i < 329; ++i) {
-        advanceLaunchNotice(bar.notice, layout, true);
-        ASSERT_TRUE(shortcutsCounting(bar, layout)) << "frame " << i;
-    }
-    advanceLaunchNotice(bar.notice, layout, true);
-    EXPECT_FALSE(shortcutsCounting(bar, layout));
-}
