@@ -23,6 +23,7 @@
 // timed frames per situation (default 120).
 //
 // Run: build-bench/bench/board_frame_bench after a release build (README, "Benchmarks").
+#include "bench/handwriting.hpp"
 #include "board/canvas/canvas_model.hpp"
 #include "board/shell/app_state.hpp"
 #include "board/shell/frame.hpp"
@@ -92,50 +93,9 @@ namespace fs = std::filesystem;
 constexpr unsigned screenWidth = 1920;
 constexpr unsigned screenHeight = 1080;
 constexpr std::size_t chunkSegments = 1000;
-constexpr std::size_t strokeSegments = 50;
 constexpr std::int32_t penTool = 0;
 constexpr std::int32_t eraserTool = 1;
 constexpr std::int32_t moveTool = 2;
-
-// A small linear congruential generator, so every run draws the same page and path.
-struct Random {
-    std::uint32_t state = 12345;
-    int below(int limit) {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(limit));
-    }
-};
-
-std::vector<Segment> wanderingStroke(Random& random, std::size_t count) {
-    std::vector<Segment> stroke(count);
-    int x = random.below(static_cast<int>(screenWidth));
-    int y = random.below(static_cast<int>(screenHeight));
-    const sf::Color colours[] = {sf::Color::White, sf::Color(255, 90, 90), sf::Color(120, 200, 255)};
-    const sf::Color colour = colours[random.below(3)];
-    for (Segment& segment : stroke) {
-        segment.x0 = x;
-        segment.y0 = y;
-        x = std::clamp(x + random.below(31) - 15, 0, static_cast<int>(screenWidth) - 1);
-        y = std::clamp(y + random.below(31) - 15, 0, static_cast<int>(screenHeight) - 1);
-        segment.x1 = x;
-        segment.y1 = y;
-        segment.red = colour.r;
-        segment.green = colour.g;
-        segment.blue = colour.b;
-        segment.width = 7.0f;
-    }
-    return stroke;
-}
-
-Chunk handwrittenChunk(Random& random, std::size_t count) {
-    Chunk chunk;
-    while (chunk.segments.size() < count) {
-        const std::vector<Segment> stroke =
-            wanderingStroke(random, std::min(strokeSegments, count - chunk.segments.size()));
-        chunk.segments.insert(chunk.segments.end(), stroke.begin(), stroke.end());
-    }
-    return chunk;
-}
 
 // A page of `segments` in full chunks; the active chunk holds 999 of them (the pen's next
 // stroke fills it), or none on the empty board. Made once per size: the chunks are shared

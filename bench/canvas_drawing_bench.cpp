@@ -14,6 +14,7 @@
 //                                first, so no earlier benchmark's freed memory hides the ink
 //
 // Run: tools/run-benchmarks.sh, or build-bench/bench/canvas_drawing_bench after a release build.
+#include "bench/handwriting.hpp"
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
 #include "board/shell/app_state.hpp"
@@ -34,50 +35,6 @@ constexpr unsigned screenWidth = 1920;
 constexpr unsigned screenHeight = 1080;
 constexpr std::size_t pageChunks = 100;
 constexpr std::size_t chunkSegments = 1000;
-// Strokes of about a word or a figure each.
-constexpr std::size_t strokeSegments = 50;
-
-// A small linear congruential generator, so every run draws the same page.
-struct Random {
-    std::uint32_t state = 12345;
-    int below(int limit) {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(limit));
-    }
-};
-
-// A stroke that wanders from a random point in steps of 4 to 15 pixels, as a hand writes at
-// 60 samples a second, kept on the screen.
-std::vector<Segment> wanderingStroke(Random& random, std::size_t count) {
-    std::vector<Segment> stroke(count);
-    int x = random.below(static_cast<int>(screenWidth));
-    int y = random.below(static_cast<int>(screenHeight));
-    const sf::Color colours[] = {sf::Color::White, sf::Color(255, 90, 90), sf::Color(120, 200, 255)};
-    const sf::Color colour = colours[random.below(3)];
-    for (Segment& segment : stroke) {
-        segment.x0 = x;
-        segment.y0 = y;
-        x = std::clamp(x + random.below(31) - 15, 0, static_cast<int>(screenWidth) - 1);
-        y = std::clamp(y + random.below(31) - 15, 0, static_cast<int>(screenHeight) - 1);
-        segment.x1 = x;
-        segment.y1 = y;
-        segment.red = colour.r;
-        segment.green = colour.g;
-        segment.blue = colour.b;
-        segment.width = 7.0f;
-    }
-    return stroke;
-}
-
-Chunk handwrittenChunk(Random& random, std::size_t count) {
-    Chunk chunk;
-    while (chunk.segments.size() < count) {
-        const std::vector<Segment> stroke =
-            wanderingStroke(random, std::min(strokeSegments, count - chunk.segments.size()));
-        chunk.segments.insert(chunk.segments.end(), stroke.begin(), stroke.end());
-    }
-    return chunk;
-}
 
 // One page of `frozen` full chunks and an active chunk of `active` segments.
 void fillPage(std::size_t frozen, std::size_t active) {
