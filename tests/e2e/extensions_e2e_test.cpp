@@ -210,10 +210,19 @@ TEST_F(ExtensionsTest, LauncherOverABlurredBoardScrollsSelectsPinsAndWritesTheLi
     ASSERT_TRUE(waitUntil([&] { return countPixels(desktop, 250, 537, 300, 5, rowOutline, 14) > 100; }, 30s));
     keepScreenshot(desktop, "extensions-launcher");
 
-    // One notch down moves the list 40 pixels, and it coasts 90 more.
+    // One notch down moves the list 40 pixels, and it coasts 90 more. The list takes the wheel
+    // only with the pointer over it, and a notch that reaches the board in the frame of the
+    // pointer's move may still meet the pointer at the more button: a notch that left the list
+    // where it opened is turned once more.
     movePointer(desktop, 400, 700);
-    turnWheel(desktop, -1);
-    ASSERT_TRUE(waitUntil([&] { return countPixels(desktop, 250, 407, 300, 5, rowOutline, 14) > 100; }));
+    const auto rowTopAt = [&](int y) { return countPixels(desktop, 250, y, 300, 5, rowOutline, 14) > 100; };
+    bool scrolled = false;
+    for (int attempt = 0; attempt < 3 && !scrolled; ++attempt) {
+        turnWheel(desktop, -1);
+        scrolled = waitUntil([&] { return rowTopAt(407); }, 5s);
+        if (!scrolled && !rowTopAt(537)) break;
+    }
+    ASSERT_TRUE(scrolled) << "one notch did not move the list to its place";
 
     // A tap selects the third row (top 571): its outline takes the theme colour, and its name
     // shows in the details pane.
