@@ -47,7 +47,62 @@ Chunk& editChunk(Page& page, std::size_t index) {
         std::atomic_thread_fence(std::memory_order_acquire);
     // Every chunk is made non-const by make_shared, and this page is now its only holder, so
     // nobody else can see the change.
-    return const_cast<Chunk&>(*held);
+    Chunk& chunk = const_cast<Chunk&>(*held);
+    chunk.extents.reset();
+    return chunk;
+}
+
+namespace {
+
+void includeSegment(InkExtent& extent, const Segment& segment) {
+    auto include = [&extent](float x, float y) {
+        extent.left = std::min(extent.left, x);
+        extent.top = std::min(extent.top, y);
+        extent.right = std::max(extent.right, x);
+        extent.bottom = std::max(extent.bottom, y);
+    };
+    include(static_cast<float>(segment.x0), static_cast<float>(segment.y0));
+    include(static_cast<float>(segment.x1), static_cast<float>(segment.y1));
+    if (isFanSegment(segment)) include(segment.fanX, segment.fanY);
+    extent.widest = std::max(extent.widest, segment.width);
+}
+
+InkExtent startingExtent(const Segment& segment) {
+    const auto x = static_cast<float>(segment.x0);
+    const auto y = static_cast<float>(segment.y0);
+    return {x, y, x, y, segment.width};
+}
+
+} // namespace
+
+const ChunkExtents* chunkExtents(const Chunk& chunk) {
+    if (chunk.segments.empty()) return nullptr;
+    if (chunk.extents) return &*chunk.extents;
+    ChunkExtents extents;
+    extents.whole = startingExtent(chunk.segments.front());
+    extents.runs.reserve((chunk.segments.size() + extentRunLength - 1) / extentRunLength);
+    for (std::size_t k = 0; k < chunk.segments.size(); ++k) {
+        const Segment& segment = chunk.segments[k];
+        if (k % extentRunLength == 0) extents.runs.push_back(startingExtent(segment));
+        includeSegment(extents.runs.back(), segment);
+        includeSegment(extents.whole, segment);
+    }
+    chunk.extents = std::move(extents);
+    return &*chunk.extents;
+}
+
+std::optional<std::size_t> wholeRunAt(const Chunk& chunk, std::size_t k) {
+    const std::vector<Segment>& segments = chunk.segments;
+    if (k % extentRunLength != 0 || k >= segments.size()) return std::nullopt;
+    const std::size_t end = std::min(k + extentRunLength, segments.size());
+    if (end < segments.size() && isFanSegment(segments[end - 1])) return std::nullopt;
+    return k / extentRunLength;
+}
+
+ScreenBox screenPointBox(const InkExtent& extent, std::int32_t offX, std::int32_t offY, float zoom) {
+    return {extent.left * zoom + static_cast<float>(offX) - 1.0f, extent.top * zoom + static_cast<float>(offY) - 1.0f,
+            extent.right * zoom + static_cast<float>(offX) + 1.0f,
+            extent.bottom * zoom + static_cast<float>(offY) + 1.0f};
 }
 
 bool addStrokeToPage(Page& page, const std::vector<Segment>& stroke) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -41,9 +42,32 @@ inline bool isFanSegment(const Segment& segment) {
     return segment.fanX > 0.0f && segment.fanY > 0.0f;
 }
 
+// Where a run of ink lies, in board units: the box around every point and fan centre of its
+// segments, and the widest of their widths.
+struct InkExtent {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    float widest = 0.0f;
+};
+
+// A chunk's ink is also measured in runs of this many segments, in order.
+inline constexpr std::size_t extentRunLength = 64;
+
+struct ChunkExtents {
+    InkExtent whole;
+    std::vector<InkExtent> runs;
+};
+
 // The segments of one chunk, in drawing order.
 struct Chunk {
     std::vector<Segment> segments;
+    // Found by chunkExtents at its first call and kept, so that the canvas and the eraser can
+    // pass over ink far from what they look at without reading its segments. editChunk
+    // forgets them, as every change goes through there. Only the interface thread reads or
+    // writes them.
+    mutable std::optional<ChunkExtents> extents;
 };
 
 // A chunk as a page or a snapshot holds it. Never changed in place while shared. Every chunk
@@ -88,6 +112,20 @@ Chunk& editChunk(Page& page, std::size_t index);
 inline const Chunk& chunkAt(const Page& page, std::size_t index) {
     return *page.chunks[index];
 }
+// The chunk's extents; none for a chunk without segments.
+const ChunkExtents* chunkExtents(const Chunk& chunk);
+// The run that starts at segment `k` when the walk may pass over it whole: no fan reaches past
+// its end. None when `k` starts no run.
+std::optional<std::size_t> wholeRunAt(const Chunk& chunk, std::size_t k);
+// An extent's points on the screen, a pixel wider all round for the rounding and truncation of
+// each point.
+struct ScreenBox {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+ScreenBox screenPointBox(const InkExtent& extent, std::int32_t offX, std::int32_t offY, float zoom);
 
 // Puts a finished stroke into chunk 0 of the page. When chunk 0 cannot take all of it (the
 // counts together reach the capacity), chunk 0 is frozen unchanged at the end of the chunk

@@ -101,6 +101,13 @@ std::size_t fanEnd(const std::vector<Segment>& segments, std::size_t start) {
     return end;
 }
 
+bool eraserBoxMeets(const EraserHitBox& box, const ScreenBox& points) {
+    return points.left < static_cast<float>(box.centre.x + box.halfWidth) &&
+           points.right > static_cast<float>(box.centre.x - box.halfWidth) &&
+           points.top < static_cast<float>(box.centre.y + box.halfHeight) &&
+           points.bottom > static_cast<float>(box.centre.y - box.halfHeight);
+}
+
 bool squareEraserHitsFan(const EraserHitBox& box, const std::vector<sf::Vector2i>& polygon) {
     return std::any_of(polygon.begin() + (polygon.empty() ? 0 : 1), polygon.end(),
                        [&box](sf::Vector2i point) { return insideHitBox(box, point); });
@@ -114,14 +121,22 @@ std::optional<EraserHitBox> squareEraserThisFrame(sf::Vector2i pointer, bool poi
 
 namespace {
 
-// The runs of a chunk that the box removes, as [begin, end) index pairs in order: single line
-// segments and whole fans.
-std::vector<std::pair<std::size_t, std::size_t>> squareEraserHits(const std::vector<Segment>& segments,
-                                                                  const EraserHitBox& box, std::int32_t offX,
-                                                                  std::int32_t offY, float zoom) {
+// The pieces of a chunk that the box removes, as [begin, end) index pairs in order: single line
+// segments and whole fans. Runs of segments whose points all lie away from the box are passed
+// over whole.
+std::vector<std::pair<std::size_t, std::size_t>> squareEraserHits(const Chunk& chunk, const EraserHitBox& box,
+                                                                  std::int32_t offX, std::int32_t offY,
+                                                                  float zoom) {
     std::vector<std::pair<std::size_t, std::size_t>> hits;
+    const std::vector<Segment>& segments = chunk.segments;
+    const ChunkExtents* extents = chunkExtents(chunk);
     std::size_t i = 0;
     while (i < segments.size()) {
+        if (const std::optional<std::size_t> run = wholeRunAt(chunk, i);
+            run && !eraserBoxMeets(box, screenPointBox(extents->runs[*run], offX, offY, zoom))) {
+            i = std::min(i + extentRunLength, segments.size());
+            continue;
+        }
         const Segment& segment = segments[i];
         if (isFanSegment(segment)) {
             const std::size_t end = fanEnd(segments, i);
@@ -140,11 +155,16 @@ std::vector<std::pair<std::size_t, std::size_t>> squareEraserHits(const std::vec
 
 } // namespace
 
-bool squareEraseChunk(Page& page, std::size_t index, const EraserHitBox& box) {
+bool squareEraseChunk(Page& page, std::size_t index, const EraserHitBox& box, std::vector<Segment>* removed) {
     if (index >= page.chunks.size()) return false;
-    const auto hits =
-        squareEraserHits(chunkAt(page, index).segments, box, page.offX, page.offY, zoomFactor());
+    const auto hits = squareEraserHits(chunkAt(page, index), box, page.offX, page.offY, zoomFactor());
     if (hits.empty()) return false;
+    if (removed) {
+        const std::vector<Segment>& before = chunkAt(page, index).segments;
+        for (const auto& [from, to] : hits)
+            removed->insert(removed->end(), before.begin() + static_cast<std::ptrdiff_t>(from),
+                            before.begin() + static_cast<std::ptrdiff_t>(to));
+    }
     // The snapshot shares the chunk as it was; editChunk then copies it before the removal.
     if (app.eraserStrokeStarting) {
         app.eraserStrokeStarting = false;
@@ -268,8 +288,6 @@ void eraserCursor(sf::RenderTarget& target, sf::Vector2i pointer, bool pointerDo
     }
     if (app.pointerOverUi) return;
     app.optionsPanelOpen = false;
-    // Frozen chunks are drawn through drawChunks, and so erased, while erasing goes on.
-    app.boardChanged = true;
     kitState.style.fillColor =
         app.settings.whiteBoard ? sf::Color(150, 150, 150, 150) : sf::Color(250, 250, 250, 150);
 

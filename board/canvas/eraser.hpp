@@ -63,6 +63,8 @@ std::vector<sf::Vector2i> fanPolygon(const Segment* first, std::size_t count, st
                                      std::int32_t offY, float zoom);
 // Index one past the fan that starts at `start`: the following segments with its centre.
 std::size_t fanEnd(const std::vector<Segment>& segments, std::size_t start);
+// The box reaches into the screen box (of a run of points): only then can it hit any of them.
+bool eraserBoxMeets(const EraserHitBox& box, const ScreenBox& points);
 // A fan is hit when any polygon point but the centre is inside the box.
 bool squareEraserHitsFan(const EraserHitBox& box, const std::vector<sf::Vector2i>& polygon);
 
@@ -71,8 +73,10 @@ bool squareEraserHitsFan(const EraserHitBox& box, const std::vector<sf::Vector2i
 std::optional<EraserHitBox> squareEraserThisFrame(sf::Vector2i pointer, bool pointerDown);
 // Removes from chunk `index` of the page every segment and fan of the current layer that the
 // box hits, keeping the order of the rest. The first removal of a drag records the eraser's
-// undo snapshot. True when anything was removed. drawChunks calls it for every chunk it draws.
-bool squareEraseChunk(Page& page, std::size_t index, const EraserHitBox& box);
+// undo snapshot. True when anything was removed, which is appended to `removed` when given.
+// The canvas calls it for every chunk it draws.
+bool squareEraseChunk(Page& page, std::size_t index, const EraserHitBox& box,
+                      std::vector<Segment>* removed = nullptr);
 
 // ---- The willow-leaf lasso ----
 

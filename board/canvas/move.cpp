@@ -3,7 +3,8 @@
 // moveFrame runs as the first step of canvasFrame, so whatever it changes is drawn in the same
 // frame. The drift velocity carries a released drag, the pen's edge push and the control
 // centre's scroll buttons alike; while it is non-zero or the reset runs the pen and the eraser
-// rest.
+// rest. Moving the page keeps the board's picture (the canvas shifts it); a zoom marks it out
+// of date.
 #include "board/canvas/move.hpp"
 
 #include "board/canvas/canvas_frame.hpp"
@@ -90,7 +91,6 @@ void moveFrame(sf::Vector2i pointer) {
         page.offY += app.driftY;
         app.resetFromX = page.offX;
         app.resetFromY = page.offY;
-        app.boardChanged = true;
     }
 
     if (app.resetFrame <= offsetResetFrames) {
@@ -100,7 +100,6 @@ void moveFrame(sf::Vector2i pointer) {
             app.resetFromX = page.offX;
             app.resetFromY = page.offY;
         }
-        app.boardChanged = true;
         app.resetFrame += 1;
     }
 }

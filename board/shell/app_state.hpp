@@ -47,6 +47,14 @@ struct AnimationClocks {
     EaseClock ease;
 };
 
+// The view the board's picture of its frozen ink was captured at.
+struct BoardPictureView {
+    std::int32_t page = -1;
+    std::int32_t offX = 0;
+    std::int32_t offY = 0;
+    std::int32_t zoom = 100;
+};
+
 // The settings file in the working directory.
 inline constexpr const char* userSettingsFile = "User.ini";
 
@@ -117,7 +125,12 @@ struct AppState {
     // the first capture: a texture needs the graphics context, which a process-wide record
     // must not open before the program has checked for a display.
     std::optional<KitTexture> boardCache;
+    // The frozen ink changed (or the zoom, or the page) since the picture was captured: the
+    // next frame draws it through the walk. A page that only moved, or lost ink to the
+    // eraser, keeps its picture: shifted, with what changed drawn anew over it.
     bool boardChanged = false;
+    // Where the picture was captured: the page's index (-1 for none), its offset and its zoom.
+    BoardPictureView boardPictureAt;
     // Alpha of the page-change flash; 0 when idle.
     std::int32_t pageFlash = 0;
     // The screen in pixels, stored once at start-up; the canvas culls and captures against it.

@@ -1,8 +1,11 @@
 // canvas_drawing_test.cpp: the board's drawing of a page, rendered into textures and a window
 // and read back: the batched ink against one shape per segment, the culling of frozen chunks,
-// the white board's ink, fans, the captured picture of the frozen chunks and the page flash.
+// the white board's ink, fans, the captured picture of the frozen chunks (shifted when the page
+// moves, mended where the eraser took ink) and the page flash.
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
+#include "board/canvas/eraser.hpp"
+#include "board/canvas/move.hpp"
 #include "board/shell/app_state.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/line_batch.hpp"
@@ -16,6 +19,10 @@
 
 #include <cstdlib>
 #include <functional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -120,6 +127,48 @@ int countColour(const sf::Image& image, sf::Color colour) {
     return count;
 }
 
+// Frozen chunks of wandering strokes in many widths and colours, some reaching past every edge
+// and corner of the screen, with a willow-leaf fan in every chunk; in `layers` half the strokes
+// are of an earlier layer, shown under the open virtual board.
+void fillPageWithInk(bool layers) {
+    std::mt19937 random(7);
+    auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    Page& page = currentPage();
+    page.chunks = {std::make_shared<Chunk>()};
+    for (int c = 0; c < 6; ++c) {
+        auto chunk = std::make_shared<Chunk>();
+        for (int stroke = 0; stroke < 12; ++stroke) {
+            int x = between(-80, static_cast<int>(targetWidth) + 80);
+            int y = between(-80, static_cast<int>(targetHeight) + 80);
+            const auto width = static_cast<float>(between(1, 14));
+            const sf::Color colour(static_cast<std::uint8_t>(between(60, 255)),
+                                   static_cast<std::uint8_t>(between(60, 255)),
+                                   static_cast<std::uint8_t>(between(60, 255)));
+            const std::int32_t layer = layers && stroke % 2 == 0 ? 0 : app.layerGeneration;
+            for (int k = 0; k < 40; ++k) {
+                const int nx = x + between(-14, 14);
+                const int ny = y + between(-14, 14);
+                Segment segment = line(x, y, nx, ny, width, colour);
+                segment.layer = layer;
+                chunk->segments.push_back(segment);
+                x = nx;
+                y = ny;
+            }
+        }
+        const int fanX = between(5, static_cast<int>(targetWidth) - 5);
+        const int fanY = between(5, static_cast<int>(targetHeight) - 5);
+        for (int k = 0; k < 6; ++k) {
+            Segment segment = line(fanX + 4 * k, fanY - 20 + 3 * k, fanX + 4 * k + 4, fanY - 17 + 3 * k, 3,
+                                   sf::Color(240, 200, 40));
+            segment.fanX = static_cast<float>(fanX);
+            segment.fanY = static_cast<float>(fanY);
+            segment.layer = app.layerGeneration;
+            chunk->segments.push_back(segment);
+        }
+        page.chunks.push_back(chunk);
+    }
+}
+
 } // namespace
 
 TEST(InkDrawing, BatchedChunksMatchOneShapePerSegment) {
@@ -158,12 +207,12 @@ TEST(InkDrawing, FrozenChunksAreCulledByTheirSampledSegments) {
     // Segment 0 lies off screen; segment 1, not sampled, would show.
     std::vector<Segment> stroke = {line(-500, -500, -450, -450, 7), line(100, 100, 200, 100, 7)};
     appendStroke(std::vector<Segment>(1, line(0, 0, 0, 0, 1)));
-    app.pages[0].chunks.push_back(std::make_shared<Chunk>(Chunk{stroke}));
+    app.pages[0].chunks.push_back(std::make_shared<Chunk>(Chunk{stroke, {}}));
     const sf::Image frozen = render([](sf::RenderTarget& target) { drawChunks(1, 5, target); });
     EXPECT_EQ(countColour(frozen, sf::Color::White), 0);
 
     // The active chunk is always drawn.
-    currentPage().chunks[0] = std::make_shared<Chunk>(Chunk{stroke});
+    currentPage().chunks[0] = std::make_shared<Chunk>(Chunk{stroke, {}});
     const sf::Image active = render([](sf::RenderTarget& target) { drawChunks(0, 0, target); });
     EXPECT_EQ(pixelAt(active, 150, 100), sf::Color::White);
 }
@@ -258,4 +307,103 @@ TEST(CanvasFrame, PageFlashFadesInThirteenFrames) {
     EXPECT_EQ(alphas.size(), 13u);
     EXPECT_EQ(alphas.front(), 235);
     EXPECT_EQ(alphas.back(), 0);
+}
+
+// The picture shifted by a glide or the offset reset, and mended where the square eraser takes
+// ink, shows on every frame what drawing every frozen segment again shows. The same frames run
+// twice on a multisampled window: once as the board runs them, once with the picture marked
+// out of date before every frame. Ink drawn at another offset lands with rounding differences
+// in its smoothed edges (now and then one of a pixel's four samples flips), so a frame may
+// differ from the walk's by a few levels in a few edge pixels; a stroke missing, doubled or
+// misplaced would differ in hundreds, by far more.
+TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
+    sf::RenderWindow window;
+    sf::ContextSettings multisampled;
+    multisampled.antialiasingLevel = 4;
+    createWindow(window, videoMode(targetWidth, targetHeight), "canvas", sf::Style::None, multisampled);
+    ASSERT_TRUE(window.isOpen());
+
+    struct Case {
+        const char* name;
+        bool layers;
+    };
+    for (const Case c : {Case{"one layer", false}, Case{"under the virtual board", true}}) {
+        struct Run {
+            std::vector<sf::Image> frames;
+            std::vector<std::string> notes;
+            int fromPicture = 0;
+        };
+        auto run = [&](bool walkEveryFrame) {
+            resetCanvas();
+            app.settings.antialiasing = 4;
+            app.boardCache.reset();
+            app.boardPictureAt = BoardPictureView{};
+            app.normalBoard = !c.layers;
+            app.layerGeneration = c.layers ? 1 : 0;
+            app.currentTool = 2;
+            app.driftX = 0;
+            app.driftY = 0;
+            app.resetFrame = 999;
+            app.settleFrames = 0;
+            app.eraserShape = squareEraserShape;
+            app.eraserStrokeStarting = true;
+            app.undoHistory.clear();
+            fillPageWithInk(c.layers);
+            app.boardChanged = true;
+            Run result;
+            auto frame = [&](const std::string& note) {
+                if (walkEveryFrame) app.boardChanged = true;
+                const bool walking = app.boardChanged;
+                window.clear(boardBackground());
+                canvasFrame(window);
+                result.frames.push_back(captureImage(window));
+                result.notes.push_back(note);
+                window.display();
+                if (!walking && app.boardPictureAt.offX == currentPage().offX &&
+                    app.boardPictureAt.offY == currentPage().offY)
+                    ++result.fromPicture;
+            };
+            frame("settle");
+            // A glide on both axes, then one back, far enough to bring in ink from past the edges.
+            for (const sf::Vector2i velocity : {sf::Vector2i(14, -11), sf::Vector2i(-19, 16)}) {
+                app.driftX = velocity.x;
+                app.driftY = velocity.y;
+                while (app.driftX != 0 || app.driftY != 0)
+                    frame("glide " + std::to_string(velocity.x) + "," + std::to_string(velocity.y));
+            }
+            startOffsetReset();
+            while (app.resetFrame <= offsetResetFrames) frame("offset reset");
+            // The square eraser dragged across the page in a held press.
+            app.currentTool = 1;
+            kitState.input.leftHeld = true;
+            for (int k = 0; k < 24; ++k) {
+                kitState.pointer = sf::Vector2i(20 + 15 * k, 40 + 9 * k);
+                frame("erasing at " + std::to_string(kitState.pointer.x));
+            }
+            kitState.input.leftHeld = false;
+            return result;
+        };
+        const Run walked = run(true);
+        const Run shown = run(false);
+        ASSERT_EQ(walked.frames.size(), shown.frames.size()) << c.name;
+        ASSERT_GT(walked.frames.size(), 80u);
+        // Every frame but the first, and one after an erased chunk drops out, from the picture.
+        EXPECT_GE(shown.fromPicture, static_cast<int>(shown.frames.size()) - 3) << c.name;
+        for (std::size_t f = 0; f < walked.frames.size(); ++f) {
+            int differing = 0;
+            int beyondRounding = 0;
+            int largest = 0;
+            for (unsigned y = 0; y < targetHeight; ++y)
+                for (unsigned x = 0; x < targetWidth; ++x) {
+                    const int distance = channelDistance(pixelAt(walked.frames[f], x, y), pixelAt(shown.frames[f], x, y));
+                    differing += distance > 0;
+                    beyondRounding += distance > 2;
+                    largest = std::max(largest, distance);
+                }
+            const std::string frame = std::string(c.name) + ", frame " + std::to_string(f) + " (" + walked.notes[f] + ")";
+            EXPECT_LE(differing, static_cast<int>(targetWidth * targetHeight / 400)) << frame;
+            EXPECT_LE(beyondRounding, 12) << frame;
+            EXPECT_LE(largest, 40) << frame;
+        }
+    }
 }

@@ -298,7 +298,6 @@ TEST_F(EraserTest, APalmEnlargesTheSquareAndRestsThePen) {
     eraserCursor(target, {200, 200}, true);
     EXPECT_EQ(app.eraserSize, palmEraserBaseSize);
     EXPECT_EQ(app.penLockFrames, 15);
-    EXPECT_TRUE(app.boardChanged);
 
     target.clear(sf::Color::Black);
     app.currentTool = 1;

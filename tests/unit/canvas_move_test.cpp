@@ -125,7 +125,8 @@ TEST_F(MoveFrame, DragSetsTheDriftOnlyWhenBothAxesMoveAndTheReleaseGlidesOn) {
     moveFrame(sf::Vector2i(110, 105));
     EXPECT_EQ(currentPage().offX, 9);
     EXPECT_EQ(currentPage().offY, 4);
-    EXPECT_TRUE(app.boardChanged);
+    // A move keeps the board's picture: the canvas shifts it.
+    EXPECT_FALSE(app.boardChanged);
 
     // A purely horizontal move keeps the previous velocity, slowing down.
     moveFrame(sf::Vector2i(130, 105));
@@ -202,7 +203,7 @@ TEST_F(MoveFrame, OffsetResetStartsFromTheLastDriftAndTakesSixtyOneFrames) {
     while (app.resetFrame <= 60) {
         app.boardChanged = false;
         moveFrame(sf::Vector2i(0, 0));
-        EXPECT_TRUE(app.boardChanged);
+        EXPECT_FALSE(app.boardChanged);
         if (frames == 0) {
             EXPECT_EQ(currentPage().offX, -600) << "starts from the drift's offset";
         }

@@ -45,7 +45,7 @@ std::vector<SavedFile> savedFiles() {
              segment.x1 = 100;
              segment.red = 255;
              segment.width = 7.0f;
-             currentPage().chunks = {std::make_shared<Chunk>(Chunk{{segment}})};
+             currentPage().chunks = {std::make_shared<Chunk>(Chunk{{segment}, {}})};
              return saveBackup();
          }},
         {errorLogFile, "old log\n",
