@@ -126,11 +126,12 @@ inline bool createTexture(sf::Texture& texture, unsigned width, unsigned height)
 #endif
 }
 
-inline bool createRenderTexture(sf::RenderTexture& texture, unsigned width, unsigned height) {
+inline bool createRenderTexture(sf::RenderTexture& texture, unsigned width, unsigned height,
+                                const sf::ContextSettings& settings = sf::ContextSettings()) {
 #if SFML_VERSION_MAJOR >= 3
-    return texture.resize({width, height});
+    return texture.resize({width, height}, settings);
 #else
-    return texture.create(width, height);
+    return texture.create(width, height, settings);
 #endif
 }
 

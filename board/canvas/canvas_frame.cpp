@@ -65,10 +65,8 @@ bool smoothEdges() {
 std::vector<char> chunkShown;
 std::vector<Segment> erasedInk;
 std::vector<sf::IntRect> redrawAreas;
-// Where the ink of frozen chunks lies that the eraser dropped from the shown ones: found in
-// one frame, drawn anew in the next.
-std::vector<sf::IntRect> droppedChunkAreas;
-std::vector<sf::IntRect> chunksDroppingNow;
+// The picture's stale areas after which the eraser's work is captured even while it goes on.
+constexpr std::size_t mostStaleAreas = 6;
 std::vector<int> cutsX;
 std::vector<int> cutsY;
 std::vector<sf::Vertex> areaQuads;
@@ -240,7 +238,8 @@ std::size_t drawFan(const std::vector<Segment>& segments, std::size_t first, con
 }
 
 void addLine(const Segment& segment, const ScreenLine& line) {
-    addBatchLine(inkBatch, line.from, line.to, line.width, inkColor(segment.red, segment.green, segment.blue));
+    addBatchLine(inkBatch, line.from, line.to, line.width,
+                 inkColor(segment.red, segment.green, segment.blue));
 }
 
 bool reachesAnArea(const sf::IntRect& bounds) {
@@ -323,7 +322,7 @@ void eraseShownChunks(Page& page, std::size_t first, std::size_t last, const Era
         const bool erased = squareEraseChunk(page, i, box, i == 0 ? nullptr : &erasedInk);
         if (!erased || i == 0 || sampledSegmentsVisible(chunkAt(page, i), view)) continue;
         if (const std::optional<sf::IntRect> bounds = boundsOfAll(chunkAt(page, i).segments, view))
-            chunksDroppingNow.push_back(*bounds);
+            app.boardPictureDropping.push_back(*bounds);
     }
 }
 
@@ -358,6 +357,19 @@ void capturePicture(sf::RenderWindow& window, const Page& page) {
     }
     app.boardPictureAt = {app.currentPage, page.offX, page.offY, page.zoom};
     app.boardChanged = false;
+    app.boardPictureStale.clear();
+}
+
+sf::Vector2i pictureShift(const Page& page) {
+    return {page.offX - app.boardPictureAt.offX, page.offY - app.boardPictureAt.offY};
+}
+
+// The picture shows this page at its zoom, and a shift leaves some of it on the screen.
+bool pictureFits(const Page& page) {
+    const sf::Vector2i shift = pictureShift(page);
+    return pictureCaptured() && app.boardPictureAt.page == app.currentPage &&
+           app.boardPictureAt.zoom == page.zoom && std::abs(shift.x) < app.screenWidth &&
+           std::abs(shift.y) < app.screenHeight;
 }
 
 // Kept to the screen; an area wholly off it is dropped.
@@ -390,7 +402,8 @@ void addShiftMismatches(const Page& page, const PageView& before, const PageView
         const std::vector<Segment>& segments = chunk.segments;
         std::size_t k = 0;
         while (k < segments.size()) {
-            if (const std::optional<std::size_t> run = wholeRunAt(chunk, k); run && onScreenInBoth(extents->runs[*run])) {
+            if (const std::optional<std::size_t> run = wholeRunAt(chunk, k);
+                run && onScreenInBoth(extents->runs[*run])) {
                 k = std::min(k + extentRunLength, segments.size());
                 continue;
             }
@@ -405,7 +418,8 @@ void addShiftMismatches(const Page& page, const PageView& before, const PageView
                 const ScreenLine line = screenLine(segments[k], now);
                 const ScreenLine earlier = screenLine(segments[k], before);
                 bounds = lineBounds(line);
-                mismatch = line.drawn != earlier.drawn || line.truncatedBelowZero || earlier.truncatedBelowZero;
+                mismatch =
+                    line.drawn != earlier.drawn || line.truncatedBelowZero || earlier.truncatedBelowZero;
                 ++k;
             }
             if (mismatch) addRedrawArea(bounds);
@@ -423,7 +437,8 @@ bool insideAnArea(int x, int y) {
 
 void addQuad(sf::Vector2i from, sf::Vector2i to, sf::Color color, sf::Vector2i textureShift) {
     auto corner = [&](int x, int y) {
-        return sf::Vertex{sf::Vector2f(sf::Vector2i(x, y)), color, sf::Vector2f(sf::Vector2i(x, y) - textureShift)};
+        return sf::Vertex{sf::Vector2f(sf::Vector2i(x, y)), color,
+                          sf::Vector2f(sf::Vector2i(x, y) - textureShift)};
     };
     const sf::Vertex topLeft = corner(from.x, from.y);
     const sf::Vertex topRight = corner(to.x, from.y);
@@ -470,7 +485,8 @@ void drawPictureOutsideAreas(sf::RenderTarget& target, sf::Vector2i shift) {
 // the shift. Each area gets the background, then every piece of ink that reaches into any of
 // them, whole and in the walk's order, then the picture goes over everything outside them.
 // No pixel outside an area keeps the redrawn ink, so none depends on clipping the draws.
-void drawShiftedPicture(sf::RenderWindow& window, const Page& page, const PageView& view, sf::Vector2i shift) {
+void drawShiftedPicture(sf::RenderWindow& window, const Page& page, const PageView& view,
+                        sf::Vector2i shift) {
     redrawAreas.clear();
     const int w = app.screenWidth;
     const int h = app.screenHeight;
@@ -483,26 +499,84 @@ void drawShiftedPicture(sf::RenderWindow& window, const Page& page, const PageVi
                               view.height};
         addShiftMismatches(page, before, view);
     }
-    if (const std::optional<sf::IntRect> erased = boundsOfAll(erasedInk, view)) addRedrawArea(*erased);
-    for (const sf::IntRect& area : droppedChunkAreas) addRedrawArea(area);
+    if (const std::optional<sf::IntRect> erased = boundsOfAll(erasedInk, view))
+        app.boardPictureStale.push_back(sf::IntRect(rectPosition(*erased) - shift, rectSize(*erased)));
+    for (const sf::IntRect& area : app.boardPictureStale)
+        addRedrawArea(sf::IntRect(rectPosition(area) + shift, rectSize(area)));
     if (redrawAreas.size() > mostRedrawAreas) {
         sf::IntRect all = redrawAreas.front();
-        for (const sf::IntRect& area : redrawAreas) all = unionOf(all, area);
+        for (const sf::IntRect& area : redrawAreas)
+            all = unionOf(all, area);
         redrawAreas.assign(1, all);
     }
 
     areaQuads.clear();
     for (const sf::IntRect& area : redrawAreas)
         addQuad(rectPosition(area), rectPosition(area) + rectSize(area), boardBackground(), {0, 0});
-    window.draw(areaQuads.data(), areaQuads.size(), sf::PrimitiveType::Triangles, sf::RenderStates(sf::BlendNone));
+    window.draw(areaQuads.data(), areaQuads.size(), sf::PrimitiveType::Triangles,
+                sf::RenderStates(sf::BlendNone));
     drawShownChunks(page, 1, page.chunks.size() - 1, view, window, true);
     drawPictureOutsideAreas(window, shift);
 }
 
+// ---- The picture made while the splash shows ----
+
+// Lets go of the target and the chunks; the splash does not begin another.
+void endPicturePreparation() {
+    PicturePreparation& preparation = app.picturePreparation;
+    preparation.target.reset();
+    preparation.chunks.clear();
+    preparation.nextChunk = 1;
+    preparation.begun = true;
+}
+
+// Draws chunks of the preparation up to `end` (past the last is the last) into its target.
+void drawPreparedChunks(std::size_t end) {
+    PicturePreparation& preparation = app.picturePreparation;
+    const std::size_t last = std::min(end, preparation.chunks.size());
+    if (preparation.nextChunk >= last) return;
+    const PageView view{preparation.view.offX, preparation.view.offY, zoomFactor(),
+                        static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight)};
+    for (; preparation.nextChunk < last; ++preparation.nextChunk) {
+        const Chunk& chunk = *preparation.chunks[preparation.nextChunk];
+        if (sampledSegmentsVisible(chunk, view)) drawChunk(chunk, view, *preparation.target);
+    }
+    drawLineBatch(inkBatch, *preparation.target, smoothEdges());
+    // Each share is finished into the target's texture before the window draws again, and only
+    // then: SFML 2.5 loses a multisampled target's drawing when the window's comes between.
+    preparation.target->display();
+}
+
+// The first frame after the splash: the page as it was prepared shows from the finished
+// picture, which becomes the board's picture. False when there is none for the page as it is.
+bool showPreparedPicture(sf::RenderWindow& window, const Page& page) {
+    PicturePreparation& preparation = app.picturePreparation;
+    if (!preparation.target) return false;
+    const bool samePage = preparation.view.page == app.currentPage && preparation.view.offX == page.offX &&
+                          preparation.view.offY == page.offY && preparation.view.zoom == page.zoom &&
+                          preparation.chunks == page.chunks;
+    if (!samePage) {
+        endPicturePreparation();
+        return false;
+    }
+    drawPreparedChunks(preparation.chunks.size());
+    const sf::Sprite picture(preparation.target->getTexture());
+    window.draw(picture, sf::RenderStates(sf::BlendNone));
+    endPicturePreparation();
+    // Letting go of the target leaves another graphics context current.
+    if (!window.setActive(true)) {
+        app.boardChanged = true;
+        return true;
+    }
+    capturePicture(window, page);
+    return true;
+}
+
 // The background and the frozen chunks. Drawn through the walk when the ink changed, and
 // captured once the pen has settled; otherwise shown as the captured picture, which a move of
-// the page shifts and the eraser mends, each captured again at once. Without frozen chunks
-// the picture would be the clear colour alone, which the window shows already.
+// the page shifts and the eraser mends, each captured again (the eraser's work every few
+// frames, and when it ends). Without frozen chunks the picture would be the clear colour
+// alone, which the window shows already.
 void drawFrozenChunks(sf::RenderWindow& window) {
     Page& page = currentPage();
     const std::size_t chunkCount = page.chunks.size();
@@ -513,14 +587,10 @@ void drawFrozenChunks(sf::RenderWindow& window) {
     const std::size_t last = chunkCount - 1;
     const PageView view = pageView(page);
     const std::optional<EraserHitBox> eraser = squareEraserThisFrame(app.canvasPointer, pointerDown());
-    const sf::Vector2i shift(page.offX - app.boardPictureAt.offX, page.offY - app.boardPictureAt.offY);
-    const bool pictureFits = pictureCaptured() && app.boardPictureAt.page == app.currentPage &&
-                             app.boardPictureAt.zoom == page.zoom && std::abs(shift.x) < app.screenWidth &&
-                             std::abs(shift.y) < app.screenHeight;
-    if (!pictureFits) app.boardChanged = true;
+    const sf::Vector2i shift = pictureShift(page);
+    if (!pictureFits(page)) app.boardChanged = true;
 
-    const bool inkToDraw = app.boardChanged || eraser || shift != sf::Vector2i(0, 0) || !droppedChunkAreas.empty();
-    if (!inkToDraw) {
+    if (!app.boardChanged && !eraser && shift == sf::Vector2i(0, 0) && app.boardPictureStale.empty()) {
         drawBoardPicture(window, shift);
         return;
     }
@@ -528,21 +598,25 @@ void drawFrozenChunks(sf::RenderWindow& window) {
     erasedInk.clear();
     if (eraser) eraseShownChunks(page, 1, last, *eraser, view);
     if (!app.boardChanged) {
-        if (shift == sf::Vector2i(0, 0) && erasedInk.empty() && droppedChunkAreas.empty()) {
+        if (shift == sf::Vector2i(0, 0) && erasedInk.empty() && app.boardPictureStale.empty()) {
             drawBoardPicture(window, shift);
         } else {
             drawShiftedPicture(window, page, view, shift);
-            capturePicture(window, page);
+            const bool erasingOn =
+                eraser && shift == sf::Vector2i(0, 0) && app.boardPictureStale.size() < mostStaleAreas;
+            if (!erasingOn) capturePicture(window, page);
         }
-    } else {
+    } else if (!showPreparedPicture(window, page)) {
         drawShownChunks(page, 1, last, view, window);
         const InputRecord& input = kitState.input;
         const bool settled = !input.leftHeld && !input.leftPressed && app.driftX == 0 && app.driftY == 0 &&
                              app.resetFrame > 60 && app.settleFrames <= 1;
         if (settled) capturePicture(window, page);
     }
-    droppedChunkAreas.swap(chunksDroppingNow);
-    chunksDroppingNow.clear();
+    const sf::Vector2i shiftNow = pictureShift(page);
+    for (const sf::IntRect& area : app.boardPictureDropping)
+        app.boardPictureStale.push_back(sf::IntRect(rectPosition(area) - shiftNow, rectSize(area)));
+    app.boardPictureDropping.clear();
 }
 
 void drawPageFlash(sf::RenderTarget& target) {
@@ -599,11 +673,38 @@ void drawChunks(std::size_t first, std::size_t last, sf::RenderTarget& target) {
     drawShownChunks(page, first, last, view, target);
 }
 
+void prepareBoardPicture(const sf::RenderWindow& window, std::size_t chunks) {
+    PicturePreparation& preparation = app.picturePreparation;
+    const Page& page = currentPage();
+    if (!preparation.target) {
+        // Tried once: a page without frozen chunks, or a target the graphics cannot make with
+        // the window's antialiasing, leaves the first frame to the walk.
+        if (preparation.begun || page.chunks.size() <= 1) return;
+        preparation.begun = true;
+        sf::ContextSettings settings;
+        setAntialiasingLevel(settings, antialiasingLevel(window.getSettings()));
+        preparation.target.emplace();
+        if (!createRenderTexture(*preparation.target, static_cast<unsigned>(app.screenWidth),
+                                 static_cast<unsigned>(app.screenHeight), settings)) {
+            preparation.target.reset();
+            return;
+        }
+        preparation.chunks = page.chunks;
+        preparation.view = {app.currentPage, page.offX, page.offY, page.zoom};
+        preparation.target->clear(boardBackground());
+    }
+    drawPreparedChunks(preparation.nextChunk + chunks);
+}
+
 void canvasFrame(sf::RenderWindow& window) {
     app.touchCount = kitState.input.touchCount;
     app.canvasPointer = pointerPosition(window);
     moveFrame(app.canvasPointer);
 
+    // The picture drawn whole replaces every pixel: then the clear is left out.
+    const bool pictureCoversScreen =
+        currentPage().chunks.size() > 1 && !app.boardChanged && pictureFits(currentPage());
+    if (!pictureCoversScreen) window.clear(boardBackground());
     kitState.style.lineCap = LineCap::Round;
     drawFrozenChunks(window);
     drawChunks(0, 0, window);

@@ -100,7 +100,8 @@ std::optional<std::size_t> wholeRunAt(const Chunk& chunk, std::size_t k) {
 }
 
 ScreenBox screenPointBox(const InkExtent& extent, std::int32_t offX, std::int32_t offY, float zoom) {
-    return {extent.left * zoom + static_cast<float>(offX) - 1.0f, extent.top * zoom + static_cast<float>(offY) - 1.0f,
+    return {extent.left * zoom + static_cast<float>(offX) - 1.0f,
+            extent.top * zoom + static_cast<float>(offY) - 1.0f,
             extent.right * zoom + static_cast<float>(offX) + 1.0f,
             extent.bottom * zoom + static_cast<float>(offY) + 1.0f};
 }

@@ -25,6 +25,8 @@
 #include "platform/platform.hpp"
 
 #include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <atomic>
@@ -53,6 +55,18 @@ struct BoardPictureView {
     std::int32_t offX = 0;
     std::int32_t offY = 0;
     std::int32_t zoom = 100;
+};
+
+// The board's picture in the making, off screen, while the splash shows: the restored page's
+// frozen chunks drawn a few in each splash frame, so that the main loop's first frame shows them
+// from the picture instead of drawing every segment at once.
+struct PicturePreparation {
+    std::optional<sf::RenderTexture> target;
+    // The page's chunks as they were when the drawing began, and the next one to draw.
+    std::vector<ChunkRef> chunks;
+    std::size_t nextChunk = 1;
+    BoardPictureView view;
+    bool begun = false;
 };
 
 // The settings file in the working directory.
@@ -131,6 +145,13 @@ struct AppState {
     bool boardChanged = false;
     // Where the picture was captured: the page's index (-1 for none), its offset and its zoom.
     BoardPictureView boardPictureAt;
+    // Where the picture no longer shows the ink, in its own screen coordinates (its view at the
+    // capture): the eraser's work and the frozen chunks it dropped from the shown ones. Drawn
+    // anew in every frame until the next capture, which the eraser puts off while it goes on.
+    std::vector<sf::IntRect> boardPictureStale;
+    // Chunks the eraser dropped in this frame: still drawn in it, stale from the next one on.
+    std::vector<sf::IntRect> boardPictureDropping;
+    PicturePreparation picturePreparation;
     // Alpha of the page-change flash; 0 when idle.
     std::int32_t pageFlash = 0;
     // The screen in pixels, stored once at start-up; the canvas culls and captures against it.

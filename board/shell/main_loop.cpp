@@ -155,9 +155,9 @@ void boardFrame(sf::RenderWindow& window) {
     const bool clockChanged = focused && refreshClockText();
     const bool drawn = mainFrameMustDraw(clockChanged);
     if (drawn) {
-        window.clear(boardBackground());
         if (focused) {
-            // The canvas runs first: the panels claim the pointer for it as they last stood.
+            // The canvas runs first, and clears the window: the panels claim the pointer for it
+            // as they last stood.
             claimPointerForPanels(window);
             canvasFrame(window);
             drawControlCentre(window);
@@ -166,6 +166,8 @@ void boardFrame(sf::RenderWindow& window) {
             const sf::Vector2u size = window.getSize();
             drawClock(window, size.x);
             drawModeLabel(window, size.x, size.y);
+        } else {
+            window.clear(boardBackground());
         }
     }
     if (focused) {

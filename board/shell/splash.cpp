@@ -1,11 +1,13 @@
 // splash.cpp: the launch splash and the window's growth to the full screen.
 #include "board/shell/splash.hpp"
 
+#include "board/canvas/canvas_frame.hpp"
 #include "board/shell/app_state.hpp"
 #include "board/shell/frame.hpp"
 #include "kit/text.hpp"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 
@@ -51,11 +53,16 @@ void runSplash(sf::RenderWindow& window, int screenWidth, int screenHeight) {
     kitState.style.textColor = textColor;
     const std::string_view face = splashFaces[static_cast<std::size_t>(randomInt(0, 7))];
 
+    // Meanwhile the restored page's frozen chunks are drawn into the board's picture off screen,
+    // a small share in each frame so that the frames keep their pace; the main loop's first frame
+    // finishes what a splash without its growth leaves.
+    const std::size_t chunksPerFrame = currentPage().chunks.size() / picturePreparationFrames + 1;
     int holdFrames = 0;
     int growStep = 0;
     while (window.isOpen() && !kitState.exitRequested) {
         holdFrames += 1;
         runFrame(60, window);
+        prepareBoardPicture(window, chunksPerFrame);
         window.clear(board);
         if (holdFrames <= splashTextFrames) {
             const auto cx = static_cast<float>(launch.width / 2);

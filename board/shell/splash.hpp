@@ -2,12 +2,14 @@
 //
 // The splash shows 45 frames of text in a window of a ninth of the screen, then the window
 // grows in 21 frames along e = 3x^3 - 2x^2, which first dips below zero so the window shrinks
-// a little before it opens out. Called once by the start-up; the geometry is plain functions.
+// a little before it opens out. Meanwhile the restored page's picture is drawn off screen
+// (prepareBoardPicture). Called once by the start-up; the geometry is plain functions.
 #pragma once
 
 #include <SFML/Graphics/RenderWindow.hpp>
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 inline constexpr std::array<std::string_view, 8> splashFaces = {
@@ -16,6 +18,8 @@ inline constexpr std::array<std::string_view, 8> splashFaces = {
 
 inline constexpr int splashTextFrames = 45;
 inline constexpr int growthSteps = 20;
+// The splash frames over which the restored page's picture is drawn.
+inline constexpr std::size_t picturePreparationFrames = 60;
 
 struct WindowPlacement {
     int x = 0;

@@ -77,8 +77,9 @@ bool inked(const sf::Image& image, int x, int y) {
 }
 
 // Every inked pixel of `drawn` has an inked pixel of `expected` within one pixel, and every
-// pixel of solid ink in `expected` is inked in `drawn` in exactly that colour.
-void expectSameInk(const sf::Image& drawn, const sf::Image& expected) {
+// pixel of solid ink in `expected` (all but `unlikeSolid` of them) is inked in `drawn` in
+// exactly that colour.
+void expectSameInk(const sf::Image& drawn, const sf::Image& expected, int unlikeSolid = 0) {
     int misplaced = 0;
     int missing = 0;
     int wrongColour = 0;
@@ -109,7 +110,7 @@ void expectSameInk(const sf::Image& drawn, const sf::Image& expected) {
         }
     EXPECT_EQ(misplaced, 0);
     EXPECT_EQ(missing, 0);
-    EXPECT_EQ(wrongColour, 0);
+    EXPECT_LE(wrongColour, unlikeSolid);
 }
 
 sf::Image captureImage(const sf::RenderWindow& window) {
@@ -312,14 +313,15 @@ TEST(CanvasFrame, PageFlashFadesInThirteenFrames) {
 // The picture shifted by a glide or the offset reset, and mended where the square eraser takes
 // ink, shows on every frame what drawing every frozen segment again shows. The same frames run
 // twice on a multisampled window: once as the board runs them, once with the picture marked
-// out of date before every frame. Ink drawn at another offset lands with rounding differences
-// in its smoothed edges (now and then one of a pixel's four samples flips), so a frame may
-// differ from the walk's by a few levels in a few edge pixels; a stroke missing, doubled or
-// misplaced would differ in hundreds, by far more.
+// out of date before every frame, each frame on a window filled with a colour the board never
+// shows. Ink drawn at another offset lands with rounding differences in its smoothed edges (now
+// and then one of a pixel's four samples flips), so a frame may differ from the walk's by a few
+// levels in a few edge pixels; a stroke missing, doubled or misplaced would differ in hundreds,
+// by far more.
 TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
     sf::RenderWindow window;
     sf::ContextSettings multisampled;
-    multisampled.antialiasingLevel = 4;
+    setAntialiasingLevel(multisampled, 4);
     createWindow(window, videoMode(targetWidth, targetHeight), "canvas", sf::Style::None, multisampled);
     ASSERT_TRUE(window.isOpen());
 
@@ -338,6 +340,8 @@ TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
             app.settings.antialiasing = 4;
             app.boardCache.reset();
             app.boardPictureAt = BoardPictureView{};
+            app.boardPictureStale.clear();
+            app.boardPictureStale.clear();
             app.normalBoard = !c.layers;
             app.layerGeneration = c.layers ? 1 : 0;
             app.currentTool = 2;
@@ -354,7 +358,8 @@ TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
             auto frame = [&](const std::string& note) {
                 if (walkEveryFrame) app.boardChanged = true;
                 const bool walking = app.boardChanged;
-                window.clear(boardBackground());
+                // What the window held before: the canvas clears what its picture does not cover.
+                window.clear(sf::Color::Magenta);
                 canvasFrame(window);
                 result.frames.push_back(captureImage(window));
                 result.notes.push_back(note);
@@ -372,7 +377,8 @@ TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
                     frame("glide " + std::to_string(velocity.x) + "," + std::to_string(velocity.y));
             }
             startOffsetReset();
-            while (app.resetFrame <= offsetResetFrames) frame("offset reset");
+            while (app.resetFrame <= offsetResetFrames)
+                frame("offset reset");
             // The square eraser dragged across the page in a held press.
             app.currentTool = 1;
             kitState.input.leftHeld = true;
@@ -395,15 +401,65 @@ TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
             int largest = 0;
             for (unsigned y = 0; y < targetHeight; ++y)
                 for (unsigned x = 0; x < targetWidth; ++x) {
-                    const int distance = channelDistance(pixelAt(walked.frames[f], x, y), pixelAt(shown.frames[f], x, y));
+                    const int distance =
+                        channelDistance(pixelAt(walked.frames[f], x, y), pixelAt(shown.frames[f], x, y));
                     differing += distance > 0;
                     beyondRounding += distance > 2;
                     largest = std::max(largest, distance);
                 }
-            const std::string frame = std::string(c.name) + ", frame " + std::to_string(f) + " (" + walked.notes[f] + ")";
+            const std::string frame =
+                std::string(c.name) + ", frame " + std::to_string(f) + " (" + walked.notes[f] + ")";
             EXPECT_LE(differing, static_cast<int>(targetWidth * targetHeight / 400)) << frame;
             EXPECT_LE(beyondRounding, 12) << frame;
             EXPECT_LE(largest, 40) << frame;
         }
     }
+}
+
+// A restored page drawn off screen during the splash shows on the main loop's first frame the
+// ink that drawing every segment through the window shows; a page that moved in between is
+// drawn through the walk instead.
+TEST(CanvasFrame, APicturePreparedOffScreenShowsAsTheWalkDrawsThePage) {
+    sf::RenderWindow window;
+    sf::ContextSettings multisampled;
+    setAntialiasingLevel(multisampled, 4);
+    createWindow(window, videoMode(targetWidth, targetHeight), "canvas", sf::Style::None, multisampled);
+    ASSERT_TRUE(window.isOpen());
+    auto firstFrame = [&](bool prepared, sf::Vector2i moveBefore) {
+        resetCanvas();
+        app.settings.antialiasing = 4;
+        app.boardCache.reset();
+        app.boardPictureAt = BoardPictureView{};
+        app.boardPictureStale.clear();
+        app.picturePreparation.target.reset();
+        app.picturePreparation.chunks.clear();
+        app.picturePreparation.nextChunk = 1;
+        app.picturePreparation.begun = false;
+        app.currentTool = 0;
+        fillPageWithInk(false);
+        app.boardChanged = true;
+        if (prepared)
+            for (int splashFrame = 0; splashFrame < 3; ++splashFrame)
+                prepareBoardPicture(window, 2);
+        currentPage().offX += moveBefore.x;
+        currentPage().offY += moveBefore.y;
+        window.clear(sf::Color::Magenta);
+        canvasFrame(window);
+        const sf::Image image = captureImage(window);
+        window.display();
+        EXPECT_FALSE(app.picturePreparation.target.has_value()) << "the preparation is let go";
+        EXPECT_TRUE(app.picturePreparation.chunks.empty());
+        EXPECT_FALSE(app.boardChanged) << "the first frame's picture is captured";
+        return image;
+    };
+    // The off-screen target multisamples at positions of its own, so edges differ by a sample
+    // here and there (a few pixels that look solid in the window among them); the ink is the same.
+    expectSameInk(firstFrame(true, {0, 0}), firstFrame(false, {0, 0}), 8);
+    const sf::Image walked = firstFrame(false, {25, -10});
+    const sf::Image movedSincePrepared = firstFrame(true, {25, -10});
+    int differing = 0;
+    for (unsigned y = 0; y < targetHeight; ++y)
+        for (unsigned x = 0; x < targetWidth; ++x)
+            differing += pixelAt(walked, x, y) != pixelAt(movedSincePrepared, x, y);
+    EXPECT_EQ(differing, 0) << "a page moved since it was prepared is drawn through the walk";
 }
