@@ -5,7 +5,7 @@
 // timed by the wall clock (the renderer rasterises on threads of its own).
 //
 //   emptyFrame                   clear and present: the floor of every frame
-//   redrawBatched                every chunk through drawChunks (erasing, gliding, zooming)
+//   redrawBatched                every chunk through drawChunks (as a zoom draws the page)
 //   redrawOneByOne               the same page as three SFML shapes per segment
 //   writingFrame/999, /0         canvasFrame while writing over a valid picture of the frozen
 //                                chunks, with a full (999) or an empty active chunk
