@@ -170,6 +170,26 @@ void fillPageWithInk(bool layers) {
     }
 }
 
+// The default antialiasing: a window of four samples and smoothed ink.
+void openMultisampledWindow(sf::RenderWindow& window) {
+    sf::ContextSettings multisampled;
+    setAntialiasingLevel(multisampled, 4);
+    createWindow(window, videoMode(targetWidth, targetHeight), "canvas", sf::Style::None, multisampled);
+}
+
+// A fresh canvas at the default antialiasing, without a picture or one in the making.
+void resetPictureCanvas() {
+    resetCanvas();
+    app.settings.antialiasing = 4;
+    app.boardCache.reset();
+    app.boardPictureAt = BoardPictureView{};
+    app.boardPictureStale.clear();
+    app.picturePreparation.target.reset();
+    app.picturePreparation.chunks.clear();
+    app.picturePreparation.nextChunk = 1;
+    app.picturePreparation.begun = false;
+}
+
 } // namespace
 
 TEST(InkDrawing, BatchedChunksMatchOneShapePerSegment) {
@@ -320,9 +340,7 @@ TEST(CanvasFrame, PageFlashFadesInThirteenFrames) {
 // by far more.
 TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
     sf::RenderWindow window;
-    sf::ContextSettings multisampled;
-    setAntialiasingLevel(multisampled, 4);
-    createWindow(window, videoMode(targetWidth, targetHeight), "canvas", sf::Style::None, multisampled);
+    openMultisampledWindow(window);
     ASSERT_TRUE(window.isOpen());
 
     struct Case {
@@ -336,11 +354,7 @@ TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
             int fromPicture = 0;
         };
         auto run = [&](bool walkEveryFrame) {
-            resetCanvas();
-            app.settings.antialiasing = 4;
-            app.boardCache.reset();
-            app.boardPictureAt = BoardPictureView{};
-            app.boardPictureStale.clear();
+            resetPictureCanvas();
             app.boardPictureStale.clear();
             app.normalBoard = !c.layers;
             app.layerGeneration = c.layers ? 1 : 0;
@@ -421,20 +435,10 @@ TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
 // drawn through the walk instead.
 TEST(CanvasFrame, APicturePreparedOffScreenShowsAsTheWalkDrawsThePage) {
     sf::RenderWindow window;
-    sf::ContextSettings multisampled;
-    setAntialiasingLevel(multisampled, 4);
-    createWindow(window, videoMode(targetWidth, targetHeight), "canvas", sf::Style::None, multisampled);
+    openMultisampledWindow(window);
     ASSERT_TRUE(window.isOpen());
     auto firstFrame = [&](bool prepared, sf::Vector2i moveBefore) {
-        resetCanvas();
-        app.settings.antialiasing = 4;
-        app.boardCache.reset();
-        app.boardPictureAt = BoardPictureView{};
-        app.boardPictureStale.clear();
-        app.picturePreparation.target.reset();
-        app.picturePreparation.chunks.clear();
-        app.picturePreparation.nextChunk = 1;
-        app.picturePreparation.begun = false;
+        resetPictureCanvas();
         app.currentTool = 0;
         fillPageWithInk(false);
         app.boardChanged = true;
