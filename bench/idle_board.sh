@@ -16,13 +16,8 @@ settle=${3:-45}
 stage=$build/stage
 [ -x "$stage/TivSlate" ] || { echo "no staged board in $stage: build first" >&2; exit 1; }
 
-work=$(mktemp -d)
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$work/display")
+# shellcheck source=bench/private_x_server.sh
+. "$top/bench/private_x_server.sh"
 
 ticks=$(getconf CLK_TCK)
 # Prints the CPU share of one core; "$2" is "every" to draw every frame.
