@@ -74,7 +74,7 @@ TEST_F(ControlCentreTest, NavigatorAddsAPageAndTheIndicatorReadsItsNumber) {
     clickAt(1861, 1020);
     ASSERT_TRUE(waitUntil([&] { return pillReads("第2页", "第1页"); }, 5s));
     keepScreenshot(desktop, "centre-second-page");
-    EXPECT_TRUE(pageNumberShown("2/2", false));
+    EXPECT_TRUE(waitUntil([&] { return pageNumberShown("2/2", false); }, 5s));
 
     // About 90 frames after the change the pill sinks out of sight again.
     EXPECT_TRUE(
@@ -112,9 +112,12 @@ TEST_F(ControlCentreTest, SettingsOpensTheSettingsProgramAndFoldsThePanel) {
     const auto settingsWindow = waitForWindow(
         desktop, "TivSlateSetting", [](const WindowInfo&) { return true; }, 30s);
     ASSERT_TRUE(settingsWindow.has_value()) << "the settings program did not open";
-    // The click landed outside the folded button's place, so the panel folded.
-    EXPECT_LT(textScore(desktop, "设置", 20, TextAlign::Left, Rgb{}, Rgb{230, 230, 230}, 100, 690, 120, 45),
-              0.5);
+    // The click landed outside the folded button's place, so the panel folds; on a loaded machine
+    // the settings window can map before the board has drawn the fold's last frame.
+    EXPECT_TRUE(waitUntil([&] {
+        return textScore(desktop, "设置", 20, TextAlign::Left, Rgb{}, Rgb{230, 230, 230}, 100, 690, 120, 45) <
+               0.5;
+    })) << "the panel did not fold";
     EXPECT_TRUE(isRunning(pid));
     closeWindow(desktop, *settingsWindow);
     EXPECT_TRUE(waitUntil([&] { return findWindows(desktop, "TivSlateSetting").empty(); }, 10s));
