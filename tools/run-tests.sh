@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Builds TivSlate with warnings as errors and runs the whole test suite: unit tests and the
-# end-to-end tests, which start X servers of their own (no display needed). When
-# TIVSLATE_SFML3_ARCHIVE names SFML 3's source archive (CI sets it), builds SFML 3 from it into
-# build-sfml3/sfml3/ (kept for later runs), then the whole project against it, warnings as
-# errors, and runs the unit tests and the end-to-end tests of the windows, input and drawing
-# there too. Then builds it again with Clang, warnings as errors too, under AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs every unit and end-to-end test there and gives every reader's
-# fuzzer a short run; last, the threaded parts' unit tests under ThreadSanitizer (build-tsan/).
-# A sanitizer's finding fails the run. The benchmarks are built (warnings as errors) in the first
-# build only; the others run none of them.
-# Arguments go to the ctest runs of both SFML versions (for example -R board to pick tests).
+# Builds TivSlate with warnings as errors and runs the whole test suite. The first build (GCC,
+# SFML 2.5) runs the unit tests. When TIVSLATE_SFML3_ARCHIVE names SFML 3's source archive (CI
+# sets it), builds SFML 3 from it into build-sfml3/sfml3/ (kept for later runs), then the whole
+# project against it, warnings as errors, and runs the unit tests and the end-to-end tests of the
+# windows, input and drawing there. Then builds it again with Clang, warnings as errors too, under
+# AddressSanitizer and UndefinedBehaviorSanitizer, runs every unit and end-to-end test there (the
+# end-to-end tests start X servers of their own, no display needed, and run only here against
+# SFML 2.5) and gives every reader's fuzzer a short run; last, the threaded parts' unit tests
+# under ThreadSanitizer (build-tsan/). A sanitizer's finding fails the run. The benchmarks are
+# built (warnings as errors) in the first build only; the others run none of them.
+# Arguments go to the ctest runs of both SFML versions (for example -R board to pick tests of
+# either kind).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
@@ -22,15 +23,25 @@ sfml3_archive=${TIVSLATE_SFML3_ARCHIVE:-}
 # crash collector, the start sound, the image effects' workers, the PDF export's worker.
 threaded_tests="canvas_backup_test notifications_test update_installer_test repair_test board_crash_test welcome_test kit_image_effects_test pdf_export_test"
 
-"$top/tools/build.sh" -DTIVSLATE_WERROR=ON -DTIVSLATE_TESTS=ON
-(cd "$build" && ctest --output-on-failure -j "$(nproc)" "$@")
+# The two GCC builds carry line tables only (-g1), as the sanitized ones do: all that a failure's
+# stack trace needs, and a third less compile time than the default -O2 -g.
+line_tables=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+
+"$top/tools/build.sh" -DTIVSLATE_WERROR=ON -DTIVSLATE_TESTS=ON "${line_tables[@]}"
+# The unit tests. The end-to-end tests run once, in the sanitized build below, whose programs
+# are the ones that they start; picked tests (arguments) run here whatever their kind.
+if [ $# -gt 0 ]; then
+  (cd "$build" && ctest --output-on-failure -j "$(nproc)" "$@")
+else
+  (cd "$build" && ctest --output-on-failure -j "$(nproc)" -L unit)
+fi
 
 if [ -n "$sfml3_archive" ]; then
   "$top/tools/build-sfml3.sh" "$sfml3_archive" "$sfml3_build/sfml3"
   BUILD_DIR=$sfml3_build "$top/tools/build.sh" -DTIVSLATE_WERROR=ON -DTIVSLATE_TESTS=ON -DTIVSLATE_BENCH=OFF \
-    -DTIVSLATE_SFML_VERSION=3 -DCMAKE_PREFIX_PATH="$sfml3_build/sfml3/install"
+    -DTIVSLATE_SFML_VERSION=3 -DCMAKE_PREFIX_PATH="$sfml3_build/sfml3/install" "${line_tables[@]}"
   # Every unit test, and the end-to-end tests of the three programs' windows, input and drawing,
-  # where the two versions differ; the sanitized build below runs all of them again (SFML 2.5).
+  # where the two versions differ; the sanitized build below runs all of them (SFML 2.5).
   if [ $# -gt 0 ]; then
     (cd "$sfml3_build" && ctest --output-on-failure -j "$(nproc)" "$@")
   else
