@@ -2,7 +2,8 @@
 //
 // Started by the board's crash screen and by the settings program's restore, without
 // arguments, in the installation folder. The window shows the status and a busy bar while the
-// worker restores the files; the worker ends the process when it has started the board.
+// worker restores the files. When the worker has shown its result, the window closes, the board
+// starts and the process ends; a close before that starts nothing.
 #include "kit/busy_line.hpp"
 #include "kit/input.hpp"
 #include "kit/kit_state.hpp"
@@ -48,7 +49,7 @@ int main() {
     }
 
     bool resultShown = false;
-    while (window.isOpen() && !kitState.exitRequested) {
+    while (window.isOpen() && !kitState.exitRequested && !repair.finished) {
         window.setFramerateLimit(60);
         window.display();
         pollInput(window);
@@ -62,9 +63,13 @@ int main() {
         drawRepairWindow(repairStatus(done, repair.succeeded), done, repair.clock.value, window);
     }
 
-    // A close between the two renames waits until the archive is called "Repair.dll" again.
-    repair.closing = true;
+    // The process ends on this thread, once the window and its drawing are gone. Ended from the
+    // worker in the middle of a frame, the Windows build under wine was killed instead of ending
+    // with 0 in about one run of eight on a loaded machine.
+    const bool closed = !window.isOpen() || kitState.exitRequested;
     window.close();
+    // A close between the two renames waits until the archive is called "Repair.dll" again.
     const std::lock_guard naming(repair.archiveName);
+    if (!closed) startInstalledProgram(boardProgram);
     endProcess(0);
 }

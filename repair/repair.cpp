@@ -64,9 +64,7 @@ void runRepairWorker(RepairState& state, RepairTimings timings) {
     state.succeeded = restoreInstallation(state, timings);
     state.done = true;
     sleepMilliseconds(timings.resultShown);
-    if (state.closing) return;
-    startInstalledProgram(boardProgram);
-    endProcess(0);
+    state.finished = true;
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -40,8 +40,9 @@ struct RepairState {
     // Written by the worker (succeeded before done), read by the window every frame.
     std::atomic<bool> done = false;
     std::atomic<bool> succeeded = false;
-    // Set by the window when it closes: the worker then starts nothing more.
-    std::atomic<bool> closing = false;
+    // Set by the worker once the result has been on screen long enough: the window's thread then
+    // starts the board and ends the process.
+    std::atomic<bool> finished = false;
     // Held by the worker from the rename to "Repair.zip" until the archive has its name back,
     // and taken by the window before the process ends, so a close never strands the archive.
     std::mutex archiveName;
@@ -56,8 +57,7 @@ extern RepairState repair;
 // working directory and renamed back. True when every file was restored. An archive that an
 // earlier, killed run left as "Repair.zip" gets its name back first.
 bool restoreInstallation(RepairState& state, const RepairTimings& timings);
-// The worker's body: the restore, the pause with the result on screen, the board started and the
-// process ended with 0, unless the window was closed meanwhile.
+// The worker's body: the restore and the pause with the result on screen, then `finished`.
 void runRepairWorker(RepairState& state, RepairTimings timings);
 
 // The title bar's border and text colour over the dark caption (30, 30, 30); false where the
