@@ -1,8 +1,10 @@
 // launcher_test.cpp: the launchers' rules for the user's folder, run on the configured launcher
 // script over a small installation of the test's own, laid out as the package lays it out
 // (<root>/usr/bin/tivslate beside <root>/usr/lib/tivslate/): the first and the second start, an
-// upgrade with changed, new and removed files, a repaired file kept across the upgrade, broken
-// links mended, and every folder the launcher cannot use reported without a user's file lost.
+// upgrade with changed, new and removed files, a repaired file kept across the upgrade and
+// repaired copies of installation files linked again, broken links mended and the user's own
+// kept, and every folder the launcher cannot use reported, in Chinese and English, without a
+// user's file lost.
 #include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
@@ -141,15 +143,26 @@ TEST_F(LauncherTest, TheFolderIsWhereXdgDataHomeSaysWhenItIsAnAbsolutePath) {
 
 TEST_F(LauncherTest, AnUpgradeMovesTheLinksOnAndKeepsTheFilesThatRepairWrote) {
     ASSERT_EQ(run().exitCode, 0);
-    // The repair program replaced two links with real files: one as the installation has it,
-    // one that an update had changed.
+    // The repair program replaced three links with real files: two as the installation has
+    // them, one that an update had changed.
+    const std::map<std::string, std::string> repaired{
+        {"Fonter.dll", "font"}, {"Repair.dll", "archive 1"}, {"Virodi.Icon.dll", "icon from an update"}};
+    for (const auto& [name, contents] : repaired) {
+        fs::remove(folder / name);
+        writeFile(folder / name, contents);
+    }
+    // A start before the upgrade keeps them all: the update's file is the user's, and a copy
+    // equal to the installation's becomes a link.
+    ASSERT_EQ(run().exitCode, 0);
+    EXPECT_EQ(readFile(folder / "Virodi.Icon.dll"), "icon from an update");
     fs::remove(folder / "Fonter.dll");
     writeFile(folder / "Fonter.dll", "font");
-    fs::remove(folder / "Virodi.Icon.dll");
-    writeFile(folder / "Virodi.Icon.dll", "icon from an update");
 
     // The upgrade changes files, adds one and drops one.
-    install({{"TivSlate", fakeProgram("4.0.2")}, {"Virodi.Icon.dll", "icon 2"}, {"Virodi.New.dll", "new"}});
+    install({{"TivSlate", fakeProgram("4.0.2")},
+             {"Virodi.Icon.dll", "icon 2"},
+             {"Repair.dll", "archive 2"},
+             {"Virodi.New.dll", "new"}});
     fs::remove(installation / "Start.wav");
 
     const LauncherRun upgraded = run();
@@ -157,21 +170,26 @@ TEST_F(LauncherTest, AnUpgradeMovesTheLinksOnAndKeepsTheFilesThatRepairWrote) {
     EXPECT_EQ(programRan(), ranIn("4.0.2"));
     EXPECT_TRUE(linksToInstallation("Virodi.New.dll"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "Start.wav")));
-    // The repaired file that differs stays the user's; the one equal to the installation's
-    // goes back to being a link.
+    // The file that an update wrote stays the user's; the repaired copies of installation
+    // files, the old version's and the new one's alike, go back to being links, so the folder
+    // does not mix two versions.
     EXPECT_FALSE(fs::is_symlink(folder / "Virodi.Icon.dll"));
     EXPECT_EQ(readFile(folder / "Virodi.Icon.dll"), "icon from an update");
     EXPECT_TRUE(linksToInstallation("Fonter.dll"));
+    EXPECT_TRUE(linksToInstallation("Repair.dll"));
+    EXPECT_EQ(readFile(folder / "Repair.dll"), "archive 2");
     EXPECT_EQ(readFile(installation / "Virodi.Icon.dll"), "icon 2");
 }
 
 TEST_F(LauncherTest, BrokenAndHalfMadeFoldersAreMendedAndForeignLinksKept) {
     fs::create_directories(folder);
     // Links into an installation that has been removed or moved, one of a name it no longer
-    // has, a link of the user's own, and missing files.
-    fs::create_symlink("/opt/tivslate-removed/TivSlate", folder / "TivSlate");
-    fs::create_symlink("/opt/tivslate-removed/Virodi.Gone.dll", folder / "Virodi.Gone.dll");
+    // has, links of the user's own (one to a stick that is not plugged in, with the name of
+    // the file it points at), and missing files.
+    fs::create_symlink("/opt/removed/lib/tivslate/TivSlate", folder / "TivSlate");
+    fs::create_symlink("/opt/removed/lib/tivslate/Virodi.Gone.dll", folder / "Virodi.Gone.dll");
     fs::create_symlink("/nowhere/notes.txt", folder / "My notes");
+    fs::create_symlink("/media/usbstick/lesson.pdf", folder / "lesson.pdf");
     writeFile(folder / "User.ini", "safeMode 1");
 
     const LauncherRun mended = run();
@@ -180,8 +198,26 @@ TEST_F(LauncherTest, BrokenAndHalfMadeFoldersAreMendedAndForeignLinksKept) {
     for (const char* name : {"TivSlate", "Fonter.dll", "Virodi.Icon.dll", "Start.wav", "Repair.dll"})
         EXPECT_TRUE(linksToInstallation(name)) << name;
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "Virodi.Gone.dll")));
-    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "My notes")));
+    for (const char* name : {"My notes", "lesson.pdf"})
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / name))) << name;
     EXPECT_EQ(readFile(folder / "User.ini"), "safeMode 1");
+
+    // The installation moves to a folder of another layout and drops a file: the folder's
+    // record knows where its links came from, so the dropped file's link goes too.
+    const fs::path moved = scratch.path / "elsewhere/tivslate";
+    fs::create_directories(moved.parent_path());
+    fs::rename(installation, moved);
+    fs::create_directories(launcher.parent_path().parent_path() / "lib");
+    fs::create_directory_symlink(moved, installation);
+    ASSERT_EQ(run().exitCode, 0);
+    fs::remove(installation);
+    fs::rename(moved, installation);
+    fs::remove(installation / "Start.wav");
+    const std::string recordedBefore = readFile(folder / ".tivslate-installation");
+    EXPECT_NE(recordedBefore.find("folder " + moved.string()), std::string::npos) << recordedBefore;
+    ASSERT_EQ(run().exitCode, 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "Start.wav")));
+    EXPECT_TRUE(linksToInstallation("TivSlate"));
 }
 
 TEST_F(LauncherTest, AFolderThatCannotBeUsedIsReportedAndNothingOfTheUsersIsLost) {
@@ -248,7 +284,10 @@ TEST_F(LauncherTest, AReadOnlyHomeIsReported) {
     fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
     const LauncherRun readOnly = run({}, {}, asRoot ? std::optional<uid_t>(65534) : std::nullopt);
     EXPECT_EQ(readOnly.exitCode, 1);
-    EXPECT_NE(readOnly.errors.find("is read-only"), std::string::npos) << readOnly.errors;
+    // In Chinese first, as the programs speak, and in English after it.
+    const size_t chinese = readOnly.errors.find("是只读的");
+    EXPECT_NE(chinese, std::string::npos) << readOnly.errors;
+    EXPECT_GT(readOnly.errors.find("is read-only"), chinese) << readOnly.errors;
     fs::permissions(home, fs::perms::owner_write, fs::perm_options::add);
     fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
 }
