@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -166,6 +167,18 @@ void playSystemSound(SystemSound sound);
 // temporary file is left.
 bool replaceFileAtomically(const std::filesystem::path& path, std::string_view contents,
                            bool executable = false);
+
+// Hands the next piece of a file's contents to the file; false once a piece could not be written.
+using FileContentsWriter = std::function<bool(std::string_view piece)>;
+// Gives a file's contents piece by piece to the writer; false when they could not all be given
+// (the writer refused a piece, or the source failed).
+using FileContentsProducer = std::function<bool(const FileContentsWriter& write)>;
+// replaceFileAtomically for contents too large to hold in memory (the entries of an archive): the
+// same temporary file, flush and rename, with the contents written as `produce` hands them over.
+// False when `produce` gives false or a piece could not be written; `path` is then as it was and
+// no temporary file is left. An exception of `produce` passes on, the temporary file removed.
+bool replaceFileAtomicallyFrom(const std::filesystem::path& path, const FileContentsProducer& produce,
+                               bool executable = false);
 
 // How a new file's writing ended.
 enum class NewFileResult { Written, NameTaken, NoFolder, AccessDenied, DiskFull, Failed };

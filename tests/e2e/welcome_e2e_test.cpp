@@ -46,7 +46,7 @@ struct FirstStartTest : testing::Test {
 };
 
 std::string packEntry(const std::string& name, const std::string& payload) {
-    return std::string(AssetPack::marker) + name + "\n" + payload + "\n" + std::string(AssetPack::terminator);
+    return std::string(AssetPack::marker) + name + "\n" + payload + "\n" + assetPackTerminator();
 }
 
 } // namespace

@@ -25,7 +25,7 @@ namespace {
 using FileTree = std::map<std::string, std::string>; // path below the test folder -> contents
 
 const std::string marker(AssetPack::marker);
-const std::string terminator(AssetPack::terminator);
+const std::string terminator = assetPackTerminator();
 
 // One entry as a writer puts it: header line, payload, one LF, terminator.
 std::string entry(const std::string& name, const std::string& payload) {

@@ -30,9 +30,11 @@ TEST(CrashCounter, CountsUpToFiveAndStaysThere) {
     for (const CounterCase& c : cases) {
         ScratchFolder folder("crash-counter");
         const std::string path = (folder.path / "Wrongnum").string();
+        const std::string fallback = (folder.path / "fallback").string();
         if (c.before) writeFile(path, *c.before);
-        EXPECT_EQ(countCrash(path), c.crashesBefore) << c.before.value_or("(no file)");
+        EXPECT_EQ(countCrash(path, fallback), c.crashesBefore) << c.before.value_or("(no file)");
         EXPECT_EQ(readFile(path), c.after) << c.before.value_or("(no file)");
+        EXPECT_FALSE(std::filesystem::exists(fallback));
     }
 }
 
@@ -84,8 +86,8 @@ TEST(CrashScreen, DrawsItsLinesInRedAndTheFinalLineOnlyOnTheFinalScreen) {
         sf::RenderTexture texture;
         EXPECT_TRUE(createRenderTexture(texture, 1920, 600));
         texture.clear(sf::Color(20, 0, 0, 255));
-        drawCrashScreen("Virodi.ToolBar.dll", fatalErrorCode, fatalErrorDescription, 45, finalScreen,
-                        texture);
+        drawCrashScreen("Virodi.ToolBar.dll", fatalErrorCode, fatalErrorDescription, 45,
+                        finalScreen ? tooManyCrashesFinalLine : "", texture);
         texture.display();
         return texture.getTexture().copyToImage();
     };

@@ -116,9 +116,8 @@ TEST(Tivpack, FailuresExitWithOneAndLeaveNoPack) {
     }
 
     // A pack that ends inside an entry: list names the entry, extract reports false.
-    writeFile(root / "cut.dll", std::string(AssetPack::marker) + "a.png\nA\n" +
-                                    std::string(AssetPack::terminator) + std::string(AssetPack::marker) +
-                                    "b.png\nhalf");
+    writeFile(root / "cut.dll", std::string(AssetPack::marker) + "a.png\nA\n" + assetPackTerminator() +
+                                    std::string(AssetPack::marker) + "b.png\nhalf");
     ProgramRun run = runTool(root, {"list", "cut.dll"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "a.png\t1\n");

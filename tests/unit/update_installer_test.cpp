@@ -205,7 +205,7 @@ TEST(UpdateScreen, EaseInOutBackOvershootsBothWays) {
 namespace {
 
 std::string packEntry(const std::string& name, const std::string& payload) {
-    return std::string(AssetPack::marker) + name + "\n" + payload + "\n" + std::string(AssetPack::terminator);
+    return std::string(AssetPack::marker) + name + "\n" + payload + "\n" + assetPackTerminator();
 }
 
 struct UpdateInstall : testing::Test {
