@@ -162,8 +162,8 @@ void playSystemSound(SystemSound sound);
 // through a file or link that is already there), flushes it to the disk and renames it over
 // `path`. Readers see the old file or the new one, never a half-written one, and a planted link
 // is replaced, never followed. Every program's writer of a whole file uses it (settings, error
-// log, crash counter, the files of an archive). `executable` marks a program file where the
-// system keeps such a mark. False when it could not be written; `path` is then as it was and no
+// log, crash counter, the files of an update, the repair's font copy). `executable` marks a program file
+// where the system keeps such a mark. False when it could not be written; `path` is then as it was and no
 // temporary file is left.
 bool replaceFileAtomically(const std::filesystem::path& path, std::string_view contents,
                            bool executable = false);

@@ -2,7 +2,9 @@
 //
 // Every fatal path of the board ends here. The screen draws into the board's own window (it
 // opens one when the failure came before the window), the worker writes the log on its own
-// thread while the screen shows its progress, and the repair program is started at the end.
+// thread while the screen shows its progress, and the repair program is started at the end,
+// unless the installation folder takes no files: then no repair could help, and the screen says
+// why and stays until it is closed.
 // The process then ends at once with -1: other workers may still be running, so no static
 // object is destroyed under them.
 #include "board/shell/crash.hpp"

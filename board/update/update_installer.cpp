@@ -1,8 +1,9 @@
 // update_installer.cpp: installing "Update.dll", the timetable's timer thread and the update
 // screen with its slideshow, dots, title, progress and status line.
 //
-// Called by the welcome screen before anything else. The timer thread only writes
-// app.updateProgress (atomic) and app.updateStatusText (under app.updateStatusLock); the screen
+// Called by the welcome screen before anything else. Every entry replaces its file through a
+// temporary file and a rename, so the running board keeps the font and program it opened. The timer thread
+// only writes app.updateProgress (atomic) and app.updateStatusText (under app.updateStatusLock); the screen
 // reads both once per frame on the user-interface thread.
 #include "board/update/update_installer.hpp"
 

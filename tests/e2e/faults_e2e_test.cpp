@@ -141,8 +141,10 @@ TEST_F(FaultTest, AFullOrReadOnlyInstallationAtStartShowsOneScreenThatSaysWhyAnd
         // and the final line one line lower than usual, there from the start.
         ASSERT_TRUE(waitUntil([&] { return countPixels(desktop, 0, 60, 1920, 80, crashRed, 10) > 500; }, 60s))
             << "no crash screen";
-        EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 0, 274, 1920, 38, crashRed, 10) > 300; }, 5s));
-        EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 0, 525, 1920, 50, crashRed, 10) > 300; }, 5s));
+        EXPECT_TRUE(
+            waitUntil([&] { return countPixels(desktop, 0, 274, 1920, 38, crashRed, 10) > 300; }, 5s));
+        EXPECT_TRUE(
+            waitUntil([&] { return countPixels(desktop, 0, 525, 1920, 50, crashRed, 10) > 300; }, 5s));
         keepScreenshot(desktop, full ? "crash-disk-full" : "crash-read-only");
         if (full) {
             // Longer than the report takes: the screen stays, and no repair starts the board again.

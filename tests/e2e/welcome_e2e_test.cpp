@@ -143,8 +143,8 @@ TEST_F(FirstStartTest, AnUpdatePackReplacesTheProgramsAndTheFontOfTheRunningBoar
     // font that the running board has open; its list names the repair archive too.
     const std::string suffix = exists("TivSlate.exe") ? ".exe" : "";
     const std::vector<std::string> carried = {"TivSlate" + suffix, "TivSlateSet" + suffix, "Fonter.dll"};
-    std::string pack = packEntry("Virodi.Tag.dll", picture) + packEntry("Update.ini", "2\nslide.png Repair.dll\n") +
-                       packEntry("slide.png", picture);
+    std::string pack = packEntry("Virodi.Tag.dll", picture) +
+                       packEntry("Update.ini", "2\nslide.png Repair.dll\n") + packEntry("slide.png", picture);
     std::map<std::string, ino_t> before;
     std::map<std::string, std::string> contents;
     for (const std::string& name : carried) {

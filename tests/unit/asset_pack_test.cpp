@@ -255,7 +255,8 @@ TEST(AssetPack, TheExtractionNamesTheEntriesWrittenAndTheOneThatFailed) {
         EXPECT_EQ(extraction.written, c.written);
         EXPECT_EQ(extraction.failedEntry, c.failedEntry);
     }
-    EXPECT_EQ(targets, (std::vector<std::string>{"a.png=A", "c.png=C", "a.png=A", "b.png=B", "a.png=A", "a.png=A"}));
+    EXPECT_EQ(targets,
+              (std::vector<std::string>{"a.png=A", "c.png=C", "a.png=A", "b.png=B", "a.png=A", "a.png=A"}));
     // The writer wrote nothing itself, so the default writer was never used.
     EXPECT_FALSE(fs::exists(root / "out/a.png"));
     EXPECT_FALSE(extractAssetPackEntries((root / "none.dll").string(), out, marker).complete);

@@ -246,7 +246,11 @@ TEST_F(KitText, WrappedLinesFitTheirWidthAsDrawnAndKeepEveryCharacter) {
     EXPECT_EQ(wrapTextToWidth("修复", 5.0f), (std::vector<std::string>{"修", "复"}));
     EXPECT_TRUE(wrapTextToWidth("", 100.0f).empty());
     // Invalid UTF-8 is not split.
-    EXPECT_EQ(wrapTextToWidth("abc\xFF" "def", 10.0f), std::vector<std::string>{"abc\xFF" "def"});
+    EXPECT_EQ(wrapTextToWidth("abc\xFF"
+                              "def",
+                              10.0f),
+              std::vector<std::string>{"abc\xFF"
+                                       "def"});
 }
 
 TEST_F(KitText, MissingFontFileFailsAndTheFontOpensAgain) {

@@ -145,7 +145,8 @@ void putLittleEndian(std::string& out, std::uint64_t value, int bytes) {
 bool writeZeroArchive(const fs::path& path, const std::string& name, std::uint64_t blocks) {
     const std::string zeros(1 << 20, '\0');
     z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
     std::vector<unsigned char> out(1 << 20);
     const auto compress = [&](const std::string& input, int flush) {
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
@@ -162,7 +163,8 @@ bool writeZeroArchive(const fs::path& path, const std::string& name, std::uint64
     deflateEnd(&stream);
     if (!repeats) return false;
 
-    const uLong blockCrc = crc32(0, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(zeros.size()));
+    const uLong blockCrc =
+        crc32(0, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(zeros.size()));
     uLong crc = 0;
     for (std::uint64_t i = 0; i < blocks; ++i)
         crc = crc32_combine(crc, blockCrc, static_cast<z_off_t>(zeros.size()));
@@ -213,6 +215,15 @@ bool writeZeroArchive(const fs::path& path, const std::string& name, std::uint64
     return static_cast<bool>(file);
 }
 
+// The sanitizers' shadow memory takes more address space than any limit would leave.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+constexpr bool sanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool sanitized = false;
+#endif
+
 // The address space this process takes now, in bytes.
 std::uint64_t addressSpaceInUse() {
     std::ifstream statm("/proc/self/statm");
@@ -233,11 +244,10 @@ TEST_F(RepairWorker, AHugeEntryUnderAMemoryLimitFailsWithTheRepairsCodeAndLeaves
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // The sanitizers' shadow memory takes more address space than any limit would leave.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-        const rlimit memory{addressSpaceInUse() + (256u << 20), RLIM_INFINITY};
-        setrlimit(RLIMIT_AS, &memory);
-#endif
+        if (!sanitized) {
+            const rlimit memory{addressSpaceInUse() + (256u << 20), RLIM_INFINITY};
+            setrlimit(RLIMIT_AS, &memory);
+        }
         const rlimit files{8u << 20, RLIM_INFINITY};
         setrlimit(RLIMIT_FSIZE, &files);
         std::signal(SIGXFSZ, SIG_IGN);

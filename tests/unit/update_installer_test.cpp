@@ -267,7 +267,8 @@ TEST_F(UpdateInstall, AListDeletesOnlyPicturesItsPackCarriedAndNeverAnInstallati
     fs::permissions("TivSlate", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
     const std::string picture = readFile(TIVSLATE_STAGE_DIR "/Virodi.Ico.dll");
     writeFile("Update.dll",
-              packEntry("Update.ini", "7 one.png Repair.dll Virodi.ToolBar.dll repair.DLL User.ini stale.png TivSlate") +
+              packEntry("Update.ini",
+                        "7 one.png Repair.dll Virodi.ToolBar.dll repair.DLL User.ini stale.png TivSlate") +
                   packEntry("one.png", picture) + packEntry("TivSlate", "new board"));
     kitState.exitRequested = true;
     runUpdateInstaller("Update.dll", window);
