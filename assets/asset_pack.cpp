@@ -77,8 +77,17 @@ static void endPayload(std::string& payload, std::size_t at) {
     if (!payload.empty() && payload.back() == '\n') payload.pop_back();
 }
 
+const std::string& assetPackTerminator() {
+    // The volatile LF keeps the compiler from folding word and LF into one constant.
+    static const std::string terminator = [] {
+        const volatile char lineEnd = '\n';
+        return std::string(AssetPack::terminatorWord) + lineEnd;
+    }();
+    return terminator;
+}
+
 bool readAssetPackPayload(AssetPackReader& reader, std::string& payload) {
-    constexpr std::string_view terminator = AssetPack::terminator;
+    const std::string& terminator = assetPackTerminator();
     payload.clear();
 
     // Small entries end inside the current block: take them without moving the rest.
@@ -154,47 +163,59 @@ static bool writeWholeFile(const fs::path& target, const std::string& payload) {
     return !out.fail();
 }
 
-static bool extractEntries(AssetPackReader& reader, const fs::path& outputDir, const std::string& marker) {
+static void extractEntries(AssetPackReader& reader, const fs::path& outputDir, const std::string& marker,
+                           const AssetFileWriter& write, AssetPackExtraction& extraction) {
     std::error_code error;
     fs::create_directories(outputDir, error);
-    if (error) return false;
+    if (error) return;
     const fs::path canonicalOutput = fs::canonical(outputDir, error);
-    if (error) return false;
+    if (error) return;
 
     std::string name;
     std::string payload;
     while (nextAssetPackEntry(reader, marker, name)) {
-        if (nameHasForbiddenCharacter(name)) return false;
+        extraction.failedEntry = name;
+        if (nameHasForbiddenCharacter(name)) return;
         const fs::path relative = relativeEntryPath(name);
-        if (relative.empty()) return false;
+        if (relative.empty()) return;
         const fs::path target = outputDir / relative;
-        if (!staysInside(canonicalOutput, target)) return false;
+        if (!staysInside(canonicalOutput, target)) return;
         if (target.has_parent_path()) {
             fs::create_directories(target.parent_path(), error);
-            if (error) return false;
+            if (error) return;
         }
-        if (!readAssetPackPayload(reader, payload)) return false;
-        if (!writeWholeFile(target, payload)) return false;
+        if (!readAssetPackPayload(reader, payload)) return;
+        if (!(write ? write(target, payload) : writeWholeFile(target, payload))) return;
+        extraction.written.push_back(name);
     }
-    return !reader.readFailed;
+    extraction.failedEntry.clear();
+    extraction.complete = !reader.readFailed;
 }
 
-bool extractAssetPack(const std::string& packPath, const std::string& outputDir, const std::string& marker,
-                      std::size_t blockSize) {
+AssetPackExtraction extractAssetPackEntries(const std::string& packPath, const std::string& outputDir,
+                                            const std::string& marker, const AssetFileWriter& write,
+                                            std::size_t blockSize) {
+    AssetPackExtraction extraction;
     AssetPackReader reader;
-    if (!openAssetPack(reader, packPath, blockSize)) return false;
+    if (!openAssetPack(reader, packPath, blockSize)) return extraction;
     fs::path output(outputDir);
     if (output.empty()) {
         std::error_code error;
         output = fs::current_path(error);
-        if (error) return false;
+        if (error) return extraction;
     }
     // A payload too large to hold in memory is a failed extraction, not a crash of the caller.
     try {
-        return extractEntries(reader, output, marker);
+        extractEntries(reader, output, marker, write, extraction);
     } catch (const std::bad_alloc&) {
-        return false;
+        extraction.complete = false;
     }
+    return extraction;
+}
+
+bool extractAssetPack(const std::string& packPath, const std::string& outputDir, const std::string& marker,
+                      std::size_t blockSize) {
+    return extractAssetPackEntries(packPath, outputDir, marker, {}, blockSize).complete;
 }
 
 bool extractAssetPack(const std::string& packPath, const std::string& outputDir, const std::string& marker) {

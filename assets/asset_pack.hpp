@@ -8,16 +8,38 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The container's constants. Every caller passes `marker` to extractAssetPack.
 struct AssetPack {
     static constexpr std::string_view marker = "IEIWWOYYBDDP:";
-    static constexpr std::string_view terminator = "_END_FILE_\n";
+    // The terminator is this word and an LF; assetPackTerminator() puts them together.
+    static constexpr std::string_view terminatorWord = "_END_FILE_";
     // Bytes read from the pack at a time; large enough that a big payload costs few reads.
     static constexpr std::size_t readBlockSize = std::size_t{1} << 20;
+};
+
+// The entry terminator, put together at run time: a program that held its bytes as one constant
+// could never travel in a pack (an update carries the programs), since they end any entry.
+const std::string& assetPackTerminator();
+
+// Writes one entry's file under its target path; false when it could not be written.
+using AssetFileWriter = std::function<bool(const std::filesystem::path& target, const std::string& payload)>;
+
+// What one extraction did, for callers that act on the entries (the update installer).
+struct AssetPackExtraction {
+    // The pack was read to its end and every entry written.
+    bool complete = false;
+    // The names of the entries written, in pack order, as the pack spells them.
+    std::vector<std::string> written;
+    // The entry that stopped the extraction: its name was refused, its file could not be written,
+    // or the pack ended inside it. Empty when every entry was written or the pack could not be read.
+    std::string failedEntry;
 };
 
 // Writes every entry of the pack as a file of its own under outputDir (empty: the working
@@ -30,6 +52,11 @@ bool extractAssetPack(const std::string& packPath, const std::string& outputDir,
 // The same, reading the pack blockSize bytes at a time (tests use tiny blocks).
 bool extractAssetPack(const std::string& packPath, const std::string& outputDir, const std::string& marker,
                       std::size_t blockSize);
+// The same, telling which entries were written and which one failed. Each file is written by
+// `write`; without one, in place (the packs of icons, whose files live only until loaded).
+AssetPackExtraction extractAssetPackEntries(const std::string& packPath, const std::string& outputDir,
+                                            const std::string& marker, const AssetFileWriter& write = {},
+                                            std::size_t blockSize = AssetPack::readBlockSize);
 
 // ---------------------------------------------------------------------------------------------
 // Sequential reading of a pack, for the extractor and for tools that list a pack.

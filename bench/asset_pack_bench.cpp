@@ -61,7 +61,7 @@ const BenchFolder& benchFolder() {
             }
             out << AssetPack::marker << "entry" << entry << ".bin\n"
                 << payload << '\n'
-                << AssetPack::terminator;
+                << assetPackTerminator();
         }
         out.close();
         made.packSize = static_cast<std::size_t>(fs::file_size(made.pack));

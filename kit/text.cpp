@@ -180,3 +180,42 @@ void drawTextSized(float x, float y, std::string_view utf8, sf::Color color, uns
     drawSharedTextIn(color, target);
     kitState.sharedText.setCharacterSize(previousSize);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Wrapping
+// ---------------------------------------------------------------------------------------------
+
+std::vector<std::string> wrapTextToWidth(std::string_view utf8, float maxWidth) {
+    utf8 = utf8.substr(0, utf8.find('\0'));
+    if (utf8.empty()) return {};
+    // Where each character starts, and where the last one ends.
+    std::vector<std::size_t> starts;
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        starts.push_back(at);
+        char32_t codePoint = 0;
+        if (!decodeCodePoint(utf8, at, codePoint)) return {std::string(utf8)};
+    }
+    starts.push_back(utf8.size());
+    if (!kitState.uiFontOpened) return {std::string(utf8)};
+
+    // Character positions of the whole text as one line: a run's width is the distance between
+    // its first character and the one after it, kerning included.
+    sf::Text& text = kitState.sharedText;
+    text.setString(convertedText(utf8));
+    const std::size_t count = starts.size() - 1;
+    std::vector<float> x(count + 1);
+    for (std::size_t i = 0; i <= count; ++i)
+        x[i] = text.findCharacterPos(i).x;
+
+    std::vector<std::string> lines;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 1; i <= count; ++i) {
+        if (i - 1 > lineStart && x[i] - x[lineStart] > maxWidth) {
+            lines.emplace_back(utf8.substr(starts[lineStart], starts[i - 1] - starts[lineStart]));
+            lineStart = i - 1;
+        }
+    }
+    lines.emplace_back(utf8.substr(starts[lineStart]));
+    return lines;
+}

@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Strict UTF-8 to UTF-16, read up to the first NUL. Invalid input gives an empty string.
 std::u16string utf8ToWide(std::string_view utf8);
@@ -31,3 +32,10 @@ void drawTextColored(float x, float y, std::string_view utf8, sf::Color color, s
 // Draws in the given colour and size; size and colour are restored afterwards.
 void drawTextSized(float x, float y, std::string_view utf8, sf::Color color, unsigned size,
                    sf::RenderTarget& target);
+
+// Splits a UTF-8 text into lines no wider than `maxWidth` pixels at the shared text's current
+// size, as the user-interface font sets them: each line is the longest run of whole characters
+// that fits, and a character wider than that stands on a line of its own. Words are not kept
+// together (the programs' texts are mostly Chinese). Text that is no valid UTF-8, and any text
+// while no font is open, stays one line; the text ends at its first NUL.
+std::vector<std::string> wrapTextToWidth(std::string_view utf8, float maxWidth);

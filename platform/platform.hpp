@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -161,11 +162,23 @@ void playSystemSound(SystemSound sound);
 // through a file or link that is already there), flushes it to the disk and renames it over
 // `path`. Readers see the old file or the new one, never a half-written one, and a planted link
 // is replaced, never followed. Every program's writer of a whole file uses it (settings, error
-// log, crash counter, the files of an archive). `executable` marks a program file where the
-// system keeps such a mark. False when it could not be written; `path` is then as it was and no
+// log, crash counter, the files of an update, the repair's font copy). `executable` marks a program file
+// where the system keeps such a mark. False when it could not be written; `path` is then as it was and no
 // temporary file is left.
 bool replaceFileAtomically(const std::filesystem::path& path, std::string_view contents,
                            bool executable = false);
+
+// Hands the next piece of a file's contents to the file; false once a piece could not be written.
+using FileContentsWriter = std::function<bool(std::string_view piece)>;
+// Gives a file's contents piece by piece to the writer; false when they could not all be given
+// (the writer refused a piece, or the source failed).
+using FileContentsProducer = std::function<bool(const FileContentsWriter& write)>;
+// replaceFileAtomically for contents too large to hold in memory (the entries of an archive): the
+// same temporary file, flush and rename, with the contents written as `produce` hands them over.
+// False when `produce` gives false or a piece could not be written; `path` is then as it was and
+// no temporary file is left. An exception of `produce` passes on, the temporary file removed.
+bool replaceFileAtomicallyFrom(const std::filesystem::path& path, const FileContentsProducer& produce,
+                               bool executable = false);
 
 // How a new file's writing ended.
 enum class NewFileResult { Written, NameTaken, NoFolder, AccessDenied, DiskFull, Failed };

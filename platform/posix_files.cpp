@@ -138,12 +138,26 @@ bool isFolder(const std::filesystem::path& path) {
 
 } // namespace
 
-bool replaceFileAtomically(const std::filesystem::path& path, std::string_view contents, bool executable) {
+bool replaceFileAtomicallyFrom(const std::filesystem::path& path, const FileContentsProducer& produce,
+                               bool executable) {
     // The process's umask trims the mode, as for any file the program creates.
     std::string temporary;
     const int descriptor = createTemporaryBeside(path, executable ? 0777 : 0666, temporary);
     if (descriptor < 0) return false;
-    const bool written = writeAll(descriptor, contents) && fsync(descriptor) == 0;
+    bool pieceFailed = false;
+    const FileContentsWriter write = [&](std::string_view piece) {
+        pieceFailed = pieceFailed || !writeAll(descriptor, piece);
+        return !pieceFailed;
+    };
+    bool produced = false;
+    try {
+        produced = produce(write);
+    } catch (...) {
+        close(descriptor);
+        unlink(temporary.c_str());
+        throw;
+    }
+    const bool written = produced && !pieceFailed && fsync(descriptor) == 0;
     const bool closed = close(descriptor) == 0;
     if (!written || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
         unlink(temporary.c_str());
@@ -152,6 +166,11 @@ bool replaceFileAtomically(const std::filesystem::path& path, std::string_view c
     // The rename itself reaches the disk with the folder.
     syncFolderOf(path);
     return true;
+}
+
+bool replaceFileAtomically(const std::filesystem::path& path, std::string_view contents, bool executable) {
+    return replaceFileAtomicallyFrom(
+        path, [contents](const FileContentsWriter& write) { return write(contents); }, executable);
 }
 
 NewFileResult writeNewFile(const std::filesystem::path& path, std::string_view contents) {

@@ -359,21 +359,30 @@ HANDLE createTemporaryBeside(const std::filesystem::path& path, std::wstring& te
     return INVALID_HANDLE_VALUE;
 }
 
-// Writes, flushes and closes the file; false when any of it failed (the handle is closed then too).
-bool writeAndClose(HANDLE file, std::string_view contents) {
-    bool written = true;
-    while (written && !contents.empty()) {
+bool writePiece(HANDLE file, std::string_view contents) {
+    while (!contents.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(contents.size(), 1u << 30));
         DWORD done = 0;
-        written = WriteFile(file, contents.data(), chunk, &done, nullptr) != FALSE && done > 0;
+        if (WriteFile(file, contents.data(), chunk, &done, nullptr) == FALSE || done == 0) return false;
         contents.remove_prefix(done);
     }
+    return true;
+}
+
+// Flushes and closes the file after its contents were written (`written`); false when any of it
+// failed (the handle is closed then too), with the system's error kept.
+bool flushAndClose(HANDLE file, bool written) {
     written = written && FlushFileBuffers(file) != FALSE;
     const DWORD error = GetLastError();
     const bool closed = CloseHandle(file) != FALSE;
     if (!closed && written) return false;
     SetLastError(error);
     return written;
+}
+
+// Writes, flushes and closes the file; false when any of it failed (the handle is closed then too).
+bool writeAndClose(HANDLE file, std::string_view contents) {
+    return flushAndClose(file, writePiece(file, contents));
 }
 
 NewFileResult newFileFailure(DWORD error) {
@@ -398,11 +407,24 @@ NewFileResult newFileFailure(DWORD error) {
 
 } // namespace
 
-bool replaceFileAtomically(const std::filesystem::path& path, std::string_view contents, bool) {
+bool replaceFileAtomicallyFrom(const std::filesystem::path& path, const FileContentsProducer& produce, bool) {
     std::wstring temporary;
     HANDLE file = createTemporaryBeside(path, temporary);
     if (file == INVALID_HANDLE_VALUE) return false;
-    const bool written = writeAndClose(file, contents);
+    bool pieceFailed = false;
+    const FileContentsWriter write = [&](std::string_view piece) {
+        pieceFailed = pieceFailed || !writePiece(file, piece);
+        return !pieceFailed;
+    };
+    bool produced = false;
+    try {
+        produced = produce(write);
+    } catch (...) {
+        CloseHandle(file);
+        DeleteFileW(temporary.c_str());
+        throw;
+    }
+    const bool written = flushAndClose(file, produced && !pieceFailed);
     const DWORD replace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
     bool moved = written && MoveFileExW(temporary.c_str(), path.c_str(), replace) != FALSE;
     const DWORD existing = GetFileAttributesW(path.c_str());
@@ -421,6 +443,11 @@ bool replaceFileAtomically(const std::filesystem::path& path, std::string_view c
     }
     if (!moved) DeleteFileW(temporary.c_str());
     return moved;
+}
+
+bool replaceFileAtomically(const std::filesystem::path& path, std::string_view contents, bool executable) {
+    return replaceFileAtomicallyFrom(
+        path, [contents](const FileContentsWriter& write) { return write(contents); }, executable);
 }
 
 NewFileResult writeNewFile(const std::filesystem::path& path, std::string_view contents) {

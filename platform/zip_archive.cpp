@@ -2,9 +2,10 @@
 //
 // Used by the repair program to restore the installation. Entry names come from outside, so
 // they are all checked before the first file is written: an absolute name or one that climbs
-// out with ".." refuses the whole archive. Every file goes through replaceFileAtomically: a
-// running program keeps its old file, a failure never leaves a half-written one in its place,
-// and a link planted under a target's name is replaced, not followed.
+// out with ".." refuses the whole archive. Every file is streamed through
+// replaceFileAtomicallyFrom: an entry of any size costs one block of memory, a running program
+// keeps its old file, a failure never leaves a half-written one in its place, and a link planted
+// under a target's name is replaced, not followed.
 #include "platform/platform.hpp"
 
 #include <zip.h>
@@ -63,6 +64,8 @@ bool entryIsExecutable(zip_t* archive, zip_uint64_t index) {
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0111u) != 0;
 }
 
+// The entry goes to its temporary file block by block, so an entry of any size costs one block
+// of memory; a read or write that fails leaves the old file in place.
 bool writeEntry(zip_t* archive, zip_uint64_t index, const fs::path& target) {
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
@@ -70,17 +73,21 @@ bool writeEntry(zip_t* archive, zip_uint64_t index, const fs::path& target) {
 
     zip_file_t* entry = zip_fopen_index(archive, index, 0);
     if (entry == nullptr) return false;
-    std::string contents;
-    std::vector<char> block(1 << 16);
-    bool complete = true;
-    for (;;) {
-        const zip_int64_t got = zip_fread(entry, block.data(), block.size());
-        if (got < 0) complete = false;
-        if (got <= 0) break;
-        contents.append(block.data(), static_cast<std::size_t>(got));
-    }
-    if (zip_fclose(entry) != 0) complete = false;
-    return complete && replaceFileAtomically(target, contents, entryIsExecutable(archive, index));
+    const bool written = replaceFileAtomicallyFrom(
+        target,
+        [entry](const FileContentsWriter& write) {
+            std::vector<char> block(1 << 16);
+            for (;;) {
+                const zip_int64_t got = zip_fread(entry, block.data(), block.size());
+                if (got == 0) return true;
+                if (got < 0 || !write(std::string_view(block.data(), static_cast<std::size_t>(got))))
+                    return false;
+            }
+        },
+        entryIsExecutable(archive, index));
+    // The close reports what the reads did not, such as a checksum that does not match.
+    const bool closed = zip_fclose(entry) == 0;
+    return written && closed;
 }
 
 } // namespace

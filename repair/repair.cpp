@@ -10,7 +10,10 @@
 #include "kit/text.hpp"
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 RepairState repair;
@@ -61,7 +64,13 @@ bool restoreInstallation(RepairState& state, const RepairTimings& timings) {
 }
 
 void runRepairWorker(RepairState& state, RepairTimings timings) {
-    state.succeeded = restoreInstallation(state, timings);
+    // Whatever stops the restore is its failure, shown with the error code; an exception that left
+    // the worker would end the program with nothing on screen.
+    try {
+        state.succeeded = restoreInstallation(state, timings);
+    } catch (const std::exception&) {
+        state.succeeded = false;
+    }
     state.done = true;
     sleepMilliseconds(timings.resultShown);
     state.finished = true;
@@ -70,13 +79,29 @@ void runRepairWorker(RepairState& state, RepairTimings timings) {
 // -------------------------------------------------------------------------------------------------
 // Font
 
+namespace {
+
+// The file's bytes; false when it cannot be read.
+bool readWholeFile(const std::filesystem::path& path, std::string& contents) {
+    std::ifstream in(path, std::ios::in | std::ios::binary);
+    if (!in.is_open()) return false;
+    contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+} // namespace
+
 bool prepareRepairFont() {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::create_directory("temp", error);
     const fs::path copy = fs::current_path(error) / "temp" / "Fonter.ttf";
-    // A copy from an earlier run stays as it is.
-    fs::copy_file(repairFontSource, copy, fs::copy_options::skip_existing, error);
+    // The copy is made whole or not at all, and again whenever it is not the font: a copy that a
+    // full disk cut short would otherwise leave the window without text in every later run.
+    std::string font;
+    std::string copied;
+    if (readWholeFile(repairFontSource, font) && (!readWholeFile(copy, copied) || copied != font))
+        replaceFileAtomically(copy, font);
     return openUiFont(copy.string());
 }
 

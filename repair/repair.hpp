@@ -64,8 +64,8 @@ void runRepairWorker(RepairState& state, RepairTimings timings);
 // desktop draws no such colours. The window's own thread calls it, also for the result.
 bool colourTitleBar(NativeWindow window, FrameColor border, FrameColor captionText);
 
-// Copies the font into "temp/Fonter.ttf" (kept from an earlier run) and opens it from there.
-// Failures leave the texts without a font, as before.
+// Copies the font into "temp/Fonter.ttf", whole through a temporary file, unless the copy there
+// already equals "Fonter.dll", and opens it from there. Failures leave the texts without a font.
 bool prepareRepairFont();
 
 struct RepairStatus {

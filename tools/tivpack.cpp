@@ -52,7 +52,7 @@ static bool appendEntry(std::string& pack, const std::string& filePath) {
         return false;
     }
     // The writer's LF after a payload that ends in "_END_FILE_" would form a terminator too.
-    if ((payload + '\n').find(AssetPack::terminator) != std::string::npos) {
+    if ((payload + '\n').find(assetPackTerminator()) != std::string::npos) {
         std::fprintf(stderr,
                      "tivpack: %s: holds the entry terminator \"_END_FILE_\\n\" or ends in \"_END_FILE_\"; a "
                      "pack cannot store it\n",
@@ -61,7 +61,7 @@ static bool appendEntry(std::string& pack, const std::string& filePath) {
     }
     pack.append(AssetPack::marker).append(name).append("\n");
     pack.append(payload).append("\n");
-    pack.append(AssetPack::terminator);
+    pack.append(assetPackTerminator());
     return true;
 }
 

@@ -2,7 +2,9 @@
 //
 // Every fatal path of the board ends here. The screen draws into the board's own window (it
 // opens one when the failure came before the window), the worker writes the log on its own
-// thread while the screen shows its progress, and the repair program is started at the end.
+// thread while the screen shows its progress, and the repair program is started at the end,
+// unless the installation folder takes no files: then no repair could help, and the screen says
+// why and stays until it is closed.
 // The process then ends at once with -1: other workers may still be running, so no static
 // object is destroyed under them.
 #include "board/shell/crash.hpp"
@@ -14,9 +16,12 @@
 #include "kit/window.hpp"
 #include "platform/platform.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -61,14 +66,86 @@ bool writeErrorLog(const std::string& path, std::string_view module, std::string
     return replaceFileAtomically(path, formatErrorLog(module, description, localDateTime()));
 }
 
-int countCrash(const std::string& path) {
-    int before = 0;
+namespace {
+
+// The number in a counter file; 0 when there is none or it holds no number.
+int readCrashCount(const std::string& path) {
+    int count = 0;
     if (std::FILE* file = std::fopen(path.c_str(), "r")) {
-        if (std::fscanf(file, "%d", &before) != 1) before = 0;
+        if (std::fscanf(file, "%d", &count) != 1) count = 0;
         std::fclose(file);
     }
-    if (before < crashRestartLimit) replaceFileAtomically(path, std::to_string(before + 1));
+    return count;
+}
+
+std::string utf8Path(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+} // namespace
+
+int countCrash(const std::string& path, const std::string& fallbackPath) {
+    const int before = std::max(readCrashCount(path), readCrashCount(fallbackPath));
+    if (before < crashRestartLimit) {
+        const std::string next = std::to_string(before + 1);
+        if (!replaceFileAtomically(path, next)) replaceFileAtomically(fallbackPath, next);
+    }
     return before;
+}
+
+std::string crashCounterFallback() {
+    std::error_code error;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (error) return {};
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    const std::size_t key = std::hash<std::string>{}(currentUserName() + '\n' + utf8Path(folder));
+    char name[48];
+    std::snprintf(name, sizeof name, "TivSlate-Wrongnum-%016llx", static_cast<unsigned long long>(key));
+    return utf8Path(temporary / name);
+}
+
+void forgetCrashes() {
+    std::remove(crashCounterFile);
+    const std::string fallback = crashCounterFallback();
+    if (!fallback.empty()) std::remove(fallback.c_str());
+}
+
+FolderWrites checkFolderWrites(const std::filesystem::path& folder) {
+    // A few kilobytes, so that a disk with next to no room left counts as full.
+    const std::filesystem::path probe = folder / "TivSlateWriteCheck";
+    std::error_code error;
+    std::filesystem::remove(probe, error);
+    const NewFileResult result = writeNewFile(probe, std::string(4096, ' '));
+    std::filesystem::remove(probe, error);
+    switch (result) {
+    case NewFileResult::Written:
+        return FolderWrites::Possible;
+    case NewFileResult::DiskFull:
+        return FolderWrites::DiskFull;
+    case NewFileResult::AccessDenied:
+        return FolderWrites::ReadOnly;
+    default:
+        return FolderWrites::Impossible;
+    }
+}
+
+std::string unwritableFolderDescription(FolderWrites writes, const std::filesystem::path& folder) {
+    const std::string quoted = "“" + utf8Path(folder) + "”";
+    switch (writes) {
+    case FolderWrites::Possible:
+        return {};
+    case FolderWrites::DiskFull:
+        return "安装文件夹" + quoted +
+               "所在的磁盘已满，TivSlate无法写入所需的文件，修复也无法进行。请释放磁盘空间后重新启动TivSlate";
+    case FolderWrites::ReadOnly:
+        return "安装文件夹" + quoted +
+               "是只读的，TivSlate无法写入所需的文件，修复也无法进行。请让它可以写入后重新启动TivSlate";
+    case FolderWrites::Impossible:
+        break;
+    }
+    return "无法写入安装文件夹" + quoted +
+           "，TivSlate无法写入所需的文件，修复也无法进行。请检查该文件夹后重新启动TivSlate";
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -103,11 +180,14 @@ CrashScreenLayout crashScreenLayout(int windowWidth) {
     layout.headerSize = static_cast<unsigned>(w / 30);
     layout.descriptionSize = static_cast<unsigned>(w / 50);
     layout.codeSize = static_cast<unsigned>(w / 60);
+    // The same margin on the right as on the left.
+    layout.wrapWidth = static_cast<float>(w - 2 * (w / 80));
+    layout.descriptionLineSpacing = static_cast<float>(w / 50 + w / 150);
     return layout;
 }
 
 void drawCrashScreen(std::string_view module, std::string_view code, std::string_view description,
-                     int progress, bool finalScreen, sf::RenderTarget& target) {
+                     int progress, std::string_view finalLine, sf::RenderTarget& target) {
     const CrashScreenLayout layout = crashScreenLayout(static_cast<int>(target.getSize().x));
 
     setTextAlign(TextAlign::Left, TextAlign::Center);
@@ -117,12 +197,18 @@ void drawCrashScreen(std::string_view module, std::string_view code, std::string
 
     setTextAlign(TextAlign::Left, TextAlign::Top);
     setTextSize(layout.descriptionSize);
-    drawText(layout.x, layout.descriptionY,
-             std::string(description) + "    收集错误信息进度：" + std::to_string(progress) + "%", target);
+    const std::vector<std::string> lines =
+        wrapTextToWidth(std::string(description) + "    收集错误信息进度：" + std::to_string(progress) + "%",
+                        layout.wrapWidth);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        drawText(layout.x, layout.descriptionY + static_cast<float>(i) * layout.descriptionLineSpacing,
+                 lines[i], target);
+    const float below =
+        static_cast<float>(lines.size() > 1 ? lines.size() - 1 : 0) * layout.descriptionLineSpacing;
 
     setTextSize(layout.codeSize);
-    drawText(layout.x, layout.codeY, "错误代码：" + std::string(code), target);
-    if (finalScreen) drawText(layout.x, layout.finalY, "异常次数过多，不再重新启动。", target);
+    drawText(layout.x, layout.codeY + below, "错误代码：" + std::string(code), target);
+    if (!finalLine.empty()) drawText(layout.x, layout.finalY + below, finalLine, target);
 }
 
 void showCrashScreen(std::string_view module, std::string_view code, std::string_view description,
@@ -130,23 +216,34 @@ void showCrashScreen(std::string_view module, std::string_view code, std::string
     coverScreen(window);
     sleepMilliseconds(500);
 
+    // A folder that takes no files is why the board failed, and no repair can write it either: the
+    // screen says so and stays, instead of a repair that fails and starts the board again.
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    const std::string unwritable = unwritableFolderDescription(checkFolderWrites(folder), folder);
+    const std::string shown = unwritable.empty() ? std::string(description) : unwritable;
+
     app.crashProgress = 0;
     try {
-        std::thread(collectCrashReport, std::string(module), std::string(description)).detach();
+        std::thread(collectCrashReport, std::string(module), shown).detach();
     } catch (const std::system_error&) {
         // No thread to spare: the log is written here and the screen moves on without waiting.
-        writeErrorLog(errorLogFile, module, description);
+        writeErrorLog(errorLogFile, module, shown);
         app.crashProgress = 100;
     }
 
-    const bool finalScreen = countCrash(crashCounterFile) >= crashRestartLimit;
+    const bool tooMany = countCrash(crashCounterFile, crashCounterFallback()) >= crashRestartLimit;
+    const std::string_view finalLine = !unwritable.empty() ? unwritableFolderFinalLine
+                                       : tooMany           ? tooManyCrashesFinalLine
+                                                           : "";
+    const bool finalScreen = !finalLine.empty();
     kitState.exitRequested = false;
     while (app.crashProgress < 100 || finalScreen) {
         runFrame(60, window);
         // The final screen stays until the user closes it; it never restarts anything.
         if (finalScreen && kitState.exitRequested) break;
         window.clear(crashBackground);
-        drawCrashScreen(module, code, description, app.crashProgress, finalScreen, window);
+        drawCrashScreen(module, code, shown, app.crashProgress, finalLine, window);
     }
 
     if (!finalScreen) startInstalledProgram(repairProgram);

@@ -12,6 +12,7 @@
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -38,11 +39,28 @@ void collectCrashReport(std::string module, std::string description);
 std::string formatErrorLog(std::string_view module, std::string_view description, const LocalDateTime& time);
 // Replaces the log file with the report at the current local time; false when it cannot be written.
 bool writeErrorLog(const std::string& path, std::string_view module, std::string_view description);
-// Counts this crash in the counter file and gives the number of crashes before it (a missing or
-// unreadable file counts 0). The file goes up by one, up to the limit, where it stays.
-int countCrash(const std::string& path);
+// Counts this crash and gives the number of crashes before it: the higher of the counter file
+// and its stand-in (a missing or unreadable file counts 0). The count goes up by one, up to the
+// limit, where it stays; it is written to the counter file, or to the stand-in when the counter
+// file cannot be written (a full disk, a read-only folder), so that a crash loop ends there too.
+int countCrash(const std::string& path, const std::string& fallbackPath);
+// The counter's stand-in for the working directory: a file of the user's temporary folder that
+// names the folder by a hash, so that every installation keeps its own count.
+std::string crashCounterFallback();
+// A good start: no crashes in a row any more, in the counter file nor its stand-in.
+void forgetCrashes();
 
-// The crash screen's texts and where they go, for a window Wd pixels wide.
+// Whether the installation folder takes new files, tried with a small file of its own.
+enum class FolderWrites { Possible, DiskFull, ReadOnly, Impossible };
+FolderWrites checkFolderWrites(const std::filesystem::path& folder);
+// The crash screen's description when the installation folder cannot be written, with the folder,
+// and the line that says why the board is not started again; empty when it can.
+std::string unwritableFolderDescription(FolderWrites writes, const std::filesystem::path& folder);
+inline constexpr const char* unwritableFolderFinalLine = "安装文件夹无法写入，修复无法进行，不再重新启动。";
+inline constexpr const char* tooManyCrashesFinalLine = "异常次数过多，不再重新启动。";
+
+// The crash screen's texts and where they go, for a window Wd pixels wide. A description too
+// long for the screen wraps within it, and the lines below it move down by its extra lines.
 struct CrashScreenLayout {
     float x = 0;
     float headerY = 0;
@@ -52,8 +70,11 @@ struct CrashScreenLayout {
     unsigned headerSize = 0;
     unsigned descriptionSize = 0;
     unsigned codeSize = 0;
+    float wrapWidth = 0;
+    float descriptionLineSpacing = 0;
 };
 CrashScreenLayout crashScreenLayout(int windowWidth);
-// One frame of the crash screen after the clear; finalScreen adds the "no more restarts" line.
+// One frame of the crash screen after the clear; a final line (empty: none) says why the board is
+// not started again.
 void drawCrashScreen(std::string_view module, std::string_view code, std::string_view description,
-                     int progress, bool finalScreen, sf::RenderTarget& target);
+                     int progress, std::string_view finalLine, sf::RenderTarget& target);

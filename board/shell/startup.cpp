@@ -109,7 +109,7 @@ int runBoard() {
     // A start that reaches the main loop is a good start: the crash counter begins again. It is
     // cleared here rather than during the initialisation, so that a first start that fails in
     // its welcome screen still counts towards the limit of restarts in a row.
-    std::remove(crashCounterFile);
+    forgetCrashes();
     runMainLoop(window);
     shutDown(window);
     return 0;

@@ -1,8 +1,9 @@
 // update_installer.cpp: installing "Update.dll", the timetable's timer thread and the update
 // screen with its slideshow, dots, title, progress and status line.
 //
-// Called by the welcome screen before anything else. The timer thread only writes
-// app.updateProgress (atomic) and app.updateStatusText (under app.updateStatusLock); the screen
+// Called by the welcome screen before anything else. Every entry replaces its file through a
+// temporary file and a rename, so the running board keeps the font and program it opened. The timer thread
+// only writes app.updateProgress (atomic) and app.updateStatusText (under app.updateStatusLock); the screen
 // reads both once per frame on the user-interface thread.
 #include "board/update/update_installer.hpp"
 
@@ -14,6 +15,7 @@
 #include "kit/text.hpp"
 #include "platform/platform.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -21,6 +23,8 @@
 #include <thread>
 
 namespace {
+
+constexpr std::int32_t updateFailedNoticeId = 730;
 
 // An entry name of Update.ini names a file of the installation folder; one that is absolute or
 // climbs out of it is no picture, and nothing of that name is read or deleted.
@@ -107,15 +111,47 @@ std::vector<std::string> readUpdatePictureNames(std::istream& list) {
     return names;
 }
 
-void takeUpdatePictures(std::istream& list, const std::function<void(const std::string& file)>& take) {
+bool isInstallationFile(const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    for (const char* own : {"tivslate", "tivslateset", "tivslatefix", "user.ini", "start.wav"})
+        if (lower == own) return true;
+    return lower.ends_with(".dll") || lower.ends_with(".exe");
+}
+
+void takeUpdatePictures(std::istream& list, const std::vector<std::string>& carried,
+                        const std::function<void(const std::string& file)>& take) {
+    const auto sameName = [](std::string a, std::string b) {
+        std::replace(a.begin(), a.end(), '\\', '/');
+        std::replace(b.begin(), b.end(), '\\', '/');
+        return a == b;
+    };
     for (const std::string& name : readUpdatePictureNames(list)) {
         if (!pictureNameIsSafe(name)) {
             take("");
             continue;
         }
         take(name);
-        std::remove(name.c_str());
+        const bool fromThisPack = std::any_of(
+            carried.begin(), carried.end(), [&](const std::string& entry) { return sameName(entry, name); });
+        if (fromThisPack && !isInstallationFile(name)) std::remove(name.c_str());
     }
+}
+
+bool installUpdateFile(const std::filesystem::path& target, const std::string& contents) {
+    // The pack keeps no modes: a program's file keeps the mark of the one it replaces.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(target, error);
+    const bool program =
+        std::filesystem::exists(status) &&
+        (status.permissions() & std::filesystem::perms::owner_exec) != std::filesystem::perms::none;
+    return replaceFileAtomically(target, contents, program);
+}
+
+std::string updateFailureText(const std::string& failedEntry) {
+    if (failedEntry.empty()) return "更新未能完整安装：无法读取更新包";
+    return "更新未能完整安装：无法写入" + failedEntry;
 }
 
 std::string updateStatus() {
@@ -158,14 +194,19 @@ void runUpdateInstaller(const std::string& packName, sf::RenderWindow& window) {
     } else {
         return;
     }
-    // Whatever the pack held before a failure stays installed.
-    extractAssetPack(packName, "", std::string(AssetPack::marker));
+    // Whatever the pack held before a failure stays installed, and the notice names the entry
+    // where it stopped.
+    const AssetPackExtraction extraction =
+        extractAssetPackEntries(packName, "", std::string(AssetPack::marker), installUpdateFile);
+    if (!extraction.complete)
+        postNotification(updateFailedNoticeId, updateFailureText(extraction.failedEntry), notificationError,
+                         sf::Color(255, 100, 100, 255), 400);
 
     UpdateScreen screen;
     {
         std::ifstream list(updateListFile);
         if (!list) return;
-        takeUpdatePictures(list, [&](const std::string& file) {
+        takeUpdatePictures(list, extraction.written, [&](const std::string& file) {
             UpdatePicture& picture = screen.pictures.emplace_back();
             picture.loaded = !file.empty() && loadTexture(picture.texture, file);
         });

@@ -12,6 +12,7 @@
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,7 +24,8 @@ inline constexpr int updateVerifiedProgress = 110;
 inline constexpr int updateEndedProgress = 120;
 
 // Installs the pack if it is there and shows the update screen when it lists its pictures.
-// Clears the close request when the screen ran; leaves it alone otherwise.
+// An entry that could not be installed is reported with a notice. Clears the close request when
+// the screen ran; leaves it alone otherwise.
 void runUpdateInstaller(const std::string& packName, sf::RenderWindow& window);
 
 // The timer thread's body: sets app.updateProgress and the status text, sleeping between steps
@@ -37,9 +39,23 @@ std::string updateStatus();
 // is not a number reads as no pictures.
 std::vector<std::string> readUpdatePictureNames(std::istream& list);
 // Hands each picture name of an "Update.ini" stream to `take`, in order, then deletes that file
-// whether or not it loaded. A name that is absolute or climbs out of the installation folder is
-// handed over empty, so its picture keeps its place, and nothing of that name is read or deleted.
-void takeUpdatePictures(std::istream& list, const std::function<void(const std::string& file)>& take);
+// whether or not it loaded, but only when the same pack carried it (`carried`, the entries its
+// extraction wrote) and it is no file of the installation itself: a list that names a program, a
+// pack, the font, "Repair.dll" or "User.ini" deletes nothing. A name that is absolute or climbs
+// out of the installation folder is handed over empty, so its picture keeps its place, and
+// nothing of that name is read or deleted.
+void takeUpdatePictures(std::istream& list, const std::vector<std::string>& carried,
+                        const std::function<void(const std::string& file)>& take);
+// Whether a name in the installation folder is one of the installation's own files, which an
+// update replaces but never deletes: the programs, every ".dll" data file (packs, images, the
+// font, "Repair.dll"), "User.ini" and "Start.wav". Letter case does not count.
+bool isInstallationFile(const std::string& name);
+// Writes one file of an update through a temporary file beside it and a rename, so a running
+// program keeps the file it opened (the board's font, a program's own file); a file that was a
+// program stays one.
+bool installUpdateFile(const std::filesystem::path& target, const std::string& contents);
+// The notice for an update that stopped at an entry, or could not be read to its end.
+std::string updateFailureText(const std::string& failedEntry);
 
 // -------------------------------------------------------------------------------------------------
 // The screen, one step per frame

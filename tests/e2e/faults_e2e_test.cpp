@@ -2,7 +2,8 @@
 // fills up or turns read-only under them, in a real X server: the autosave says it failed and the
 // old backup stays whole through a restart, and a switch of the settings program says the file
 // could not be saved and leaves "User.ini" as it was; boards started while one ends for a
-// restart leave one board.
+// restart leave one board; a board started on a full or read-only installation says so on its
+// crash screen and starts no repair.
 //
 // The installation lies on a small tmpfs of the test's own (tests/support/small_disk.hpp), which
 // needs root; elsewhere the tests skip and say so.
@@ -127,6 +128,36 @@ TEST_F(FaultTest, InAReadOnlyInstallationASwitchSaysTheSettingsCouldNotBeSaved) 
     keepScreenshot(desktop, "settings-read-only");
     EXPECT_EQ(readFile(desktop.installation / "User.ini"), settings);
     EXPECT_TRUE(isRunning(pid));
+}
+
+TEST_F(FaultTest, AFullOrReadOnlyInstallationAtStartShowsOneScreenThatSaysWhyAndStartsNoRepair) {
+    const Rgb crashRed{255, 0, 0};
+    const auto repairShows = [&] { return !findWindows(desktop, "TivSlate自动修复终端 X_X").empty(); };
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "full disk" : "read-only folder");
+        ASSERT_TRUE(full ? disk->fill() : disk->makeReadOnly());
+        const pid_t board = startProgram(desktop, "TivSlate");
+        // The packs cannot be taken out: the crash screen, whose description says why in two lines,
+        // and the final line one line lower than usual, there from the start.
+        ASSERT_TRUE(waitUntil([&] { return countPixels(desktop, 0, 60, 1920, 80, crashRed, 10) > 500; }, 60s))
+            << "no crash screen";
+        EXPECT_TRUE(
+            waitUntil([&] { return countPixels(desktop, 0, 274, 1920, 38, crashRed, 10) > 300; }, 5s));
+        EXPECT_TRUE(
+            waitUntil([&] { return countPixels(desktop, 0, 525, 1920, 50, crashRed, 10) > 300; }, 5s));
+        keepScreenshot(desktop, full ? "crash-disk-full" : "crash-read-only");
+        if (full) {
+            // Longer than the report takes: the screen stays, and no repair starts the board again.
+            pause(17s);
+            EXPECT_TRUE(isRunning(board));
+            EXPECT_FALSE(repairShows());
+        }
+        closeWindow(desktop, findWindows(desktop, "TivSlate").front());
+        EXPECT_EQ(waitForExit(board, 10s), std::optional<int>(255));
+        pause(1s);
+        EXPECT_FALSE(repairShows());
+        ASSERT_TRUE(disk->clearFaults());
+    }
 }
 
 TEST(RestartFaults, BoardsStartedWhileTheBoardEndsForARestartLeaveOneBoard) {

@@ -2,7 +2,8 @@
 // X server: the intro and the typed welcome before the board and its default settings file; a
 // missing toolbar pack that ends in the crash screen, the error log and the counter, and the
 // repair program that restores the pack and starts a board that runs; the final screen after
-// five crashes in a row; an update pack that installs with its slideshow.
+// five crashes in a row; an update pack that replaces the programs and the running board's font
+// whole, and shows its slideshow.
 #include "tests/e2e/harness.hpp"
 
 #include "assets/asset_pack.hpp"
@@ -12,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -34,6 +38,10 @@ struct FirstStartTest : testing::Test {
     bool welcomeShows() { return countPixels(desktop, 840, 851, 240, 20, themeColour, 20) > 40; }
     bool crashScreenShows() { return countPixels(desktop, 0, 60, 1920, 80, crashRed, 10) > 500; }
     bool windowShows(const char* title) { return !findWindows(desktop, title).empty(); }
+    ino_t inode(const std::string& name) const {
+        struct stat status {};
+        return stat(installed(name.c_str()).c_str(), &status) == 0 ? status.st_ino : 0;
+    }
 
     // Clicks the welcome away and waits for the board behind it.
     void leaveWelcome() {
@@ -46,7 +54,7 @@ struct FirstStartTest : testing::Test {
 };
 
 std::string packEntry(const std::string& name, const std::string& payload) {
-    return std::string(AssetPack::marker) + name + "\n" + payload + "\n" + std::string(AssetPack::terminator);
+    return std::string(AssetPack::marker) + name + "\n" + payload + "\n" + assetPackTerminator();
 }
 
 } // namespace
@@ -122,7 +130,7 @@ TEST_F(FirstStartTest, AfterFiveCrashesInARowTheFinalScreenStaysUntilClosed) {
     EXPECT_FALSE(windowShows("TivSlate自动修复终端 X_X"));
 }
 
-TEST_F(FirstStartTest, AnUpdatePackReplacesAFileAndShowsItsSlideshow) {
+TEST_F(FirstStartTest, AnUpdatePackReplacesTheProgramsAndTheFontOfTheRunningBoardAndShowsItsSlideshow) {
     // A slide in landscape, as update pictures are: blue turning green from left to right.
     sf::Image slide = makeImage(960, 540);
     for (unsigned y = 0; y < 540; ++y)
@@ -131,14 +139,38 @@ TEST_F(FirstStartTest, AnUpdatePackReplacesAFileAndShowsItsSlideshow) {
     ASSERT_TRUE(slide.saveToFile((desktop.installation / "made.png").string()));
     const std::string picture = readFile(installed("made.png"));
     std::filesystem::remove(installed("made.png"));
-    writeFile(installed("Update.dll"), packEntry("Virodi.Tag.dll", picture) +
-                                           packEntry("Update.ini", "1\nslide.png\n") +
-                                           packEntry("slide.png", picture));
+    // The update carries the programs (the board's own file among them, while it runs) and the
+    // font that the running board has open; its list names the repair archive too.
+    const std::string suffix = exists("TivSlate.exe") ? ".exe" : "";
+    const std::vector<std::string> carried = {"TivSlate" + suffix, "TivSlateSet" + suffix, "Fonter.dll"};
+    std::string pack = packEntry("Virodi.Tag.dll", picture) +
+                       packEntry("Update.ini", "2\nslide.png Repair.dll\n") + packEntry("slide.png", picture);
+    std::map<std::string, ino_t> before;
+    std::map<std::string, std::string> contents;
+    for (const std::string& name : carried) {
+        contents[name] = readFile(installed(name.c_str()));
+        pack += packEntry(name, contents[name]);
+        before[name] = inode(name);
+    }
+    const std::string archive = readFile(installed("Repair.dll"));
+    writeFile(installed("Update.dll"), pack);
     startProgram(desktop, "TivSlate");
 
     // The title "TivSlate正在更新： Alpha  4.0.1" in the top left corner, the picture in the middle.
     ASSERT_TRUE(waitUntil([&] { return countPixels(desktop, 30, 15, 500, 50, themeColour, 20) > 100; }, 30s));
     EXPECT_EQ(readFile(installed("Virodi.Tag.dll")), picture);
+    // Each file was replaced whole, by a new file under its name; the programs are still programs.
+    for (const std::string& name : carried) {
+        EXPECT_NE(inode(name), before[name]) << name << " was written in place";
+        EXPECT_TRUE(readFile(installed(name.c_str())) == contents[name]) << name;
+        if (name != "Fonter.dll") {
+            EXPECT_NE(std::filesystem::status(installed(name.c_str())).permissions() &
+                          std::filesystem::perms::owner_exec,
+                      std::filesystem::perms::none)
+                << name;
+        }
+    }
+    EXPECT_EQ(readFile(installed("Repair.dll")), archive);
     EXPECT_FALSE(exists("Update.ini"));
     EXPECT_FALSE(exists("slide.png"));
     EXPECT_TRUE(exists("Update.dll"));
@@ -147,7 +179,8 @@ TEST_F(FirstStartTest, AnUpdatePackReplacesAFileAndShowsItsSlideshow) {
     // The picture, grown to half the screen's width, covers the middle.
     EXPECT_LT(countPixels(desktop, 860, 390, 200, 200, Rgb{30, 30, 30}, 5), 40000 - 1000);
 
-    // A close request ends the update screen; the welcome follows.
+    // A close request ends the update screen; the welcome follows, drawn in the font the board
+    // opened before the update, and the board runs on.
     closeWindow(desktop, findWindows(desktop, "TivSlate").front());
     EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 30, 15, 500, 50, themeColour, 20) == 0; }, 10s));
     leaveWelcome();

@@ -13,7 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fs::path file = fuzzFolder() / "Wrongnum";
     writeInput(file, data, size);
-    const int before = countCrash(file.string());
+    // The folder takes the counter, so its stand-in is never written.
+    const int before = countCrash(file.string(), (fuzzFolder() / "Wrongnum.fallback").string());
     failIf(!holdsOnly(fuzzFolder(), {"Wrongnum"}), "counting left a file beside the counter");
     const std::string after = readText(file);
     if (before < crashRestartLimit)

@@ -25,7 +25,7 @@ namespace {
 using FileTree = std::map<std::string, std::string>; // path below the test folder -> contents
 
 const std::string marker(AssetPack::marker);
-const std::string terminator(AssetPack::terminator);
+const std::string terminator = assetPackTerminator();
 
 // One entry as a writer puts it: header line, payload, one LF, terminator.
 std::string entry(const std::string& name, const std::string& payload) {
@@ -223,6 +223,43 @@ TEST(AssetPack, EntryNamesAreUtf8OnEverySystem) {
     writeFile(root / "pack.dll", entry("欢迎/图片.png", "P"));
     ASSERT_TRUE(extractAssetPack((root / "pack.dll").string(), (root / "out").string(), marker));
     EXPECT_EQ(readFile(root / "out" / fs::path(u8"欢迎") / fs::path(u8"图片.png")), "P");
+}
+
+TEST(AssetPack, TheExtractionNamesTheEntriesWrittenAndTheOneThatFailed) {
+    const fs::path root = freshFolder("record");
+    const std::string out = (root / "out").string();
+    // A writer of the caller's own writes every file; one that it refuses stops the extraction.
+    std::vector<std::string> targets;
+    const AssetFileWriter refuseB = [&](const fs::path& target, const std::string& payload) {
+        targets.push_back(target.filename().string() + "=" + payload);
+        return target.filename() != "b.png";
+    };
+    struct Case {
+        std::string pack;
+        bool complete;
+        std::vector<std::string> written;
+        std::string failedEntry;
+    };
+    const Case cases[] = {
+        {entry("a.png", "A") + entry("sub/c.png", "C"), true, {"a.png", "sub/c.png"}, ""},
+        {entry("a.png", "A") + entry("b.png", "B") + entry("c.png", "C"), false, {"a.png"}, "b.png"},
+        {entry("a.png", "A") + entry("../up.png", "U"), false, {"a.png"}, "../up.png"},
+        {entry("a.png", "A") + marker + "cut.png\npart", false, {"a.png"}, "cut.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pack);
+        writeFile(root / "pack.dll", c.pack);
+        const AssetPackExtraction extraction =
+            extractAssetPackEntries((root / "pack.dll").string(), out, marker, refuseB, 3);
+        EXPECT_EQ(extraction.complete, c.complete);
+        EXPECT_EQ(extraction.written, c.written);
+        EXPECT_EQ(extraction.failedEntry, c.failedEntry);
+    }
+    EXPECT_EQ(targets,
+              (std::vector<std::string>{"a.png=A", "c.png=C", "a.png=A", "b.png=B", "a.png=A", "a.png=A"}));
+    // The writer wrote nothing itself, so the default writer was never used.
+    EXPECT_FALSE(fs::exists(root / "out/a.png"));
+    EXPECT_FALSE(extractAssetPackEntries((root / "none.dll").string(), out, marker).complete);
 }
 
 TEST(AssetPack, MissingPackCreatesNothing) {

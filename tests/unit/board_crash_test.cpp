@@ -30,9 +30,11 @@ TEST(CrashCounter, CountsUpToFiveAndStaysThere) {
     for (const CounterCase& c : cases) {
         ScratchFolder folder("crash-counter");
         const std::string path = (folder.path / "Wrongnum").string();
+        const std::string fallback = (folder.path / "fallback").string();
         if (c.before) writeFile(path, *c.before);
-        EXPECT_EQ(countCrash(path), c.crashesBefore) << c.before.value_or("(no file)");
+        EXPECT_EQ(countCrash(path, fallback), c.crashesBefore) << c.before.value_or("(no file)");
         EXPECT_EQ(readFile(path), c.after) << c.before.value_or("(no file)");
+        EXPECT_FALSE(std::filesystem::exists(fallback));
     }
 }
 
@@ -84,8 +86,8 @@ TEST(CrashScreen, DrawsItsLinesInRedAndTheFinalLineOnlyOnTheFinalScreen) {
         sf::RenderTexture texture;
         EXPECT_TRUE(createRenderTexture(texture, 1920, 600));
         texture.clear(sf::Color(20, 0, 0, 255));
-        drawCrashScreen("Virodi.ToolBar.dll", fatalErrorCode, fatalErrorDescription, 45, finalScreen,
-                        texture);
+        drawCrashScreen("Virodi.ToolBar.dll", fatalErrorCode, fatalErrorDescription, 45,
+                        finalScreen ? tooManyCrashesFinalLine : "", texture);
         texture.display();
         return texture.getTexture().copyToImage();
     };
@@ -104,4 +106,40 @@ TEST(CrashScreen, DrawsItsLinesInRedAndTheFinalLineOnlyOnTheFinalScreen) {
 
     const sf::Image final = render(true);
     EXPECT_GT(redInRows(final, 480, 520), 300);
+}
+
+TEST(CrashScreen, ALongDescriptionWrapsWithinTheScreenAndTheLinesBelowMoveDown) {
+    ASSERT_TRUE(openUiFont(TIVSLATE_STAGE_DIR "/Fonter.dll"));
+    // The welcome screen's description, whose progress figure once ran off the right edge.
+    const char* description = "初始化Virodi.Starter.dll失败，检查Virodi.Starter.dll的路径并重新尝试，"
+                              "在TivSlate收集完数据后将会自动重新启动";
+    sf::RenderTexture texture;
+    ASSERT_TRUE(createRenderTexture(texture, 1920, 700));
+    texture.clear(sf::Color(20, 0, 0, 255));
+    drawCrashScreen("Virodi.Starter.dll", "0x0000c01", description, 100, tooManyCrashesFinalLine, texture);
+    texture.display();
+    const sf::Image image = texture.getTexture().copyToImage();
+    auto redIn = [&](unsigned left, unsigned right, unsigned top, unsigned bottom) {
+        int count = 0;
+        for (unsigned y = top; y < bottom; ++y)
+            for (unsigned x = left; x < right; ++x) {
+                const sf::Color c = pixelAt(image, x, y);
+                if (c.r > 150 && c.g < 60 && c.b < 60) ++count;
+            }
+        return count;
+    };
+    const CrashScreenLayout layout = crashScreenLayout(1920);
+    const std::vector<std::string> lines = [&] {
+        setTextSize(layout.descriptionSize);
+        return wrapTextToWidth(std::string(description) + "    收集错误信息进度：100%", layout.wrapWidth);
+    }();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines.back().find("收集错误信息进度：100%"), std::string::npos) << lines.back();
+    // Nothing in the right margin below the header; the second line, then the code and the final
+    // line one line lower than usual.
+    EXPECT_EQ(redIn(1920 - 20, 1920, 140, 700), 0);
+    EXPECT_GT(redIn(0, 1920, 274, 312), 500);
+    EXPECT_EQ(redIn(0, 1920, 318, 336), 0);
+    EXPECT_GT(redIn(0, 1920, 338, 372), 300);
+    EXPECT_GT(redIn(0, 1920, 530, 572), 300);
 }

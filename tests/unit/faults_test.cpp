@@ -1,7 +1,8 @@
-// faults_test.cpp: every file the board writes whole (settings, backup, extension list, error log,
-// crash counter), saved on a full disk and in a read-only installation: the old file stays byte
-// for byte, the save says it failed (the backup with its failure notice, never the saved one),
-// and no temporary file is left beside it.
+// faults_test.cpp: every file the board writes whole (settings, backup, extension list, error log),
+// saved on a full disk and in a read-only installation: the old file stays byte for byte, the save
+// says it failed (the backup with its failure notice, never the saved one), and no temporary file
+// is left beside it. The crash screen's check of the folder, and the crash counter kept beside a
+// folder that takes no files.
 //
 // The disk is a small tmpfs of the test's own (tests/support/small_disk.hpp), which needs root;
 // elsewhere the tests skip and say so. Linux only.
@@ -58,9 +59,6 @@ std::vector<SavedFile> savedFiles() {
              app.extensions.writable = true;
              return saveExtensionList();
          }},
-        // The counter says nothing; it has gone up when the file holds the next number.
-        {crashCounterFile, "2",
-         [] { return countCrash(crashCounterFile) == 2 && readFile(crashCounterFile) == "3"; }},
     };
 }
 
@@ -137,7 +135,40 @@ TEST_P(WriterFaults, OnceTheDiskTakesWritesAgainTheNextSaveWorks) {
     ASSERT_TRUE(disk.clearFaults());
     for (const SavedFile& file : files)
         EXPECT_TRUE(file.save()) << file.name;
-    EXPECT_EQ(readFile(crashCounterFile), "3");
+}
+
+TEST_P(WriterFaults, TheCrashScreenSeesTheFolderTakesNoFilesAndTheCountGoesOnBesideIt) {
+    SmallDisk disk("crash");
+    if (!disk.mounted) GTEST_SKIP() << disk.whyNot;
+    ScratchFolder elsewhere("crash-counter-fallback");
+    const std::string counter = (disk.path / crashCounterFile).string();
+    const std::string fallback = (elsewhere.path / "Wrongnum").string();
+    writeFile(counter, "2");
+    EXPECT_EQ(checkFolderWrites(disk.path), FolderWrites::Possible);
+    const bool full = GetParam() == Fault::FullDisk;
+    ASSERT_TRUE(full ? disk.fill() : disk.makeReadOnly());
+    std::set<std::string> before = namesIn(disk.path);
+
+    EXPECT_EQ(checkFolderWrites(disk.path), full ? FolderWrites::DiskFull : FolderWrites::ReadOnly);
+    const std::string description = unwritableFolderDescription(checkFolderWrites(disk.path), disk.path);
+    EXPECT_NE(description.find(full ? "磁盘已满" : "只读"), std::string::npos) << description;
+    EXPECT_NE(description.find(disk.path.string()), std::string::npos) << description;
+
+    // The folder keeps its old count; the crashes go on counting beside it, up to the limit.
+    for (int expected : {2, 3, 4, 5, 5}) {
+        EXPECT_EQ(countCrash(counter, fallback), expected);
+        EXPECT_EQ(readFile(counter), "2");
+    }
+    EXPECT_EQ(readFile(fallback), "5");
+    EXPECT_EQ(namesIn(disk.path), before) << "the check or the count left a file";
+
+    // Once the folder takes files again, the count goes on there from where it was.
+    ASSERT_TRUE(disk.clearFaults());
+    EXPECT_EQ(checkFolderWrites(disk.path), FolderWrites::Possible);
+    EXPECT_EQ(unwritableFolderDescription(FolderWrites::Possible, disk.path), "");
+    writeFile(fallback, "3");
+    EXPECT_EQ(countCrash(counter, fallback), 3);
+    EXPECT_EQ(readFile(counter), "4");
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, WriterFaults, testing::Values(Fault::FullDisk, Fault::ReadOnlyFolder),

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -216,6 +218,39 @@ TEST_F(KitText, SizedDrawRestoresSizeAndColour) {
     EXPECT_EQ(kitState.sharedText.getCharacterSize(), 20u);
     EXPECT_EQ(kitState.sharedText.getFillColor(), sf::Color::White);
     EXPECT_GT(large.bottom - large.top, 1.6f * (small.bottom - small.top));
+}
+
+TEST_F(KitText, WrappedLinesFitTheirWidthAsDrawnAndKeepEveryCharacter) {
+    const char* const texts[] = {"初始化Virodi.Starter.dll失败，检查路径并重新尝试", "收集错误信息进度：100%",
+                                 "A plain sentence in Latin letters only", "字"};
+    for (const char* text : texts) {
+        for (float maxWidth : {120.0f, 300.0f}) {
+            SCOPED_TRACE(std::string(text) + " in " + std::to_string(maxWidth));
+            const std::vector<std::string> lines = wrapTextToWidth(text, maxWidth);
+            std::string joined;
+            for (const std::string& line : lines) {
+                ASSERT_FALSE(line.empty());
+                EXPECT_FALSE(utf8ToWide(line).empty()) << "a line ends inside a character";
+                const LitBox box = litBox(render([&](sf::RenderTarget& t) { drawText(0, 20, line, t); }));
+                EXPECT_LE(box.right - box.left, maxWidth + 1) << line;
+                joined += line;
+            }
+            EXPECT_EQ(joined, text);
+            if (std::string_view(text).size() > 30) {
+                EXPECT_GT(lines.size(), 1u);
+            }
+        }
+    }
+    // Whole lines where the text fits; a character wider than the width stands alone.
+    EXPECT_EQ(wrapTextToWidth("修复", 400.0f), std::vector<std::string>{"修复"});
+    EXPECT_EQ(wrapTextToWidth("修复", 5.0f), (std::vector<std::string>{"修", "复"}));
+    EXPECT_TRUE(wrapTextToWidth("", 100.0f).empty());
+    // Invalid UTF-8 is not split.
+    EXPECT_EQ(wrapTextToWidth("abc\xFF"
+                              "def",
+                              10.0f),
+              std::vector<std::string>{"abc\xFF"
+                                       "def"});
 }
 
 TEST_F(KitText, MissingFontFileFailsAndTheFontOpensAgain) {

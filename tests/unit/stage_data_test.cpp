@@ -171,6 +171,14 @@ TEST(StageData, StageFolderHoldsTheProgramsAndEveryDataFile) {
     EXPECT_FALSE(fs::exists(stageDir / "Update.dll"));
 }
 
+TEST(StageData, NoProgramHoldsThePackTerminatorSoAnUpdateCanCarryIt) {
+    for (const std::string& name : programs) {
+        const std::string program = readFile(stageDir / name);
+        ASSERT_FALSE(program.empty()) << name;
+        EXPECT_EQ((program + '\n').find(assetPackTerminator()), std::string::npos) << name;
+    }
+}
+
 TEST(StageData, EveryPackEntryExtractsAndLoadsAtItsSize) {
     for (const PackSpec& pack : packs) {
         SCOPED_TRACE(pack.file);

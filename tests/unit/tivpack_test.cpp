@@ -65,6 +65,25 @@ TEST(Tivpack, RoundTripKeepsEveryFileByteForByte) {
     EXPECT_EQ(readFile(root / "here/ends_in_lf.txt"), "line\n");
 }
 
+TEST(Tivpack, TheStagedProgramsPackAndUnpackByteForByte) {
+    // An update carries the programs: none may hold the entry terminator, which would end its entry.
+    ASSERT_TRUE(fs::exists(toolPath)) << "build the tivpack target first";
+    const fs::path root = freshFolder("programs");
+    const std::vector<std::string> programs = {"TivSlate", "TivSlateSet", "TivSlateFix"};
+    std::vector<std::string> args = {"create", "Update.dll"};
+    for (const std::string& program : programs)
+        args.push_back(std::string(TIVSLATE_STAGE_DIR "/") + program + TIVSLATE_PROGRAM_SUFFIX);
+    const ProgramRun run = runTool(root, args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    ASSERT_TRUE(extractAssetPack((root / "Update.dll").string(), (root / "out").string(),
+                                 std::string(AssetPack::marker)));
+    for (const std::string& program : programs) {
+        const std::string name = program + TIVSLATE_PROGRAM_SUFFIX;
+        EXPECT_TRUE(readFile(root / "out" / name) == readFile(fs::path(TIVSLATE_STAGE_DIR) / name)) << name;
+    }
+}
+
 TEST(Tivpack, BadArgumentsPrintTheUsageAndExitWithTwo) {
     ASSERT_TRUE(fs::exists(toolPath)) << "build the tivpack target first";
     const fs::path root = freshFolder("usage");
@@ -116,9 +135,8 @@ TEST(Tivpack, FailuresExitWithOneAndLeaveNoPack) {
     }
 
     // A pack that ends inside an entry: list names the entry, extract reports false.
-    writeFile(root / "cut.dll", std::string(AssetPack::marker) + "a.png\nA\n" +
-                                    std::string(AssetPack::terminator) + std::string(AssetPack::marker) +
-                                    "b.png\nhalf");
+    writeFile(root / "cut.dll", std::string(AssetPack::marker) + "a.png\nA\n" + assetPackTerminator() +
+                                    std::string(AssetPack::marker) + "b.png\nhalf");
     ProgramRun run = runTool(root, {"list", "cut.dll"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "a.png\t1\n");

@@ -5,6 +5,7 @@
 
 #include "assets/asset_pack.hpp"
 #include "board/shell/app_state.hpp"
+#include "board/shell/notifications.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/sfml_compat.hpp"
 #include "kit/window.hpp"
@@ -14,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -205,7 +209,7 @@ TEST(UpdateScreen, EaseInOutBackOvershootsBothWays) {
 namespace {
 
 std::string packEntry(const std::string& name, const std::string& payload) {
-    return std::string(AssetPack::marker) + name + "\n" + payload + "\n" + std::string(AssetPack::terminator);
+    return std::string(AssetPack::marker) + name + "\n" + payload + "\n" + assetPackTerminator();
 }
 
 struct UpdateInstall : testing::Test {
@@ -252,6 +256,75 @@ TEST_F(UpdateInstall, WithoutAListThePackIsInstalledSilentlyAndWithoutAPackNothi
     runUpdateInstaller("Update.dll", window);
     EXPECT_TRUE(kitState.exitRequested);
     EXPECT_EQ(readFile("Fonter.dll"), "font");
+}
+
+TEST_F(UpdateInstall, AListDeletesOnlyPicturesItsPackCarriedAndNeverAnInstallationFile) {
+    writeFile("Repair.dll", "archive");
+    writeFile("Virodi.ToolBar.dll", "pack");
+    writeFile("User.ini", "settings");
+    writeFile("stale.png", "a picture of an earlier update");
+    writeFile("TivSlate", "old board");
+    fs::permissions("TivSlate", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    const std::string picture = readFile(TIVSLATE_STAGE_DIR "/Virodi.Ico.dll");
+    writeFile("Update.dll",
+              packEntry("Update.ini",
+                        "7 one.png Repair.dll Virodi.ToolBar.dll repair.DLL User.ini stale.png TivSlate") +
+                  packEntry("one.png", picture) + packEntry("TivSlate", "new board"));
+    kitState.exitRequested = true;
+    runUpdateInstaller("Update.dll", window);
+
+    EXPECT_FALSE(fs::exists("one.png"));
+    EXPECT_EQ(readFile("Repair.dll"), "archive");
+    EXPECT_EQ(readFile("Virodi.ToolBar.dll"), "pack");
+    EXPECT_EQ(readFile("User.ini"), "settings");
+    EXPECT_EQ(readFile("stale.png"), "a picture of an earlier update");
+    // The pack's program is installed, not deleted, and is still a program.
+    EXPECT_EQ(readFile("TivSlate"), "new board");
+#ifndef _WIN32
+    EXPECT_NE(fs::status("TivSlate").permissions() & fs::perms::owner_exec, fs::perms::none);
+#endif
+}
+
+TEST(UpdateFiles, TheInstallationsOwnFilesAreKnownByNameInAnyCase) {
+    for (const char* own : {"TivSlate", "TivSlateSet.exe", "tivslatefix", "Fonter.dll", "Repair.dll",
+                            "Virodi.Starter.dll", "UPDATE.DLL", "User.ini", "Start.wav"})
+        EXPECT_TRUE(isInstallationFile(own)) << own;
+    for (const char* picture : {"slide.png", "pictures/Repair.png", "TivSlate.png", "dll"})
+        EXPECT_FALSE(isInstallationFile(picture)) << picture;
+}
+
+TEST_F(UpdateInstall, EntriesReplaceOpenFilesWholeAndTheEntryThatFailsIsReported) {
+    {
+        const std::lock_guard lock(app.notificationQueue.lock);
+        app.notificationQueue.entries.clear();
+    }
+    writeFile("Fonter.dll", "old font");
+    // The running board holds its font open; it keeps reading the file it opened.
+    std::ifstream openFont("Fonter.dll", std::ios::binary);
+    // A folder of that name with a file in it cannot be replaced by a file.
+    writeFile("blocked/inside", "kept");
+    writeFile("Update.dll", packEntry("Fonter.dll", "new font") + packEntry("blocked", "file") +
+                                packEntry("after.txt", "not reached"));
+    runUpdateInstaller("Update.dll", window);
+
+    EXPECT_EQ(readFile("Fonter.dll"), "new font");
+#ifndef _WIN32
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(openFont), {}), "old font");
+#endif
+    EXPECT_EQ(readFile("blocked/inside"), "kept");
+    EXPECT_FALSE(fs::exists("after.txt"));
+    std::vector<std::string> notices;
+    {
+        const std::lock_guard lock(app.notificationQueue.lock);
+        for (const Notification& notice : app.notificationQueue.entries)
+            notices.push_back(notice.text);
+    }
+    EXPECT_EQ(notices, std::vector<std::string>{"更新未能完整安装：无法写入blocked"});
+    // Nothing but the files named above: no temporary file was left.
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.path))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"Fonter.dll", "blocked", "Update.dll"}));
 }
 
 TEST(UpdateScreen, TheBarShowsTheFigureOnlyWhileUpdatingAndTheBusyLineOtherwise) {
