@@ -69,7 +69,7 @@ struct PageBackupTest : testing::Test {
         const std::string lines = backupText(board[static_cast<std::size_t>(current)].chunks);
         std::string text = pageBackupHead(board.size(), current, textCheck(lines), std::nullopt);
         for (std::size_t i = 0; i < board.size(); ++i)
-            text += pageSection(static_cast<std::int32_t>(i), board[i], backupText(board[i].chunks));
+            text += pageSection(static_cast<std::int32_t>(i), board[i]);
         finishPageBackup(text);
         writeFile(backup(), lines);
         writeFile(pages(), text);
