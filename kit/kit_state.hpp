@@ -65,11 +65,11 @@ enum class PointerButton { Left, Right, Middle, Other };
 // fields of its kind are set.
 struct InputEvent {
     InputEventKind kind = InputEventKind::Other;
-    sf::Vector2u size;                                  // Resized: the new size
-    PointerButton button = PointerButton::Other;        // ButtonPressed, ButtonReleased
-    sf::Vector2i position; // MouseMoved, ButtonPressed, ButtonReleased: in window pixels
-    float wheelDelta = 0.0f;                            // WheelScrolled: notches, any wheel
-    char32_t character = 0;                             // TextEntered
+    sf::Vector2u size;                           // Resized: the new size
+    PointerButton button = PointerButton::Other; // ButtonPressed, ButtonReleased
+    sf::Vector2i position;   // MouseMoved, ButtonPressed, ButtonReleased: in window pixels
+    float wheelDelta = 0.0f; // WheelScrolled: notches, any wheel
+    char32_t character = 0;  // TextEntered
     sf::Keyboard::Key key = sf::Keyboard::Key::Unknown; // KeyPressed, KeyReleased
 };
 

@@ -5,9 +5,9 @@
 // the two end points, the colour and the width. "TivSlateBackUpPages" (page_backup.hpp) holds
 // every page, with its offset and zoom, and says which one was current. Both are written at
 // the same moments from the same copy: by the worker ten foreground seconds after the last
-// change of the ink (thirty at the latest while it keeps changing), and on the user-interface thread by the marker path of the main loop (and the
-// minimise wait) just before the board ends. The initialisation reads them back; a normal end
-// deletes both.
+// change of the ink (thirty at the latest while it keeps changing), and on the user-interface
+// thread by the marker path of the main loop (and the minimise wait) just before the board
+// ends. The initialisation reads them back; a normal end deletes both.
 //
 // The worker never reads the pages itself: it asks the user-interface thread, which hands it
 // the current page's chunk list and the other pages that changed since the page file's text

@@ -5,8 +5,7 @@
 // reaches the board; canvasFrame draws the live stroke and finishes it on the first frame the
 // pointer is up. Each frame's pointer position becomes one straight segment from the previous
 // one, and the frame of the release adds the stretch to the release point: no smoothing, no
-// pressure. The sampling steps are functions of their own so tests drive
-// them without a window.
+// pressure. The sampling steps are functions of their own so tests drive them without a window.
 #pragma once
 
 #include <SFML/Graphics/RenderTarget.hpp>

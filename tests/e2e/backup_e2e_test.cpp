@@ -46,8 +46,11 @@ struct BackupTest : testing::Test {
     }
     // The main loop runs once the clock shows, after the greeting that opens every start.
     bool clockShows() {
-        return waitUntil([&] { return countPixels(desktop, 1760, 15, 130, 20, Rgb{160, 200, 255}, 20) > 20; },
-                         60s);
+        return waitUntil(
+            [&] {
+                return countPixels(desktop, 1760, 15, 130, 20, Rgb{160, 200, 255}, 20) > 20;
+            },
+            60s);
     }
     // A short stroke along y from x to x + 100, its samples seen on the screen.
     void stroke(int x, int y) {
@@ -58,7 +61,11 @@ struct BackupTest : testing::Test {
             movePointer(desktop, x + step, y);
             pause(15ms);
         }
-        waitUntil([&] { return countPixels(desktop, x + 80, y - 3, 20, 7, Rgb{255, 255, 255}, 10) > 10; }, 5s);
+        waitUntil(
+            [&] {
+                return countPixels(desktop, x + 80, y - 3, 20, 7, Rgb{255, 255, 255}, 10) > 10;
+            },
+            5s);
         setLeftButton(desktop, false);
     }
     std::size_t savedLines() {
@@ -179,8 +186,11 @@ TEST_F(BackupTest, AnEraseAllIsSavedAndAKillDoesNotBringTheInkBack) {
     click(desktop, 862, 1020);
     pause(1s);
     click(desktop, 1156, 902);
-    ASSERT_TRUE(waitUntil([&] { return countPixels(desktop, 400, 290, 500, 120, Rgb{255, 255, 255}, 10) == 0; },
-                          10s))
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return countPixels(desktop, 400, 290, 500, 120, Rgb{255, 255, 255}, 10) == 0;
+        },
+        10s))
         << "nothing erased";
     // Ten seconds later the empty page is the backup.
     ASSERT_TRUE(waitUntil([&] { return readFile(backup()).empty(); }, 40s)) << "the erasure was never saved";
@@ -189,7 +199,8 @@ TEST_F(BackupTest, AnEraseAllIsSavedAndAKillDoesNotBringTheInkBack) {
     const pid_t second = startBoard();
     EXPECT_TRUE(backupNoticeShows());
     pause(2s);
-    EXPECT_EQ(countPixels(desktop, 380, 280, 540, 140, Rgb{30, 30, 30}, 4), 540 * 140) << "the erased ink came back";
+    EXPECT_EQ(countPixels(desktop, 380, 280, 540, 140, Rgb{30, 30, 30}, 4), 540 * 140)
+        << "the erased ink came back";
     keepScreenshot(desktop, "backup-erased-after-kill");
     EXPECT_TRUE(isRunning(second));
 }

@@ -169,7 +169,11 @@ TEST_F(CanvasTest, QuickTapsEachLandWhereTheyWereMadeAndAStrokeEndsAtItsRelease)
     EXPECT_TRUE(waitUntil([&] { return inkAt({490, 850}, white); }, 5s));
     movePointer(desktop, 640, 850);
     setLeftButton(desktop, false);
-    EXPECT_TRUE(waitUntil([&] { return inkAt({630, 850}, white) && inkAt({570, 850}, white); }, 5s))
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return inkAt({630, 850}, white) && inkAt({570, 850}, white);
+        },
+        5s))
         << "the stroke stops short of its release point";
     keepScreenshot(desktop, "canvas-stroke-end");
 }

@@ -56,8 +56,8 @@ std::vector<Page> threePages() {
 // (700, 400) to the next point of its edge.
 std::vector<Segment> leafShape() {
     std::vector<Segment> fan;
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{
-             {850, 250}, {1000, 300}, {1050, 400}, {1000, 500}, {850, 550}}) {
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{850, 250}, {1000, 300}, {1050, 400}, {1000, 500}, {850, 550}}) {
         Segment segment = whiteLine(700, 400, x, y, 9);
         segment.fanX = 700.0f;
         segment.fanY = 400.0f;

@@ -19,8 +19,7 @@ std::string writtenAgain(const PageBackup& backup) {
     std::string text = pageBackupHead(backup.pages.size(), backup.currentPage, backup.backupCheck,
                                       backup.previousBackupCheck);
     for (std::size_t i = 0; i < backup.pages.size(); ++i)
-        text +=
-            pageSection(static_cast<std::int32_t>(i), backup.pages[i]);
+        text += pageSection(static_cast<std::int32_t>(i), backup.pages[i]);
     finishPageBackup(text);
     return text;
 }

@@ -418,23 +418,28 @@ TEST_F(BackupTest, EveryChangeOfThePagesInkMarksItUnsaved) {
     };
     const Case cases[] = {
         {"erase-all", [] { eraseAll(); }},
-        {"undo", [] {
+        {"undo",
+         [] {
              recordSnapshot(SnapshotKind::Pen);
              undo();
          }},
-        {"the square eraser", [] {
+        {"the square eraser",
+         [] {
              squareEraseChunk(currentPage(), 0, squareEraserHitBox({10, 10}, eraserBaseSize, 100, 1.0f));
          }},
-        {"the lasso", [] {
+        {"the lasso",
+         [] {
              app.eraserShape = lassoEraserShape;
              app.lassoPoints = {{0, 0}, {25, 0}, {25, 25}, {0, 25}};
              applyLasso();
          }},
-        {"the virtual board's discarded ink", [] {
+        {"the virtual board's discarded ink",
+         [] {
              openVirtualBoard();
              closeVirtualBoard(discardVirtualInk);
          }},
-        {"a finished stroke", [] {
+        {"a finished stroke",
+         [] {
              app.liveStroke = {line(1, 1, 2, 2)};
              finishStroke();
          }},

@@ -203,9 +203,14 @@ TEST_F(KitInput, AFrameTakesOnePressOrReleaseAndTheNextWaits) {
         {"the next tap's press after a release", {leftRelease}, leftPress, true},
         {"another button's press", {leftPress}, rightPress, true},
         {"a move after a press", {leftPress}, plainEvent(InputEventKind::MouseMoved), false},
-        {"a key after a press", {leftPress}, keyEvent(InputEventKind::KeyPressed, sf::Keyboard::Key::A), false},
+        {"a key after a press",
+         {leftPress},
+         keyEvent(InputEventKind::KeyPressed, sf::Keyboard::Key::A),
+         false},
         {"a button without an effect", {leftPress}, otherPress, false},
-        {"a press after moves and keys", {plainEvent(InputEventKind::MouseMoved), wheelEvent(1.0f)}, leftPress,
+        {"a press after moves and keys",
+         {plainEvent(InputEventKind::MouseMoved), wheelEvent(1.0f)},
+         leftPress,
          false},
     };
     for (const Case& c : cases) {
