@@ -138,9 +138,11 @@ std::optional<InputEvent> nextInputEvent(sf::Window& window) {
     } else if (const auto* pressed = event->getIf<sf::Event::MouseButtonPressed>()) {
         input.kind = InputEventKind::ButtonPressed;
         input.button = pointerButton(pressed->button);
+        input.position = pressed->position;
     } else if (const auto* released = event->getIf<sf::Event::MouseButtonReleased>()) {
         input.kind = InputEventKind::ButtonReleased;
         input.button = pointerButton(released->button);
+        input.position = released->position;
     } else if (const auto* moved = event->getIf<sf::Event::MouseMoved>()) {
         input.kind = InputEventKind::MouseMoved;
         input.position = moved->position;
@@ -177,10 +179,12 @@ std::optional<InputEvent> nextInputEvent(sf::Window& window) {
     case sf::Event::MouseButtonPressed:
         input.kind = InputEventKind::ButtonPressed;
         input.button = pointerButton(event.mouseButton.button);
+        input.position = sf::Vector2i(event.mouseButton.x, event.mouseButton.y);
         break;
     case sf::Event::MouseButtonReleased:
         input.kind = InputEventKind::ButtonReleased;
         input.button = pointerButton(event.mouseButton.button);
+        input.position = sf::Vector2i(event.mouseButton.x, event.mouseButton.y);
         break;
     case sf::Event::MouseMoved:
         input.kind = InputEventKind::MouseMoved;
@@ -210,7 +214,39 @@ std::optional<InputEvent> nextInputEvent(sf::Window& window) {
 
 #endif
 
+// The frame's pointer is where its button went down or up, not where the mouse was when the
+// frame began: under load a frame's events are older than its start.
+void takePointerFrom(const InputEvent& event) {
+    kitState.pointerFollowsTouch = false;
+    kitState.pointer = event.position;
+    kitState.input.pointerX = event.position.x;
+    kitState.input.pointerY = event.position.y;
+}
+
+// The next event of the window's frame: one that waited from the frame before, then the
+// window's queue. A waiting event of another window is dropped: a modal screen took over.
+std::optional<InputEvent> nextEventOfFrame(sf::Window& window, NativeWindow native) {
+    if (kitState.waitingEvent) {
+        std::optional<InputEvent> waiting;
+        waiting.swap(kitState.waitingEvent);
+        if (kitState.waitingEventWindow == native) return waiting;
+    }
+    return nextInputEvent(window);
+}
+
 } // namespace
+
+bool buttonChangedThisFrame(const InputRecord& input) {
+    return input.leftPressed || input.leftReleased || input.rightPressed || input.rightReleased ||
+           input.middlePressed || input.middleReleased;
+}
+
+bool waitsForNextFrame(const InputEvent& event, const InputRecord& input) {
+    const bool buttonChange =
+        (event.kind == InputEventKind::ButtonPressed || event.kind == InputEventKind::ButtonReleased) &&
+        event.button != PointerButton::Other;
+    return buttonChange && buttonChangedThisFrame(input);
+}
 
 void applyInputEvent(const InputEvent& event, sf::RenderWindow& window) {
     InputRecord& input = kitState.input;
@@ -225,15 +261,24 @@ void applyInputEvent(const InputEvent& event, sf::RenderWindow& window) {
         break;
     }
     case InputEventKind::ButtonPressed:
-        if (event.button == PointerButton::Left) input.leftPressed = true;
-        if (event.button == PointerButton::Right) input.rightPressed = true;
-        if (event.button == PointerButton::Middle) input.middlePressed = true;
+    case InputEventKind::ButtonReleased: {
+        if (event.button == PointerButton::Other) break;
+        // The button's own event is newer than the state read at the start of the frame.
+        const bool down = event.kind == InputEventKind::ButtonPressed;
+        bool& pressed = event.button == PointerButton::Left    ? input.leftPressed
+                        : event.button == PointerButton::Right ? input.rightPressed
+                                                               : input.middlePressed;
+        bool& released = event.button == PointerButton::Left    ? input.leftReleased
+                         : event.button == PointerButton::Right ? input.rightReleased
+                                                                : input.middleReleased;
+        bool& held = event.button == PointerButton::Left    ? input.leftHeld
+                     : event.button == PointerButton::Right ? input.rightHeld
+                                                            : input.middleHeld;
+        (down ? pressed : released) = true;
+        held = down;
+        takePointerFrom(event);
         break;
-    case InputEventKind::ButtonReleased:
-        if (event.button == PointerButton::Left) input.leftReleased = true;
-        if (event.button == PointerButton::Right) input.rightReleased = true;
-        if (event.button == PointerButton::Middle) input.middleReleased = true;
-        break;
+    }
     case InputEventKind::MouseMoved:
         input.moved = true;
         // The mouse takes the pointer back from the last touch.
@@ -302,9 +347,8 @@ void pollInput(sf::RenderWindow& window) {
         enableTouchMessages(native);
     }
 
-    // One question to the system per frame: the held state is the one at the start of the
-    // frame, so a press and release that both happen within the frame show up only as the two
-    // event flags.
+    // One question to the system per frame: the held state and the pointer at the start of
+    // the frame, which the frame's press or release, if it has one, replaces by its own.
     kitState.desktop = readDesktopInput(native);
     InputRecord& input = kitState.input;
     input.leftHeld = isDown(kitState.desktop, AsyncKey::LeftButton);
@@ -316,8 +360,16 @@ void pollInput(sf::RenderWindow& window) {
     input.pointerX = kitState.pointer.x;
     input.pointerY = kitState.pointer.y;
 
-    while (const std::optional<InputEvent> event = nextInputEvent(window))
+    // One press or release a frame: a second one, and what follows it, waits for the next
+    // frame, so that quick taps piled up in one frame each come at their own position.
+    while (const std::optional<InputEvent> event = nextEventOfFrame(window, native)) {
+        if (waitsForNextFrame(*event, input)) {
+            kitState.waitingEvent = event;
+            kitState.waitingEventWindow = native;
+            break;
+        }
         applyInputEvent(*event, window);
+    }
 
     // Touch after the mouse events: the first contact replaces the pointer position.
     kitState.touchMessages.clear();

@@ -13,38 +13,17 @@
 #include <string>
 #include <vector>
 
-enum class InputEventKind {
-    Other,
-    Closed,
-    Resized,
-    ButtonPressed,
-    ButtonReleased,
-    MouseMoved,
-    WheelScrolled,
-    TextEntered,
-    KeyPressed,
-    KeyReleased,
-};
-
-enum class PointerButton { Left, Right, Middle, Other };
-
-// One window event as the pump reads it from SFML, whichever SFML version that is. Only the
-// fields of its kind are set.
-struct InputEvent {
-    InputEventKind kind = InputEventKind::Other;
-    sf::Vector2u size;                                  // Resized: the new size
-    PointerButton button = PointerButton::Other;        // ButtonPressed, ButtonReleased
-    sf::Vector2i position;                              // MouseMoved: in window pixels
-    float wheelDelta = 0.0f;                            // WheelScrolled: notches, any wheel
-    char32_t character = 0;                             // TextEntered
-    sf::Keyboard::Key key = sf::Keyboard::Key::Unknown; // KeyPressed, KeyReleased
-};
-
 // The first window it pumps also gets its touch messages (the board's, the settings program's
 // and the repair program's main windows).
 void pollInput(sf::RenderWindow& window);
-// The effect of one window event on the input record (the pump calls it per event).
+// The effect of one window event on the input record (the pump calls it per event). A press
+// or release also sets its button's held state and puts the pointer at its own position.
 void applyInputEvent(const InputEvent& event, sf::RenderWindow& window);
+// Whether the frame's record shows a press or release of a pointer button already.
+bool buttonChangedThisFrame(const InputRecord& input);
+// A frame takes one press or release of the pointer's buttons: the next one waits for the
+// next frame (the pump keeps it, and everything after it, in the window's queue).
+bool waitsForNextFrame(const InputEvent& event, const InputRecord& input);
 // The effect of the frame's touch messages on the record: the first contact presses, holds
 // and releases the left button and moves the pointer (the pump calls it after the events).
 void applyTouchMessages(const std::vector<TouchMessage>& messages);

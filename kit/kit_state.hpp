@@ -1,9 +1,9 @@
 // kit_state.hpp: the kit's one process-wide record, shared by all three programs.
 //
 // The drawing style, the user-interface font with the one text object that draws every text,
-// the per-frame input record with its key queue, and the pump's two globals (close request and
-// input cool-down). Each program's own state record (AppState, SettingsState) holds the rest.
-// Everything here belongs to the user-interface thread.
+// the window events as the pump reads them, the per-frame input record with its key queue, and
+// the pump's two globals (close request and input cool-down). Each program's own state record
+// (AppState, SettingsState) holds the rest. Everything here belongs to the user-interface thread.
 #pragma once
 
 #include "kit/sfml_compat.hpp"
@@ -12,8 +12,11 @@
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/Text.hpp>
+#include <SFML/System/Vector2.hpp>
+#include <SFML/Window/Keyboard.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,33 @@ struct DrawStyle {
     bool filledCircleOutline = false;
     // The repair program's lines always end in round caps, whatever lineCap says.
     bool alwaysRoundCaps = false;
+};
+
+enum class InputEventKind {
+    Other,
+    Closed,
+    Resized,
+    ButtonPressed,
+    ButtonReleased,
+    MouseMoved,
+    WheelScrolled,
+    TextEntered,
+    KeyPressed,
+    KeyReleased,
+};
+
+enum class PointerButton { Left, Right, Middle, Other };
+
+// One window event as the pump reads it from SFML, whichever SFML version that is. Only the
+// fields of its kind are set.
+struct InputEvent {
+    InputEventKind kind = InputEventKind::Other;
+    sf::Vector2u size;                           // Resized: the new size
+    PointerButton button = PointerButton::Other; // ButtonPressed, ButtonReleased
+    sf::Vector2i position;   // MouseMoved, ButtonPressed, ButtonReleased: in window pixels
+    float wheelDelta = 0.0f; // WheelScrolled: notches, any wheel
+    char32_t character = 0;  // TextEntered
+    sf::Keyboard::Key key = sf::Keyboard::Key::Unknown; // KeyPressed, KeyReleased
 };
 
 // The per-frame input state, refilled by pollInput once per frame. The first touch contact
@@ -99,6 +129,10 @@ struct KitState {
     // its touch until the mouse moves again (a finger on the window moves no mouse pointer).
     sf::Vector2i pointer;
     bool pointerFollowsTouch = false;
+    // A press or release that came after the frame had taken one, with the window it came to:
+    // the pump applies it first in that window's next frame (another window's pump drops it).
+    std::optional<InputEvent> waitingEvent;
+    NativeWindow waitingEventWindow = 0;
 
     // The window whose touch messages the pump reads: the first window it pumps.
     NativeWindow touchWindow = 0;

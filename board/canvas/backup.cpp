@@ -96,10 +96,9 @@ BackupResult writeBackupCopy(const BackupCopy& copy, const std::filesystem::path
     current.offX = copy.offX;
     current.offY = copy.offY;
     current.zoom = copy.zoom;
-    texts.push_back({copy.pageIndex, current, pageSection(copy.pageIndex, current, lines)});
+    texts.push_back({copy.pageIndex, current, pageSection(copy.pageIndex, current)});
     for (const PageCopy& other : copy.otherPages)
-        texts.push_back(
-            {other.index, other.page, pageSection(other.index, other.page, backupText(other.page.chunks))});
+        texts.push_back({other.index, other.page, pageSection(other.index, other.page)});
 
     const std::lock_guard<std::mutex> lock(app.backup.writing);
     {
@@ -154,6 +153,11 @@ void serveBackupCopy() {
     app.backup.copyReady = true;
 }
 
+void markInkUnsaved() {
+    app.autosaveCountdown = autosaveDelayTicks;
+    app.unsavedChanges = true;
+}
+
 // ---- Restoring ----
 
 void restoreBackup() {
@@ -180,12 +184,16 @@ void restoreBackup() {
 
 bool autosaveTick(bool boardInFront) {
     if (!boardInFront) return false;
-    if (app.autosaveCountdown.load() > 0) {
-        // Only this thread counts down, and the pen only sets it back up, so it stays >= 0.
+    std::int32_t& waited = app.backup.unsavedTicks;
+    if (app.unsavedChanges.load()) waited += 1;
+    if (app.autosaveCountdown.load() > 0 && waited < autosaveLongestWaitTicks) {
+        // Only this thread counts down, and the board only sets it back up, so it stays >= 0.
         app.autosaveCountdown.fetch_sub(1);
         return false;
     }
-    return app.unsavedChanges.exchange(false);
+    if (!app.unsavedChanges.exchange(false)) return false;
+    waited = 0;
+    return true;
 }
 
 BackupCopy awaitBackupCopy() {

@@ -4,10 +4,10 @@
 // "TivSlateBackUpFile" holds the current page's segments, one text line each: chunk index,
 // the two end points, the colour and the width. "TivSlateBackUpPages" (page_backup.hpp) holds
 // every page, with its offset and zoom, and says which one was current. Both are written at
-// the same moments from the same copy: by the worker ten foreground seconds after the last pen
-// sample, and on the user-interface thread by the marker path of the main loop (and the
-// minimise wait) just before the board ends. The initialisation reads them back; a normal end
-// deletes both.
+// the same moments from the same copy: by the worker ten foreground seconds after the last
+// change of the ink (thirty at the latest while it keeps changing), and on the user-interface
+// thread by the marker path of the main loop (and the minimise wait) just before the board
+// ends. The initialisation reads them back; a normal end deletes both.
 //
 // The worker never reads the pages itself: it asks the user-interface thread, which hands it
 // the current page's chunk list and the other pages that changed since the page file's text
@@ -31,8 +31,10 @@
 #include <vector>
 
 inline constexpr const char* backupFileName = "TivSlateBackUpFile";
-// Worker ticks (seconds in front) between the last pen sample and the save.
+// Worker ticks (seconds in front) between the last change of the ink and the save.
 inline constexpr std::int32_t autosaveDelayTicks = 10;
+// However steadily the ink changes, it waits no longer than this many ticks for its save.
+inline constexpr std::int32_t autosaveLongestWaitTicks = 30;
 
 // ---- Saving ----
 
@@ -82,6 +84,8 @@ struct BackupExchange {
     std::vector<SavedPage> savedPages;
     // Published by the main loop every frame: the board's window has the focus.
     std::atomic<bool> boardInFront = false;
+    // Ticks in front since the unsaved mark was found set (the worker's own count).
+    std::int32_t unsavedTicks = 0;
 };
 
 enum class BackupResult { Written, Failed, Superseded };
@@ -104,6 +108,11 @@ void serveBackupCopy();
 // A normal end: deletes both files, and no save still under way may bring them back.
 void discardBackup();
 
+// Every change of the ink of a page (a segment, a finished stroke, an erasure, undo, erase-all,
+// the virtual board's discarded ink) marks the board unsaved and puts the save off by
+// autosaveDelayTicks. User-interface thread.
+void markInkUnsaved();
+
 // ---- Restoring ----
 
 // Brings back what the files hold, and says so. With a page file that belongs to the backup
@@ -115,7 +124,8 @@ void restoreBackup();
 
 // One worker tick, after its second of sleep: counts down while the board is in front and
 // says whether the page is to be saved now (taking the unsaved mark with it, so ink drawn
-// during the save marks the page again).
+// during the save marks the page again): once the countdown has run out, or once the unsaved
+// ink has waited autosaveLongestWaitTicks in front, however often it was put off.
 bool autosaveTick(bool boardInFront);
 // The worker's side of the hand-over: asks for a copy of the current page and waits until the
 // user-interface thread has handed it over.

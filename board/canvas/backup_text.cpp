@@ -36,7 +36,7 @@ bool isDigit(char c) {
 
 // ---- Writing ----
 
-void appendBackupLine(std::string& text, std::size_t chunkIndex, const Segment& segment) {
+void appendBackupRecord(std::string& text, std::size_t chunkIndex, const Segment& segment) {
     appendNumber(text, chunkIndex);
     for (const std::int32_t value :
          {segment.x0, segment.y0, segment.x1, segment.y1, segment.red, segment.green, segment.blue}) {
@@ -45,6 +45,10 @@ void appendBackupLine(std::string& text, std::size_t chunkIndex, const Segment& 
     }
     text += ' ';
     appendWidth(text, segment.width);
+}
+
+void appendBackupLine(std::string& text, std::size_t chunkIndex, const Segment& segment) {
+    appendBackupRecord(text, chunkIndex, segment);
     text += backupLineEnd;
 }
 

@@ -29,8 +29,10 @@ inline constexpr std::string_view backupLineEnd = "\n";
 
 // ---- Writing ----
 
-// One line: nine numbers separated by single spaces, the width in the shortest general form
-// with six significant digits (7, 4.66667, 10.5), and the line end.
+// One record: nine numbers separated by single spaces, the width in the shortest general form
+// with six significant digits (7, 4.66667, 10.5); no line end.
+void appendBackupRecord(std::string& text, std::size_t chunkIndex, const Segment& segment);
+// One line: the record and the line end.
 void appendBackupLine(std::string& text, std::size_t chunkIndex, const Segment& segment);
 // Every segment of the chunks, chunk by chunk and in order within a chunk.
 std::string backupText(const std::vector<ChunkRef>& chunks);

@@ -666,7 +666,6 @@ bool pointerDown() {
 void drawChunks(std::size_t first, std::size_t last, sf::RenderTarget& target) {
     Page& page = currentPage();
     const PageView view = pageView(page);
-    if (first == 0) applyLasso();
     markShownChunks(page, first, last, view);
     if (const std::optional<EraserHitBox> eraser = squareEraserThisFrame(app.canvasPointer, pointerDown()))
         eraseShownChunks(page, first, last, *eraser, view);
@@ -700,6 +699,8 @@ void canvasFrame(sf::RenderWindow& window) {
     app.touchCount = kitState.input.touchCount;
     app.canvasPointer = pointerPosition(window);
     moveFrame(app.canvasPointer);
+    // Before any ink is drawn: a lasso that reaches frozen ink marks the picture out of date.
+    applyLasso();
 
     // The picture drawn whole replaces every pixel: then the clear is left out.
     const bool pictureCoversScreen =
@@ -709,8 +710,10 @@ void canvasFrame(sf::RenderWindow& window) {
     drawFrozenChunks(window);
     drawChunks(0, 0, window);
     if (!app.liveStroke.empty()) {
+        const bool released = !pointerDown();
+        if (released) sampleRelease(window);
         drawLiveStroke(window);
-        if (!pointerDown()) finishStroke();
+        if (released) finishStroke();
     }
     eraserCursor(window, app.canvasPointer, pointerDown());
     drawFadeLines(window);

@@ -6,6 +6,7 @@
 // board is open.
 #include "board/canvas/eraser.hpp"
 
+#include "board/canvas/backup.hpp"
 #include "board/canvas/undo.hpp"
 #include "board/canvas/virtual_board.hpp"
 #include "board/shell/app_state.hpp"
@@ -181,6 +182,7 @@ bool squareEraseChunk(Page& page, std::size_t index, const EraserHitBox& box, st
         kept += to - from;
     }
     segments.resize(kept);
+    markInkUnsaved();
     return true;
 }
 
@@ -257,6 +259,62 @@ bool lassoRemovesSegment(const Segment& segment, const std::vector<sf::Vector2f>
     return false;
 }
 
+namespace {
+
+// The lasso's box in board units, widened by what its tests allow beyond the outline (a point
+// within a cross product of 2 of an edge counts as on it): ink away from it cannot be caught.
+InkExtent lassoReach(const std::vector<sf::Vector2f>& polygon) {
+    constexpr float tolerance = 2.0f;
+    InkExtent box{polygon.front().x, polygon.front().y, polygon.front().x, polygon.front().y, 0.0f};
+    for (const sf::Vector2f point : polygon) {
+        box.left = std::min(box.left, point.x);
+        box.top = std::min(box.top, point.y);
+        box.right = std::max(box.right, point.x);
+        box.bottom = std::max(box.bottom, point.y);
+    }
+    return {box.left - tolerance, box.top - tolerance, box.right + tolerance, box.bottom + tolerance, 0.0f};
+}
+
+bool reaches(const InkExtent& extent, const InkExtent& box) {
+    return extent.left <= box.right && extent.right >= box.left && extent.top <= box.bottom &&
+           extent.bottom >= box.top;
+}
+
+// The indices, in order, of the chunk's segments of the current layer that the lasso catches.
+// Runs of segments away from its box are passed over whole.
+std::vector<std::size_t> lassoHits(const Chunk& chunk, const std::vector<sf::Vector2f>& polygon,
+                                   const InkExtent& box) {
+    std::vector<std::size_t> hits;
+    const ChunkExtents* extents = chunkExtents(chunk);
+    if (!extents || !reaches(extents->whole, box)) return hits;
+    const std::vector<Segment>& segments = chunk.segments;
+    std::size_t k = 0;
+    while (k < segments.size()) {
+        if (k % extentRunLength == 0 && !reaches(extents->runs[k / extentRunLength], box)) {
+            k += extentRunLength;
+            continue;
+        }
+        if (currentLayerInk(segments[k]) && lassoRemovesSegment(segments[k], polygon)) hits.push_back(k);
+        ++k;
+    }
+    return hits;
+}
+
+void removeSegments(std::vector<Segment>& segments, const std::vector<std::size_t>& hits) {
+    std::size_t next = 0;
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < segments.size(); ++k) {
+        if (next < hits.size() && hits[next] == k) {
+            ++next;
+            continue;
+        }
+        segments[kept++] = segments[k];
+    }
+    segments.resize(kept);
+}
+
+} // namespace
+
 void applyLasso() {
     const InputRecord& input = kitState.input;
     const bool pressed = input.leftHeld || input.rightHeld || input.middleHeld || input.leftPressed ||
@@ -267,15 +325,21 @@ void applyLasso() {
     const std::vector<sf::Vector2f> polygon =
         lassoPolygon(app.lassoPoints, page.offX, page.offY, zoomFactor());
     app.lassoPoints.clear();
-    if (polygon.empty() || page.chunks.empty()) return;
+    if (polygon.empty()) return;
 
-    const std::vector<Segment>& segments = chunkAt(page, 0).segments;
-    auto caught = [&polygon](const Segment& segment) {
-        return currentLayerInk(segment) && lassoRemovesSegment(segment, polygon);
-    };
-    if (std::none_of(segments.begin(), segments.end(), caught)) return;
-    std::vector<Segment>& edited = editChunk(page, 0).segments;
-    edited.erase(std::remove_if(edited.begin(), edited.end(), caught), edited.end());
+    const InkExtent box = lassoReach(polygon);
+    bool erased = false;
+    for (std::size_t i = 0; i < page.chunks.size(); ++i) {
+        const std::vector<std::size_t> hits = lassoHits(chunkAt(page, i), polygon, box);
+        if (hits.empty()) continue;
+        // One snapshot for the whole lasso, sharing every chunk as it was.
+        if (!erased) recordSnapshot(SnapshotKind::Eraser);
+        erased = true;
+        removeSegments(editChunk(page, i).segments, hits);
+        // The board's picture shows the frozen chunks as they were.
+        if (i > 0) app.boardChanged = true;
+    }
+    if (erased) markInkUnsaved();
 }
 
 // ---- Per frame and buttons ----
@@ -341,6 +405,7 @@ void eraseAll() {
         recordSnapshot(SnapshotKind::EraseAll);
         removeLayerInk(page, app.layerGeneration);
         app.boardChanged = true;
+        markInkUnsaved();
         return;
     }
     if (pageHoldsInk(page)) {
@@ -348,6 +413,7 @@ void eraseAll() {
         app.boardChanged = true;
         clearPage(page);
         page.chunks.push_back(std::make_shared<Chunk>());
+        markInkUnsaved();
     }
     if (!app.normalBoard) {
         page.chunks = app.virtualStash.chunks;
@@ -356,5 +422,6 @@ void eraseAll() {
         page.zoom = app.virtualStash.zoom;
         // The offset and zoom may have changed with the chunks.
         app.boardChanged = true;
+        markInkUnsaved();
     }
 }

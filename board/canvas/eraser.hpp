@@ -2,8 +2,8 @@
 //
 // Erasers remove whole segments, never parts of one, and while the virtual board is open only
 // the ink of its layer. drawChunks runs the square eraser's tests on every chunk it draws
-// (squareEraseChunk) and applies a finished lasso before it draws chunk 0 (applyLasso);
-// canvasFrame draws the cursor and grows the lasso (eraserCursor); the eraser's options strip
+// (squareEraseChunk); canvasFrame applies a finished lasso to every chunk before it draws
+// (applyLasso), and draws the cursor and grows the lasso (eraserCursor); the eraser's options strip
 // calls eraseAll. The geometry is plain functions, so tests call it without a window.
 #pragma once
 
@@ -92,8 +92,8 @@ bool segmentsIntersect(sf::Vector2f a, sf::Vector2f b, sf::Vector2f c, sf::Vecto
 // A segment goes when both its ends are inside the lasso or it crosses the lasso's outline.
 bool lassoRemovesSegment(const Segment& segment, const std::vector<sf::Vector2f>& polygon);
 // On the first frame without a press or a contact after a lasso was drawn, removes what it
-// caught from chunk 0 of the current page and forgets the lasso. It records no undo snapshot.
-// drawChunks calls it before it draws chunk 0.
+// caught from every chunk of the current page, with one eraser undo snapshot when it caught
+// anything, and forgets the lasso. canvasFrame calls it before it draws the ink.
 void applyLasso();
 
 // ---- Per frame and buttons ----

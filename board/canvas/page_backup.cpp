@@ -35,9 +35,10 @@ bool parseCheck(std::string_view word, std::uint64_t& check) {
     return std::from_chars(word.data(), word.data() + word.size(), check, 16).ec == std::errc();
 }
 
+// Integers, and fan centres in the shortest form that reads back to the very same float.
 template <typename Number>
 void appendNumber(std::string& text, Number value) {
-    char digits[24];
+    char digits[48];
     const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
     text.append(digits, end.ptr);
 }
@@ -66,7 +67,8 @@ bool readCount(BackupTextReader& reader, std::int32_t low, std::int32_t high, st
 }
 
 // One page's line and its segments, into a page with exactly the chunks the line gives.
-bool readPage(BackupTextReader& reader, std::int32_t index, std::int32_t& chunksLeft, Page& page) {
+bool readPage(BackupTextReader& reader, std::int32_t index, bool withFans, std::int32_t& chunksLeft,
+              Page& page) {
     std::int32_t readIndex = 0;
     std::int32_t chunkCount = 0;
     std::int32_t segmentCount = 0;
@@ -88,6 +90,7 @@ bool readPage(BackupTextReader& reader, std::int32_t index, std::int32_t& chunks
     for (std::int32_t i = 0; i < segmentCount; ++i) {
         if (!readBackupRecord(reader, chunkIndex, segment) || chunkIndex < 0 || chunkIndex >= chunkCount)
             return false;
+        if (withFans && !(reader.readFloat(segment.fanX) && reader.readFloat(segment.fanY))) return false;
         chunks[static_cast<std::size_t>(chunkIndex)]->segments.push_back(segment);
     }
     page.chunks.assign(chunks.begin(), chunks.end());
@@ -129,7 +132,26 @@ std::string pageBackupHead(std::size_t pageCount, std::int32_t currentPage, std:
     return text;
 }
 
-std::string pageSection(std::int32_t index, const Page& page, std::string_view lines) {
+std::string pageBackupLines(const std::vector<ChunkRef>& chunks) {
+    std::size_t segments = 0;
+    for (const ChunkRef& chunk : chunks)
+        segments += chunk->segments.size();
+    std::string text;
+    // Lines of ordinary ink are about 50 bytes.
+    text.reserve(segments * 56);
+    for (std::size_t i = 0; i < chunks.size(); ++i)
+        for (const Segment& segment : chunks[i]->segments) {
+            appendBackupRecord(text, i, segment);
+            text += ' ';
+            appendNumber(text, segment.fanX);
+            text += ' ';
+            appendNumber(text, segment.fanY);
+            text += backupLineEnd;
+        }
+    return text;
+}
+
+std::string pageSection(std::int32_t index, const Page& page) {
     std::size_t segments = 0;
     for (const ChunkRef& chunk : page.chunks)
         segments += chunk->segments.size();
@@ -142,7 +164,7 @@ std::string pageSection(std::int32_t index, const Page& page, std::string_view l
     text += ' ';
     appendNumber(text, segments);
     text += backupLineEnd;
-    text += lines;
+    text += pageBackupLines(page.chunks);
     return text;
 }
 
@@ -163,8 +185,10 @@ bool parsePageBackup(std::string_view text, PageBackup& backup) {
     BackupTextReader reader{text.data(), text.data() + endLine};
     std::int32_t version = 0;
     std::int32_t pageCount = 0;
-    if (reader.readWord() != versionWord || !reader.readInteger(version) || version != pageBackupVersion)
+    if (reader.readWord() != versionWord || !reader.readInteger(version) ||
+        (version != pageBackupVersion && version != pageBackupVersionWithoutFans))
         return false;
+    const bool withFans = version == pageBackupVersion;
     if (reader.readWord() != "pages" || !readCount(reader, 1, maxPageIndex + 1, pageCount) ||
         !readCount(reader, 0, pageCount - 1, backup.currentPage))
         return false;
@@ -182,7 +206,8 @@ bool parsePageBackup(std::string_view text, PageBackup& backup) {
     backup.pages.resize(static_cast<std::size_t>(pageCount));
     std::int32_t chunksLeft = backupChunkLimit;
     for (std::int32_t i = 0; i < pageCount; ++i)
-        if (!readPage(reader, i, chunksLeft, backup.pages[static_cast<std::size_t>(i)])) return false;
+        if (!readPage(reader, i, withFans, chunksLeft, backup.pages[static_cast<std::size_t>(i)]))
+            return false;
     reader.skipBlanks();
     return reader.at == reader.end;
 }

@@ -1,6 +1,7 @@
 // pen.cpp: pen sampling, the live stroke's drawing and growth, and finishing a stroke.
 #include "board/canvas/pen.hpp"
 
+#include "board/canvas/backup.hpp"
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
 #include "board/canvas/line_correction.hpp"
@@ -94,14 +95,14 @@ void samplePen(sf::Vector2i p, sf::Vector2i targetSize) {
     const sf::Vector2f point(static_cast<float>(p.x), static_cast<float>(p.y));
     if (hasNoPoint(app.lastSample.x, app.lastSample.y)) app.lastSample = point;
     if (app.strokeStart.x <= -1.0f || app.strokeStart.y <= -1.0f) app.strokeStart = point;
-    app.autosaveCountdown = 10;
-    app.unsavedChanges = true;
     if (app.penStrokeStarting) {
         app.penStrokeStarting = false;
         recordSnapshot(SnapshotKind::Pen);
     }
     if (point == app.lastSample && !app.liveStroke.empty()) return;
 
+    // Only new ink puts the save off: a pen held still does not.
+    markInkUnsaved();
     app.settleFrames = settleFrameCount;
     // Every stroke begins with a short segment, even when the pointer has not moved.
     if (app.liveStroke.empty()) {
@@ -124,19 +125,45 @@ void releasePen() {
     }
 }
 
+namespace {
+
+// The pen tool on a focused board that neither drifts nor animates its offset back.
+bool penTakesPointer() {
+    const bool still = app.driftX == 0 && app.driftY == 0 && app.resetFrame > 60;
+    return kitState.desktop.windowFocused && still && app.currentTool == penTool;
+}
+
+bool pointerOnBoard() {
+    return app.touchCount < 2 && !app.pointerOverUi;
+}
+
+sf::Vector2i targetSize(const sf::RenderWindow& window) {
+    const sf::Vector2u size = window.getSize();
+    return {static_cast<int>(size.x), static_cast<int>(size.y)};
+}
+
+} // namespace
+
 void penFrame(sf::RenderWindow& window) {
     if (app.penLockFrames >= 1) {
         app.penLockFrames -= 1;
         return;
     }
-    const bool still = app.driftX == 0 && app.driftY == 0 && app.resetFrame > 60;
-    if (!kitState.desktop.windowFocused || !still || app.currentTool != penTool) return;
-    if (pointerDown() && app.touchCount < 2 && !app.pointerOverUi) {
-        const sf::Vector2u size = window.getSize();
-        samplePen(pointerPosition(window), sf::Vector2i(static_cast<int>(size.x), static_cast<int>(size.y)));
+    if (!penTakesPointer()) return;
+    if (pointerDown() && pointerOnBoard()) {
+        samplePen(pointerPosition(window), targetSize(window));
     } else {
         releasePen();
     }
+}
+
+void sampleRelease(sf::RenderWindow& window) {
+    const InputRecord& input = kitState.input;
+    if (!input.leftReleased && !input.rightReleased) return;
+    if (hasNoPoint(app.lastSample.x, app.lastSample.y) || app.penLockFrames >= 1 || !penTakesPointer() ||
+        !pointerOnBoard())
+        return;
+    samplePen(pointerPosition(window), targetSize(window));
 }
 
 void drawLiveStroke(sf::RenderTarget& target) {
@@ -177,4 +204,5 @@ void finishStroke() {
     }
     appendStroke(app.liveStroke);
     app.liveStroke.clear();
+    markInkUnsaved();
 }

@@ -4,8 +4,8 @@
 // The main loop calls penFrame once per frame after the controls, so a press on a panel never
 // reaches the board; canvasFrame draws the live stroke and finishes it on the first frame the
 // pointer is up. Each frame's pointer position becomes one straight segment from the previous
-// one: no smoothing, no pressure. The sampling steps are functions of their own so tests drive
-// them without a window.
+// one, and the frame of the release adds the stretch to the release point: no smoothing, no
+// pressure. The sampling steps are functions of their own so tests drive them without a window.
 #pragma once
 
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -22,6 +22,10 @@ void penFrame(sf::RenderWindow& window);
 void samplePen(sf::Vector2i p, sf::Vector2i targetSize);
 // One frame of the pen up: the next sample starts a new chain of segments.
 void releasePen();
+// The frame in which the pointer went up, before the stroke is finished: one more sample at
+// the release point, so that the stroke ends where the pointer was lifted and not at the
+// previous frame's sample.
+void sampleRelease(sf::RenderWindow& window);
 
 // The soft pen's width after one more frame down: it grows by a twentieth of the full width
 // `fullWidth` (penWidth x screenScale) per frame up to the full width.

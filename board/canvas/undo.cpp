@@ -4,6 +4,7 @@
 // chunks of a snapshot are ever put back; the board's picture is captured again afterwards.
 #include "board/canvas/undo.hpp"
 
+#include "board/canvas/backup.hpp"
 #include "board/shell/app_state.hpp"
 
 #include <utility>
@@ -37,4 +38,5 @@ void undo() {
     page.chunks = std::move(app.undoHistory.back().chunks);
     app.undoHistory.pop_back();
     app.boardChanged = true;
+    markInkUnsaved();
 }

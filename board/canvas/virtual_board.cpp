@@ -4,6 +4,7 @@
 // it opened, on whichever page. The stash restores only the page it was taken from.
 #include "board/canvas/virtual_board.hpp"
 
+#include "board/canvas/backup.hpp"
 #include "board/shell/app_state.hpp"
 #include "board/shell/dialogs.hpp"
 #include "board/shell/notifications.hpp"
@@ -66,6 +67,7 @@ void closeVirtualBoard(int answer) {
             }
         }
         app.boardChanged = true;
+        markInkUnsaved();
     }
     clearPage(app.virtualStash);
     postNotification(virtualBoardNoticeId, "退出图层擦除", notificationInformation, virtualBoardColor,

@@ -239,7 +239,7 @@ struct AppState {
     BoardTouch boardTouch;
 
     // ---- Canvas: autosave (shared with the autosave worker) ----
-    // Foreground worker ticks left before the page is saved; the pen sets it on every sample.
+    // Foreground worker ticks left before the page is saved; every change of the ink sets it.
     std::atomic<std::int32_t> autosaveCountdown = 0;
     std::atomic<bool> unsavedChanges = false;
     // The worker's copy of the page, the order of the saves and the board's focus.

@@ -1,5 +1,6 @@
 // canvas_e2e_test.cpp: writing on the board with the mouse in a real X server: a stroke shows
-// along its path in the pen colour, a tap leaves a dot, the white board writes white ink black,
+// along its path in the pen colour, a tap leaves a dot, quick taps each land at their own point
+// and a stroke ends where it was released, the white board writes white ink black,
 // and the stroke that no longer fits into the first chunk, which a backup has all but filled,
 // brings the new-chunk notice while all ink stays.
 #include "tests/e2e/harness.hpp"
@@ -128,6 +129,53 @@ TEST_F(CanvasTest, ATapLeavesADot) {
     EXPECT_LT(dot, 120);
     EXPECT_EQ(pixelAt(desktop, 412, 801), darkBoard);
     keepScreenshot(desktop, "canvas-tap");
+}
+
+TEST_F(CanvasTest, QuickTapsEachLandWhereTheyWereMadeAndAStrokeEndsAtItsRelease) {
+    startBoard(UserSettings{}, true);
+    // Taps sent without a pause between them pile up in the board's frames: each must come at
+    // its own press, not at the pointer of an earlier one, and none may join the next.
+    std::vector<Point> taps;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 8; ++column)
+            taps.push_back({300 + column * 150, 200 + row * 140});
+    for (const Point tap : taps) {
+        movePointer(desktop, tap.x, tap.y);
+        setLeftButton(desktop, true);
+        setLeftButton(desktop, false);
+    }
+    EXPECT_TRUE(waitUntil([&] { return inkAt({taps.back().x + 1, taps.back().y + 1}, white); }, 20s));
+    pause(1s);
+    std::string missing;
+    std::string joined;
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+        if (!inkAt({taps[i].x + 1, taps[i].y + 1}, white))
+            missing += std::to_string(taps[i].x) + "," + std::to_string(taps[i].y) + " ";
+        // Halfway to the next tap, and halfway down to the row below.
+        if (countPixels(desktop, taps[i].x + 60, taps[i].y - 10, 30, 20, white, 40) > 0 ||
+            countPixels(desktop, taps[i].x - 10, taps[i].y + 55, 20, 30, white, 40) > 0)
+            joined += std::to_string(taps[i].x) + "," + std::to_string(taps[i].y) + " ";
+    }
+    keepScreenshot(desktop, "canvas-quick-taps");
+    EXPECT_EQ(missing, "") << "taps without their dot";
+    EXPECT_EQ(joined, "") << "taps joined to the next by a line";
+
+    // The last stretch, moved and released at once, belongs to the stroke.
+    movePointer(desktop, 300, 850);
+    pause(50ms);
+    setLeftButton(desktop, true);
+    EXPECT_TRUE(waitUntil([&] { return inkAt({301, 851}, white); }, 5s));
+    movePointer(desktop, 500, 850);
+    EXPECT_TRUE(waitUntil([&] { return inkAt({490, 850}, white); }, 5s));
+    movePointer(desktop, 640, 850);
+    setLeftButton(desktop, false);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return inkAt({630, 850}, white) && inkAt({570, 850}, white);
+        },
+        5s))
+        << "the stroke stops short of its release point";
+    keepScreenshot(desktop, "canvas-stroke-end");
 }
 
 TEST_F(CanvasTest, TheWhiteBoardWritesWhiteInkBlack) {

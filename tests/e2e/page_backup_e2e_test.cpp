@@ -1,8 +1,8 @@
 // page_backup_e2e_test.cpp: every page of the board across kills and starts, in a real X
 // server: a start brings back every page of the page file with the same page shown at its
 // offset and zoom, a kill after the autosave loses none of them (also of ink written on three
-// pages through the navigator), the marker path saves them all, and a normal end deletes both
-// files.
+// pages through the navigator), the marker path saves them all, a filled willow-leaf shape stays
+// filled after a kill and after "Restart", and a normal end deletes both files.
 #include "tests/e2e/harness.hpp"
 
 #include "board/canvas/backup_text.hpp"
@@ -52,6 +52,20 @@ std::vector<Page> threePages() {
             pageWith({whiteLine(400, 700, 900, 700, 9)}, 0, 0, 100)};
 }
 
+// A filled willow-leaf shape as the pen leaves it: every segment from the fan's centre
+// (700, 400) to the next point of its edge.
+std::vector<Segment> leafShape() {
+    std::vector<Segment> fan;
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{850, 250}, {1000, 300}, {1050, 400}, {1000, 500}, {850, 550}}) {
+        Segment segment = whiteLine(700, 400, x, y, 9);
+        segment.fanX = 700.0f;
+        segment.fanY = 400.0f;
+        fan.push_back(segment);
+    }
+    return fan;
+}
+
 struct PageBackupTest : testing::Test {
     Desktop desktop;
 
@@ -69,7 +83,7 @@ struct PageBackupTest : testing::Test {
         const std::string lines = backupText(board[static_cast<std::size_t>(current)].chunks);
         std::string text = pageBackupHead(board.size(), current, textCheck(lines), std::nullopt);
         for (std::size_t i = 0; i < board.size(); ++i)
-            text += pageSection(static_cast<std::int32_t>(i), board[i], backupText(board[i].chunks));
+            text += pageSection(static_cast<std::int32_t>(i), board[i]);
         finishPageBackup(text);
         writeFile(backup(), lines);
         writeFile(pages(), text);
@@ -115,6 +129,14 @@ struct PageBackupTest : testing::Test {
             };
             const double reads = score(text);
             return reads > 0.95 && reads > score("1/1") + 0.05;
+        });
+    }
+    // The filled shape, not the lines from its centre that the same segments make unfilled:
+    // between two of them its inside is ink too.
+    bool leafShapeShows() {
+        return waitUntil([&] {
+            return countPixels(desktop, 940, 350, 20, 20, white, 10) == 400 &&
+                   countPixels(desktop, 780, 430, 20, 20, white, 10) == 400;
         });
     }
     // White pixels of a pen stroke drawn from x 500 to 900 at this height.
@@ -251,4 +273,41 @@ TEST_F(PageBackupTest, InkOnThreePagesComesBackAfterAKillWithTheSecondPageShown)
     EXPECT_TRUE(waitUntil([&] { return inkAt(700) > 1000 && inkAt(500) == 0; }, 10s)) << "no third page";
     keepScreenshot(desktop, "pages-third-after-kill");
     EXPECT_TRUE(isRunning(second));
+}
+
+TEST_F(PageBackupTest, AFilledWillowLeafShapeStaysFilledAfterAKillAndAfterRestart) {
+    writePair({pageWith(leafShape(), 0, 0, 100)}, 0);
+    const pid_t first = startBoard();
+    ASSERT_TRUE(leafShapeShows()) << "the page file's shape did not show filled";
+    ASSERT_TRUE(
+        waitUntil([&] { return countPixels(desktop, 960, 40, 940, 60, backupNoticeColor, 30) < 50; }, 20s));
+    // New ink, so that the board saves the page itself.
+    drawStroke(500, 900, 800);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            PageBackup saved;
+            return readPair(saved) && chunkAt(saved.pages[0], 0).segments.size() > leafShape().size();
+        },
+        40s))
+        << "never saved";
+    PageBackup saved;
+    ASSERT_TRUE(readPair(saved));
+    for (std::size_t k = 0; k < leafShape().size(); ++k) {
+        const Segment& segment = chunkAt(saved.pages[0], 0).segments[k];
+        EXPECT_EQ(segment.fanX, 700.0f) << "segment " << k;
+        EXPECT_EQ(segment.fanY, 400.0f) << "segment " << k;
+    }
+    killProgram(first);
+
+    const pid_t second = startBoard();
+    EXPECT_TRUE(leafShapeShows()) << "a starburst after the kill";
+    keepScreenshot(desktop, "pages-leaf-after-kill");
+    std::ofstream(desktop.installation / "Restart").flush();
+    ASSERT_EQ(waitForExit(second, 20s), std::optional<int>(0));
+
+    const pid_t third = startBoard();
+    EXPECT_TRUE(leafShapeShows()) << "a starburst after the restart";
+    EXPECT_TRUE(waitUntil([&] { return inkAt(800) > 1000; })) << "the new ink did not come back";
+    keepScreenshot(desktop, "pages-leaf-after-restart");
+    EXPECT_TRUE(isRunning(third));
 }

@@ -1,9 +1,10 @@
 // toolbar_e2e_test.cpp: the toolbar and its options strip operated with the mouse in a real X
 // server at 1920 x 1080: the toolbar rises after start-up, a second press on the pen opens the
-// strip and widens the toolbar, a swatch colours the next stroke, the willow-leaf eraser and
-// "全部擦除" work from the eraser's strip, undo brings the ink back, the move tool drags, its
-// strip resets the offset and the wheel zooms, developer mode outlines the click rectangles,
-// and safe mode shows one icon everywhere. No extracted icon file is left in the folder.
+// strip and widens the toolbar, a swatch colours the next stroke, the willow-leaf eraser (also
+// on ink in a frozen chunk) and "全部擦除" work from the eraser's strip, undo brings the ink
+// back, the move tool drags, its strip resets the offset and the wheel zooms, developer mode
+// outlines the click rectangles, and safe mode shows one icon everywhere. No extracted icon
+// file is left in the folder.
 #include "tests/e2e/harness.hpp"
 
 #include "board/shell/settings_file.hpp"
@@ -159,21 +160,28 @@ TEST_F(ToolbarTest, ASwatchColoursTheNextStrokeAndTheStrokeClosesTheStrip) {
 }
 
 TEST_F(ToolbarTest, TheEraserStripsShapeAndEraseAllWorkAndUndoRestores) {
+    // Older ink in a frozen chunk, from the backup of an earlier run.
+    std::ofstream(desktop.installation / "TivSlateBackUpFile") << "1 500 180 900 180 255 255 255 9\n";
     startBoard(UserSettings{});
     ASSERT_TRUE(waitUntil([&] { return toolbarUp(iconTint); }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return inkAt(700, 180, white); }, 10s)) << "the backup was not restored";
     stroke(500, 300, 900, 300, white);
     stroke(500, 600, 900, 600, white);
 
     // The eraser, then its strip, then the willow-leaf shape, underlined once chosen: a lasso
-    // around the upper stroke.
+    // around the upper stroke and the frozen one.
     chooseTool(eraserButton);
     openStripOf(eraserButton);
     keepScreenshot(desktop, "toolbar-eraser-strip");
     click(desktop, 875, 899);
     EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 865, 942, 20, 4, highlight, 12) > 40; }, 10s));
-    drag({{450, 250}, {950, 250}, {950, 350}, {450, 350}, {450, 250}});
+    drag({{450, 140}, {950, 140}, {950, 350}, {450, 350}, {450, 140}});
     EXPECT_TRUE(waitUntil([&] { return !inkAt(700, 300, white); }, 10s)) << "the lasso took nothing";
+    EXPECT_TRUE(waitUntil([&] { return !inkAt(700, 180, white); }, 10s)) << "the frozen ink stayed";
     EXPECT_TRUE(inkAt(700, 600, white));
+    // Also once the board has taken its picture of the frozen chunk again.
+    pause(1s);
+    EXPECT_FALSE(inkAt(700, 180, white));
 
     // "全部擦除" held down until the strip has gone from under the pointer: the press was the
     // strip's, so the pen, current again, draws nothing there.

@@ -19,8 +19,7 @@ std::string writtenAgain(const PageBackup& backup) {
     std::string text = pageBackupHead(backup.pages.size(), backup.currentPage, backup.backupCheck,
                                       backup.previousBackupCheck);
     for (std::size_t i = 0; i < backup.pages.size(); ++i)
-        text +=
-            pageSection(static_cast<std::int32_t>(i), backup.pages[i], backupText(backup.pages[i].chunks));
+        text += pageSection(static_cast<std::int32_t>(i), backup.pages[i]);
     finishPageBackup(text);
     return text;
 }
@@ -40,7 +39,7 @@ void readAndCheck(std::string_view text) {
         for (const ChunkRef& chunk : page.chunks) {
             segments += chunk->segments.size();
             for (const Segment& segment : chunk->segments)
-                failIf(isFanSegment(segment) || segment.layer != 0, "a segment that is not a layer 0 line");
+                failIf(segment.layer != 0, "a segment outside layer 0");
         }
     }
     failIf(chunks > static_cast<std::size_t>(backupChunkLimit), "more chunks than the limit");

@@ -5,7 +5,11 @@
 // file alone, the pair a kill leaves, the pages a save does not format again, and the worker's
 // saves of every page meeting new ink and the board's own saves.
 #include "board/canvas/backup.hpp"
+#include "board/canvas/eraser.hpp"
 #include "board/canvas/page_backup.hpp"
+#include "board/canvas/pen.hpp"
+#include "board/canvas/undo.hpp"
+#include "board/canvas/virtual_board.hpp"
 #include "board/shell/app_state.hpp"
 #include "tests/support/files.hpp"
 
@@ -100,6 +104,7 @@ struct BackupTest : testing::Test {
         app.boardChanged = false;
         app.autosaveCountdown = 0;
         app.unsavedChanges = false;
+        app.backup.unsavedTicks = 0;
         app.backup.copyRequested = false;
         app.backup.copyReady = false;
         app.backup.newestWritten = 0;
@@ -369,6 +374,94 @@ TEST_F(BackupTest, TheWorkerSavesAfterTenTicksInFrontOncePerChange) {
     EXPECT_EQ(saves, 3);
 }
 
+TEST_F(BackupTest, SteadyInkIsSavedThirtyTicksInFrontAfterItWasDrawnAtTheLatest) {
+    // A fake clock: per worker tick, whether new ink came in the second before it. A stroke
+    // every 0.3 to 1.5 seconds: ink in most seconds, never ten without.
+    const std::string pattern = "xx.x.xxx..xx.x";
+    std::vector<int> saves;
+    for (int tick = 0; tick < 150; ++tick) {
+        if (pattern[static_cast<std::size_t>(tick) % pattern.size()] == 'x') markInkUnsaved();
+        // Another program in front for a while: those ticks count for nothing.
+        const bool inFront = tick < 40 || tick >= 60;
+        if (autosaveTick(inFront)) saves.push_back(tick);
+    }
+    // 30 ticks in front after the first ink that waits: from tick 0, from 31 (with 20 ticks
+    // behind another program), from 81 and from 111.
+    EXPECT_EQ(saves, (std::vector<int>{29, 80, 110, 140}));
+
+    // A single change waits its ten ticks as before, and the next ones start a new wait.
+    app.unsavedChanges = false;
+    app.backup.unsavedTicks = 0;
+    app.autosaveCountdown = 0;
+    markInkUnsaved();
+    int at = -1;
+    for (int tick = 0; tick < 40 && at < 0; ++tick)
+        if (autosaveTick(true)) at = tick;
+    EXPECT_EQ(at, autosaveDelayTicks);
+    EXPECT_EQ(app.backup.unsavedTicks, 0);
+}
+
+TEST_F(BackupTest, EveryChangeOfThePagesInkMarksItUnsaved) {
+    auto pageWithInk = [] {
+        app.pages = {Page{}};
+        app.currentPage = 0;
+        app.undoHistory.clear();
+        app.normalBoard = true;
+        app.lassoPoints.clear();
+        kitState.input = InputRecord{};
+        app.touchCount = 0;
+        currentPage().chunks = {chunkOf({line(10, 10, 20, 10), line(30, 30, 40, 30)})};
+    };
+    struct Case {
+        const char* name;
+        void (*change)();
+    };
+    const Case cases[] = {
+        {"erase-all", [] { eraseAll(); }},
+        {"undo",
+         [] {
+             recordSnapshot(SnapshotKind::Pen);
+             undo();
+         }},
+        {"the square eraser",
+         [] {
+             squareEraseChunk(currentPage(), 0, squareEraserHitBox({10, 10}, eraserBaseSize, 100, 1.0f));
+         }},
+        {"the lasso",
+         [] {
+             app.eraserShape = lassoEraserShape;
+             app.lassoPoints = {{0, 0}, {25, 0}, {25, 25}, {0, 25}};
+             applyLasso();
+         }},
+        {"the virtual board's discarded ink",
+         [] {
+             openVirtualBoard();
+             closeVirtualBoard(discardVirtualInk);
+         }},
+        {"a finished stroke",
+         [] {
+             app.liveStroke = {line(1, 1, 2, 2)};
+             finishStroke();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pageWithInk();
+        app.autosaveCountdown = 0;
+        app.unsavedChanges = false;
+        c.change();
+        EXPECT_TRUE(app.unsavedChanges.load());
+        EXPECT_EQ(app.autosaveCountdown.load(), autosaveDelayTicks);
+    }
+    // Nothing to undo, nothing to erase: nothing changed.
+    pageWithInk();
+    app.unsavedChanges = false;
+    undo();
+    currentPage().chunks = {chunkOf({})};
+    eraseAll();
+    EXPECT_FALSE(app.unsavedChanges.load());
+}
+
 TEST_F(BackupTest, TheWorkersCopyIsHandedOverAtTheTopOfAFrame) {
     currentPage().chunks = {chunkOf({line(1, 1, 1, 1)}), chunkOf({line(2, 2, 2, 2)})};
     // Nobody asked: nothing is handed over.
@@ -409,11 +502,24 @@ Page boardPage(std::vector<ChunkRef> chunks, std::int32_t offX, std::int32_t off
     return page;
 }
 
-// Three pages: a plain one, one moved and zoomed with a frozen chunk behind an empty one, and
-// one zoomed out far with a trailing empty chunk.
+// A filled willow-leaf fan of three segments around a centre that no short decimal form holds.
+std::vector<Segment> leafFan() {
+    std::vector<Segment> fan = {line(100, 100, 140, 90), line(140, 90, 180, 120), line(180, 120, 150, 160)};
+    for (Segment& segment : fan) {
+        segment.fanX = 100.0f / 3.0f;
+        segment.fanY = 1234.5678f;
+    }
+    return fan;
+}
+
+// Three pages: a plain one with a filled fan, one moved and zoomed with a frozen chunk behind
+// an empty one, and one zoomed out far with a trailing empty chunk.
 std::vector<Page> threePages() {
+    std::vector<Segment> first = {line(10, 20, 30, 40), line(30, 40, 50, 60, 4.6666665f)};
+    for (const Segment& segment : leafFan())
+        first.push_back(segment);
     return {
-        boardPage({chunkOf({line(10, 20, 30, 40), line(30, 40, 50, 60, 4.6666665f)})}, 0, 0, 100),
+        boardPage({chunkOf(first)}, 0, 0, 100),
         boardPage({chunkOf({line(1, 2, 3, 4, 10.5f)}), chunkOf({}), chunkOf({line(400, 400, 900, 400, 12)})},
                   -120, 40, 150),
         boardPage({chunkOf({line(-5, -6, 7, 8)}), chunkOf({})}, 300, -5, 5)};
@@ -425,7 +531,7 @@ std::string pageFileOf(const std::vector<Page>& pages, std::int32_t current,
     const std::string lines = backupText(pages[static_cast<std::size_t>(current)].chunks);
     std::string text = pageBackupHead(pages.size(), current, textCheck(lines), previous);
     for (std::size_t i = 0; i < pages.size(); ++i)
-        text += pageSection(static_cast<std::int32_t>(i), pages[i], backupText(pages[i].chunks));
+        text += pageSection(static_cast<std::int32_t>(i), pages[i]);
     finishPageBackup(text);
     return text;
 }
@@ -435,7 +541,7 @@ std::string pageFileOf(const std::vector<Page>& pages, std::int32_t current,
 std::string describe(const std::vector<Page>& pages, std::int32_t current) {
     std::string text = "current " + std::to_string(current) + "\n";
     for (std::size_t i = 0; i < pages.size(); ++i)
-        text += pageSection(static_cast<std::int32_t>(i), pages[i], backupText(pages[i].chunks));
+        text += pageSection(static_cast<std::int32_t>(i), pages[i]);
     return text;
 }
 
@@ -483,24 +589,28 @@ TEST(PageFile, TheTextOfTwoPages) {
     EXPECT_EQ(textCheck(""), 0xcbf29ce484222325u);
     EXPECT_EQ(textCheck("a"), 0xaf63dc4c8601ec8cu);
 
+    Segment fanned = line(5, 6, 7, 8);
+    fanned.fanX = 12.5f;
+    fanned.fanY = 0.1f;
     const std::vector<Page> pages = {
         boardPage({chunkOf({line(10, 20, 30, 40)})}, 0, 0, 100),
-        boardPage({chunkOf({line(1, 2, 3, 4)}), chunkOf({}), chunkOf({line(5, 6, 7, 8)})}, -120, 40, 150)};
+        boardPage({chunkOf({line(1, 2, 3, 4)}), chunkOf({}), chunkOf({fanned})}, -120, 40, 150)};
     std::string text = pageBackupHead(2, 1, 0x0123456789abcdefu, std::nullopt);
     for (std::size_t i = 0; i < pages.size(); ++i)
-        text += pageSection(static_cast<std::int32_t>(i), pages[i], backupText(pages[i].chunks));
-    const std::string body = withLineEnds("TivSlatePages 1\n"
+        text += pageSection(static_cast<std::int32_t>(i), pages[i]);
+    // Each line: the backup file's nine numbers, then the fan centre (-100 for none).
+    const std::string body = withLineEnds("TivSlatePages 2\n"
                                           "pages 2 1\n"
                                           "backup 0123456789abcdef -\n"
                                           "page 0 0 0 100 1 1\n"
-                                          "0 10 20 30 40 255 255 255 7\n"
+                                          "0 10 20 30 40 255 255 255 7 -100 -100\n"
                                           "page 1 -120 40 150 3 2\n"
-                                          "0 1 2 3 4 255 255 255 7\n"
-                                          "2 5 6 7 8 255 255 255 7\n");
+                                          "0 1 2 3 4 255 255 255 7 -100 -100\n"
+                                          "2 5 6 7 8 255 255 255 7 12.5 0.1\n");
     EXPECT_EQ(text, body);
     finishPageBackup(text);
     EXPECT_EQ(text, body + "end " + hexCheck(textCheck(body)) + std::string(backupLineEnd));
-    EXPECT_EQ(pageBackupHead(1, 0, 1, 0xfeu), withLineEnds("TivSlatePages 1\npages 1 0\n"
+    EXPECT_EQ(pageBackupHead(1, 0, 1, 0xfeu), withLineEnds("TivSlatePages 2\npages 1 0\n"
                                                            "backup 0000000000000001 00000000000000fe\n"));
 }
 
@@ -517,6 +627,14 @@ TEST(PageFile, ReadsBackWhatItWrote) {
     const Segment& segment = chunkAt(back.pages[1], 2).segments[0];
     EXPECT_FALSE(isFanSegment(segment));
     EXPECT_EQ(segment.layer, 0);
+    // The fan comes back with its very centre, so it is one fan again and fills the same shape.
+    const std::vector<Segment>& first = chunkAt(back.pages[0], 0).segments;
+    ASSERT_EQ(first.size(), 5u);
+    for (std::size_t k = 2; k < 5; ++k) {
+        EXPECT_EQ(first[k].fanX, leafFan()[k - 2].fanX);
+        EXPECT_EQ(first[k].fanY, leafFan()[k - 2].fanY);
+    }
+    EXPECT_TRUE(isFanSegment(first[2]));
     // Windows' line ends read the same.
     std::string crlf;
     for (const char c : lineFeeds(bodyOf(pageFileOf(pages, 2))))
@@ -527,6 +645,31 @@ TEST(PageFile, ReadsBackWhatItWrote) {
     // The largest board: 1001 pages.
     ASSERT_TRUE(parsePageBackup(pageFileOf(std::vector<Page>(1001), 1000), back));
     EXPECT_EQ(back.pages.size(), 1001u);
+}
+
+TEST(PageFile, TheFirstVersionStillReadsWithItsFansAsLines) {
+    // As the first version wrote it: the backup file's nine numbers a line, no fan centre.
+    const std::string body = withLineEnds("TivSlatePages 1\n"
+                                          "pages 2 1\n"
+                                          "backup 0123456789abcdef -\n"
+                                          "page 0 0 0 100 1 1\n"
+                                          "0 10 20 30 40 255 255 255 7\n"
+                                          "page 1 -120 40 150 3 2\n"
+                                          "0 1 2 3 4 255 255 255 7\n"
+                                          "2 5 6 7 8 255 0 0 4.66667\n");
+    PageBackup back;
+    ASSERT_TRUE(parsePageBackup(sealed(body), back));
+    ASSERT_EQ(back.pages.size(), 2u);
+    EXPECT_EQ(back.currentPage, 1);
+    EXPECT_EQ(back.backupCheck, 0x0123456789abcdefu);
+    EXPECT_EQ(back.pages[1].offX, -120);
+    EXPECT_EQ(back.pages[1].zoom, 150);
+    EXPECT_EQ(chunkSizes(back.pages[1].chunks), (std::vector<std::size_t>{1, 0, 1}));
+    const Segment& segment = chunkAt(back.pages[1], 2).segments[0];
+    EXPECT_EQ(segment.red, 255);
+    EXPECT_EQ(segment.green, 0);
+    EXPECT_FLOAT_EQ(segment.width, 4.66667f);
+    EXPECT_FALSE(isFanSegment(segment));
 }
 
 TEST(PageFile, RefusesEveryFileItDidNotWriteWhole) {
@@ -552,7 +695,13 @@ TEST(PageFile, RefusesEveryFileItDidNotWriteWhole) {
         {"one digit changed", replaced(good, "400 900", "401 900")},
         {"something after the end line", good + "0 1 1 1 1 1 1 1 1\n"},
         {"a check value of another file", replaced(good, "end ", "end 0")},
-        {"a newer version", sealed(replaced(body, "TivSlatePages 1", "TivSlatePages 2"))},
+        {"a newer version", sealed(replaced(body, "TivSlatePages 2", "TivSlatePages 3"))},
+        {"version 0", sealed(replaced(body, "TivSlatePages 2", "TivSlatePages 0"))},
+        {"the first version's lines under the second's number",
+         sealed("TivSlatePages 2\npages 1 0\nbackup 0000000000000000 -\npage 0 0 0 100 1 1\n"
+                "0 1 2 3 4 255 255 255 7\n")},
+        {"a fan centre missing", sealed(replaced(body, "255 255 255 12 -100 -100", "255 255 255 12 -100"))},
+        {"a fan centre of inf", sealed(replaced(body, "255 255 255 12 -100 -100", "255 255 255 12 inf 5"))},
         {"another file's name", sealed(replaced(body, "TivSlatePages", "TivSlateBackUp"))},
         {"no pages", sealed("TivSlatePages 1\npages 0 0\nbackup 0000000000000000 -\n")},
         {"1002 pages", sealed(manyPages)},
@@ -565,7 +714,7 @@ TEST(PageFile, RefusesEveryFileItDidNotWriteWhole) {
         {"a page too many", sealed(body + "page 3 0 0 100 1 0\n")},
         {"a zoom of 0", sealed(replaced(body, "page 1 -120 40 150", "page 1 -120 40 0"))},
         {"a zoom past 400", sealed(replaced(body, "page 1 -120 40 150", "page 1 -120 40 401"))},
-        {"no chunk", sealed(replaced(body, "page 0 0 0 100 1 2", "page 0 0 0 100 0 2"))},
+        {"no chunk", sealed(replaced(body, "page 0 0 0 100 1 5", "page 0 0 0 100 0 5"))},
         {"a chunk index past the page's chunks", sealed(replaced(body, "\n2 400", "\n3 400"))},
         {"a negative chunk index", sealed(replaced(body, "\n2 400", "\n-1 400"))},
         {"a huge chunk index", sealed(replaced(body, "\n2 400", "\n2147483647 400"))},
@@ -576,7 +725,8 @@ TEST(PageFile, RefusesEveryFileItDidNotWriteWhole) {
          sealed(replaced(body, "page 1 -120 40 150 3 2", "page 1 -120 40 150 3 1"))},
         {"a huge segment count",
          sealed(replaced(body, "page 1 -120 40 150 3 2", "page 1 -120 40 150 3 2147483647"))},
-        {"a segment cut short", sealed(replaced(body, "400 900 400 255 255 255 12", "400 900 400"))},
+        {"a segment cut short",
+         sealed(replaced(body, "400 900 400 255 255 255 12 -100 -100", "400 900 400"))},
         {"a width of nan", sealed(replaced(body, "255 255 255 12", "255 255 255 nan"))},
     };
     for (const Case& c : cases) {
@@ -653,7 +803,7 @@ TEST_F(BackupTest, AnyPageFileThatDoesNotBelongFallsBackToTheBackupFileAlone) {
     const Case cases[] = {
         {"damaged", replaced(good, "-120 40", "-121 40"), backup},
         {"cut short", good.substr(0, good.size() - 30), backup},
-        {"from a newer version", sealed(replaced(body, "TivSlatePages 1", "TivSlatePages 2")), backup},
+        {"from a newer version", sealed(replaced(body, "TivSlatePages 2", "TivSlatePages 3")), backup},
         {"garbage", std::string(5000, '\x7f'), backup},
         {"page indices out of range", sealed(replaced(body, "page 2 ", "page 1000 ")), backup},
         {"for another backup file", good, withLineEnds("0 1 1 1 1 1 1 1 1\n")},

@@ -1,8 +1,10 @@
 // canvas_eraser_test.cpp: the square eraser's box and hits (edges, segments passing under it,
 // fans), removal with its one snapshot per drag, the lasso's geometry and its application, the
 // palm rules with the cursor, and erase-all.
+#include "board/canvas/backup.hpp"
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/eraser.hpp"
+#include "board/canvas/undo.hpp"
 #include "board/canvas/virtual_board.hpp"
 #include "board/shell/app_state.hpp"
 #include "kit/kit_state.hpp"
@@ -73,6 +75,8 @@ struct EraserTest : testing::Test {
         app.screenWidth = 1920;
         app.screenHeight = 1080;
         app.boardChanged = false;
+        app.unsavedChanges = false;
+        app.autosaveCountdown = 0;
         kitState.input = InputRecord{};
         const std::lock_guard<std::mutex> lock(app.notificationQueue.lock);
         app.notificationQueue.entries.clear();
@@ -433,12 +437,46 @@ TEST_F(EraserTest, LassoOnReleaseRemovesWhatItEnclosesOrCrosses) {
 
     app.touchCount = 0;
     applyLasso();
-    // Inside, crossing the edge (150..250 across x = 200) and the half-outside one all go;
-    // frozen chunks keep their ink, and the lasso records no snapshot.
+    // Inside, crossing the edge (150..250 across x = 200) and the half-outside one all go, in
+    // the frozen chunk as in the active one, with one snapshot for the whole lasso.
     EXPECT_EQ(tags(page), (std::vector<std::int32_t>{1, 3}));
-    EXPECT_EQ(tags(page, 1).size(), 1u);
-    EXPECT_TRUE(app.undoHistory.empty());
+    EXPECT_TRUE(tags(page, 1).empty());
+    EXPECT_EQ(app.undoHistory.size(), 1u);
     EXPECT_TRUE(app.lassoPoints.empty());
+    EXPECT_TRUE(app.boardChanged) << "the board's picture still shows the frozen ink";
+    undo();
+    EXPECT_EQ(tags(page).size(), 6u);
+    EXPECT_EQ(tags(page, 1).size(), 1u);
+}
+
+TEST_F(EraserTest, LassoReachesInkInEveryFrozenChunkAndLeavesTheRestAlone) {
+    // Frozen chunks of more than one run each, so that the lasso's box passes over whole runs.
+    Page& page = currentPage();
+    std::vector<Segment> older;
+    std::vector<Segment> oldest;
+    for (int i = 0; i < 150; ++i) {
+        older.push_back(line(3000 + i, 1000, 3000 + i, 1010));
+        oldest.push_back(line(i, 2000, i, 2001));
+    }
+    older.push_back(line(40, 1100, 60, 1100));
+    page.chunks = {chunkOf({line(500, 500, 510, 500)}), chunkOf(older), chunkOf(oldest)};
+    app.eraserShape = lassoEraserShape;
+    app.lassoPoints = {{30, 1090}, {70, 1090}, {70, 1110}, {30, 1110}};
+    applyLasso();
+    EXPECT_EQ(tags(page).size(), 1u);
+    EXPECT_EQ(tags(page, 1).size(), 150u);
+    EXPECT_EQ(tags(page, 1).back(), 3149) << "the caught segment is still there";
+    EXPECT_EQ(tags(page, 2).size(), 150u);
+    EXPECT_TRUE(app.unsavedChanges.load());
+    EXPECT_EQ(app.autosaveCountdown.load(), autosaveDelayTicks);
+
+    // The oldest chunk's segments from x 0 to 40 (on the edge) go.
+    app.lassoPoints = {{-5, 1990}, {40, 1990}, {40, 2010}, {-5, 2010}};
+    applyLasso();
+    EXPECT_EQ(tags(page, 2).size(), 150u - 41u);
+    EXPECT_EQ(tags(page, 2).front(), 41);
+    EXPECT_EQ(tags(page, 1).size(), 150u);
+    EXPECT_EQ(app.undoHistory.size(), 2u);
 }
 
 TEST_F(EraserTest, LassoHeldStillIsDiscardedAndSparesOlderLayers) {

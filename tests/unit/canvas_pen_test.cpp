@@ -1,11 +1,14 @@
-// canvas_pen_test.cpp: the pen's sampling into the live stroke, the tap segment, the soft pen's
-// growth, the white board's ink and the widths a finished stroke gets.
+// canvas_pen_test.cpp: the pen's sampling into the live stroke, the tap segment, the release
+// point that ends a stroke, the samples that put the save off, the soft pen's growth, the white
+// board's ink and the widths a finished stroke gets.
+#include "board/canvas/backup.hpp"
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
 #include "board/canvas/pen.hpp"
 #include "board/shell/app_state.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/sfml_compat.hpp"
+#include "kit/window.hpp"
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <gtest/gtest.h>
@@ -31,6 +34,8 @@ void resetPen() {
     app.settleFrames = 0;
     kitState.input = InputRecord{};
     app.touchCount = 0;
+    app.autosaveCountdown = 0;
+    app.unsavedChanges = false;
 }
 
 // The window the pen samples on.
@@ -93,6 +98,66 @@ TEST(PenSampling, EachNewPositionContinuesFromThePreviousOne) {
     EXPECT_EQ(app.liveStroke.size(), 3u);
     samplePen({230, 200}, screen);
     EXPECT_EQ(liveLines().back(), (Line{200, 200, 230, 200}));
+}
+
+TEST(PenSampling, TheFrameOfTheReleaseEndsTheStrokeAtTheReleasePoint) {
+    resetPen();
+    sf::RenderWindow window;
+    createKitWindow(window, 400, 300, "pen release", sf::Style::Default, sf::ContextSettings());
+    kitState.desktop.windowFocused = true;
+    app.currentTool = 0;
+    app.pointerOverUi = false;
+    app.penLockFrames = 0;
+    samplePen({10, 10}, screen);
+    samplePen({50, 10}, screen);
+    // The frame in which the button went up at (80, 12), past the last frame's sample.
+    kitState.input.leftReleased = true;
+    kitState.pointer = {80, 12};
+    sampleRelease(window);
+    EXPECT_EQ(liveLines(), (std::vector<Line>{{10, 10, 12, 12}, {12, 12, 50, 10}, {50, 10, 80, 12}}));
+
+    // Released where the last sample was: nothing more.
+    sampleRelease(window);
+    EXPECT_EQ(app.liveStroke.size(), 3u);
+    // Without a release this frame, or after the pen let go of its chain (over a panel), none.
+    kitState.pointer = {90, 40};
+    kitState.input.leftReleased = false;
+    sampleRelease(window);
+    releasePen();
+    kitState.input.leftReleased = true;
+    sampleRelease(window);
+    EXPECT_EQ(app.liveStroke.size(), 3u);
+    // Nor when the release lands on a panel (the chain taken up again adds from its second
+    // sample on).
+    samplePen({100, 100}, screen);
+    samplePen({120, 100}, screen);
+    kitState.pointer = {140, 100};
+    app.pointerOverUi = true;
+    sampleRelease(window);
+    EXPECT_EQ(app.liveStroke.size(), 4u);
+}
+
+TEST(PenSampling, OnlyASampleThatAddsASegmentPutsTheSaveOff) {
+    resetPen();
+    samplePen({10, 10}, screen);
+    EXPECT_EQ(app.autosaveCountdown.load(), autosaveDelayTicks);
+    EXPECT_TRUE(app.unsavedChanges.load());
+    samplePen({10, 10}, screen);
+    // Held still from here on: the worker's countdown runs and nothing marks the page.
+    app.autosaveCountdown = 3;
+    app.unsavedChanges = false;
+    for (int frame = 0; frame < 100; ++frame)
+        samplePen({10, 10}, screen);
+    EXPECT_EQ(app.autosaveCountdown.load(), 3);
+    EXPECT_FALSE(app.unsavedChanges.load());
+    samplePen({11, 10}, screen);
+    EXPECT_EQ(app.autosaveCountdown.load(), autosaveDelayTicks);
+    EXPECT_TRUE(app.unsavedChanges.load());
+    // The finished stroke is a change of the page of its own: a save during the stroke took
+    // the mark, and the page then did not hold the stroke yet.
+    app.unsavedChanges = false;
+    finishStroke();
+    EXPECT_TRUE(app.unsavedChanges.load());
 }
 
 TEST(PenSampling, PointsGoThroughTheOffsetAndZoomIntoBoardCoordinates) {

@@ -107,18 +107,20 @@ TEST_F(KitInput, EachEventSetsItsOwnFlagOnly) {
         const char* name;
         InputEvent event;
         bool InputRecord::*flag;
+        // A press also holds its button down for the frame.
+        bool InputRecord::*held = nullptr;
     };
     const Case cases[] = {
         {"left press", buttonEvent(InputEventKind::ButtonPressed, PointerButton::Left),
-         &InputRecord::leftPressed},
+         &InputRecord::leftPressed, &InputRecord::leftHeld},
         {"left release", buttonEvent(InputEventKind::ButtonReleased, PointerButton::Left),
          &InputRecord::leftReleased},
         {"right press", buttonEvent(InputEventKind::ButtonPressed, PointerButton::Right),
-         &InputRecord::rightPressed},
+         &InputRecord::rightPressed, &InputRecord::rightHeld},
         {"right release", buttonEvent(InputEventKind::ButtonReleased, PointerButton::Right),
          &InputRecord::rightReleased},
         {"middle press", buttonEvent(InputEventKind::ButtonPressed, PointerButton::Middle),
-         &InputRecord::middlePressed},
+         &InputRecord::middlePressed, &InputRecord::middleHeld},
         {"middle release", buttonEvent(InputEventKind::ButtonReleased, PointerButton::Middle),
          &InputRecord::middleReleased},
         {"move", plainEvent(InputEventKind::MouseMoved), &InputRecord::moved},
@@ -129,6 +131,10 @@ TEST_F(KitInput, EachEventSetsItsOwnFlagOnly) {
         apply({c.event});
         EXPECT_TRUE(kitState.input.*c.flag);
         kitState.input.*c.flag = false;
+        if (c.held) {
+            EXPECT_TRUE(kitState.input.*c.held);
+            kitState.input.*c.held = false;
+        }
         EXPECT_TRUE(recordIsClear(kitState.input));
         EXPECT_TRUE(kitState.keyQueue.empty());
         EXPECT_FALSE(kitState.exitRequested);
@@ -155,13 +161,64 @@ TEST_F(KitInput, CloseRequestOutlivesTheRecordReset) {
     EXPECT_TRUE(kitState.exitRequested);
 }
 
-TEST_F(KitInput, PressAndReleaseWithinOneFrameSetBothFlags) {
-    apply({buttonEvent(InputEventKind::ButtonPressed, PointerButton::Left),
-           buttonEvent(InputEventKind::ButtonReleased, PointerButton::Left)});
-    EXPECT_TRUE(kitState.input.leftPressed);
-    EXPECT_TRUE(kitState.input.leftReleased);
-    // The held state comes from the start of the frame, never from the events.
+TEST_F(KitInput, APressAndAReleaseTakeTheirOwnPositionAndHeldState) {
+    // The pointer as read at the start of the frame, before the frame's events.
+    kitState.pointer = sf::Vector2i(300, 200);
+    kitState.input.pointerX = 300;
+    kitState.input.pointerY = 200;
+    InputEvent press = buttonEvent(InputEventKind::ButtonPressed, PointerButton::Left);
+    press.position = sf::Vector2i(40, 50);
+    apply({press});
+    EXPECT_EQ(pointerPosition(testWindow()), sf::Vector2i(40, 50));
+    EXPECT_EQ(kitState.input.pointerX, 40);
+    EXPECT_EQ(kitState.input.pointerY, 50);
+    EXPECT_TRUE(kitState.input.leftHeld);
+
+    // The next frame: the system says the button is still down, but its release came.
+    resetInput();
+    kitState.input.leftHeld = true;
+    InputEvent release = buttonEvent(InputEventKind::ButtonReleased, PointerButton::Left);
+    release.position = sf::Vector2i(90, 20);
+    apply({release});
+    EXPECT_EQ(pointerPosition(testWindow()), sf::Vector2i(90, 20));
     EXPECT_FALSE(kitState.input.leftHeld);
+    EXPECT_TRUE(kitState.input.leftReleased);
+}
+
+TEST_F(KitInput, AFrameTakesOnePressOrReleaseAndTheNextWaits) {
+    const InputEvent leftPress = buttonEvent(InputEventKind::ButtonPressed, PointerButton::Left);
+    const InputEvent leftRelease = buttonEvent(InputEventKind::ButtonReleased, PointerButton::Left);
+    const InputEvent rightPress = buttonEvent(InputEventKind::ButtonPressed, PointerButton::Right);
+    const InputEvent otherPress = buttonEvent(InputEventKind::ButtonPressed, PointerButton::Other);
+    struct Case {
+        const char* name;
+        std::vector<InputEvent> before;
+        InputEvent next;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"a press in a fresh frame", {}, leftPress, false},
+        {"a release in a fresh frame", {}, leftRelease, false},
+        {"a release after the frame's press", {leftPress}, leftRelease, true},
+        {"the next tap's press after a release", {leftRelease}, leftPress, true},
+        {"another button's press", {leftPress}, rightPress, true},
+        {"a move after a press", {leftPress}, plainEvent(InputEventKind::MouseMoved), false},
+        {"a key after a press",
+         {leftPress},
+         keyEvent(InputEventKind::KeyPressed, sf::Keyboard::Key::A),
+         false},
+        {"a button without an effect", {leftPress}, otherPress, false},
+        {"a press after moves and keys",
+         {plainEvent(InputEventKind::MouseMoved), wheelEvent(1.0f)},
+         leftPress,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetInput();
+        apply(c.before);
+        EXPECT_EQ(waitsForNextFrame(c.next, kitState.input), c.waits);
+    }
 }
 
 TEST_F(KitInput, WheelIsTheLastDeltaTimes120Truncated) {

@@ -83,7 +83,7 @@ Page pageOfOneLine(std::int32_t red, std::int32_t green, std::int32_t blue, std:
 std::string pageFileOf(const std::vector<Page>& pages, std::int32_t current, std::string_view backupLines) {
     std::string text = pageBackupHead(pages.size(), current, textCheck(backupLines), std::nullopt);
     for (std::size_t i = 0; i < pages.size(); ++i)
-        text += pageSection(static_cast<std::int32_t>(i), pages[i], backupText(pages[i].chunks));
+        text += pageSection(static_cast<std::int32_t>(i), pages[i]);
     finishPageBackup(text);
     return text;
 }
