@@ -127,6 +127,8 @@ void drawCrashScreen(std::string_view module, std::string_view code, std::string
 
 void showCrashScreen(std::string_view module, std::string_view code, std::string_view description,
                      sf::RenderWindow& window) {
+    // The crash screen ends the board itself, and starts the repair unless it is the last.
+    app.markerWatch.armed = false;
     coverScreen(window);
     sleepMilliseconds(500);
 
