@@ -61,7 +61,12 @@ bool restoreInstallation(RepairState& state, const RepairTimings& timings) {
 }
 
 void runRepairWorker(RepairState& state, RepairTimings timings) {
-    state.succeeded = restoreInstallation(state, timings);
+    try {
+        state.succeeded = restoreInstallation(state, timings);
+    } catch (...) {
+        // Shown as the repair's failure code; the board is started all the same.
+        state.succeeded = false;
+    }
     state.done = true;
     sleepMilliseconds(timings.resultShown);
     state.finished = true;

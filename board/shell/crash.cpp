@@ -77,7 +77,11 @@ int countCrash(const std::string& path) {
 void collectCrashReport(std::string module, std::string description) {
     sleepMilliseconds(1000);
     app.crashProgress = 15;
-    writeErrorLog(errorLogFile, module, description);
+    try {
+        writeErrorLog(errorLogFile, module, description);
+    } catch (...) {
+        // Without its log the crash screen still counts up and the repair still starts.
+    }
     sleepMilliseconds(5000);
     app.crashProgress = 40;
     sleepMilliseconds(1500);
