@@ -167,6 +167,8 @@ Board& board() {
                  contextSettingsWithAntialiasing(4));
     instance.window.setVerticalSyncEnabled(false);
     initialiseBoard(instance.window);
+    // Every frame tests for the settings program's markers, as the board's do.
+    app.markerWatch.armed = true;
     instance.ready = instance.window.isOpen();
     return instance;
 }

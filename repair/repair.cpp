@@ -68,7 +68,7 @@ void runRepairWorker(RepairState& state, RepairTimings timings) {
     // the worker would end the program with nothing on screen.
     try {
         state.succeeded = restoreInstallation(state, timings);
-    } catch (const std::exception&) {
+    } catch (...) {
         state.succeeded = false;
     }
     state.done = true;

@@ -140,7 +140,10 @@ void restartBoard() {
 
     const auto deadline = std::chrono::steady_clock::now() + boardExitTimeout;
     while (findWindowByTitle(boardWindowTitle) != 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
+        // A board that could not save its ink stays and deletes the marker: it will not end.
+        std::error_code unknown;
+        const bool refused = !std::filesystem::exists(restartMarkerFile, unknown) && !unknown;
+        if (refused || std::chrono::steady_clock::now() >= deadline) {
             // A board that does not quit must not quit later with nobody to start it again.
             std::error_code ignored;
             std::filesystem::remove(restartMarkerFile, ignored);

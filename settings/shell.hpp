@@ -31,6 +31,7 @@ void loadSettingsIcons();
 void settingsFrame(int frameLimit, sf::RenderWindow& window);
 
 // Asks the board to save and quit ("Restart"), waits for its window to go, starts it again and
-// ends this program with 0. When the board keeps its window past boardExitTimeout, or cannot
-// be started, the failure notice is posted and the program runs on.
+// ends this program with 0. When the board deletes the marker (its save failed, so it stays),
+// keeps its window past boardExitTimeout, or cannot be started, the failure notice is posted
+// and the program runs on.
 void restartBoard();

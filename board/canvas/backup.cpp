@@ -216,7 +216,12 @@ void autosaveLoop() {
     for (;;) {
         sleepMilliseconds(1000);
         if (!autosaveTick(app.backup.boardInFront.load())) continue;
-        reportBackupResult(writeBackupCopy(awaitBackupCopy(), backupFileName));
+        try {
+            reportBackupResult(writeBackupCopy(awaitBackupCopy(), backupFileName));
+        } catch (...) {
+            // Out of memory for the text, or a lock that failed: this save is lost, not the board.
+            reportBackupResult(BackupResult::Failed);
+        }
     }
 }
 

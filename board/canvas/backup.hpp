@@ -6,7 +6,7 @@
 // every page, with its offset and zoom, and says which one was current. Both are written at
 // the same moments from the same copy: by the worker ten foreground seconds after the last
 // change of the ink (thirty at the latest while it keeps changing), and on the user-interface
-// thread by the marker path of the main loop (and the minimise wait) just before the board
+// thread by the marker watch of the frame driver (board/shell/markers.hpp) just before the board
 // ends. The initialisation reads them back; a normal end deletes both.
 //
 // The worker never reads the pages itself: it asks the user-interface thread, which hands it
@@ -99,8 +99,8 @@ BackupCopy takeBackupCopy();
 BackupResult writeBackupCopy(const BackupCopy& copy, const std::filesystem::path& path);
 // Posts what the save came to: saved, or failed (also a write, flush or rename error).
 void reportBackupResult(BackupResult result);
-// The save of the marker path and the minimise wait: copies the pages and writes both files
-// at once, on the user-interface thread. True when the files hold the pages.
+// The save of the marker watch: copies the pages and writes both files at once, on the
+// user-interface thread. True when the files hold the pages.
 bool saveBackup();
 // Called by the main loop at the top of every frame: hands a copy of the pages to a waiting
 // worker.

@@ -137,9 +137,9 @@ void appendStroke(const std::vector<Segment>& stroke) {
     Page& page = currentPage();
     const std::size_t chunkCount = page.chunks.size();
     if (!addStrokeToPage(page, stroke)) return;
-    postNotification(newChunkNoticeId,
-                     newChunkNoticeText(app.settings.debugMode, app.pages.size(), chunkCount),
-                     notificationInformation, app.settings.mainColor, 300);
+    postUnaskedNotification(newChunkNoticeId,
+                            newChunkNoticeText(app.settings.debugMode, app.pages.size(), chunkCount),
+                            notificationInformation, app.settings.mainColor, 300);
     app.boardChanged = true;
 }
 

@@ -68,7 +68,8 @@ sf::Color correctionHighlight(sf::Color penColor, sf::Color mainColor, bool whit
 
 void correctLine() {
     std::vector<Segment>& stroke = app.liveStroke;
-    if (stroke.empty()) return;
+    // "直线矫正" off: every stroke stays as it was drawn.
+    if (!app.settings.fixLine || stroke.empty()) return;
     const Segment first = stroke.front();
     const Segment last = stroke.back();
     if (!straightenStroke(stroke, app.fixLineMinLength)) return;

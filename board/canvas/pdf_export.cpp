@@ -235,7 +235,8 @@ std::string failureText(NewFileResult result) {
 }
 
 NewFileResult folderFailure(std::error_code error) {
-    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory ||
+        error == std::errc::too_many_symbolic_link_levels)
         return NewFileResult::NoFolder;
     if (error == std::errc::permission_denied || error == std::errc::read_only_file_system ||
         error == std::errc::operation_not_permitted)
@@ -345,9 +346,15 @@ ExportOutcome saveExportDocument(const std::filesystem::path& documents, const L
     const std::filesystem::path folder = documents / exportFolderName;
     std::error_code error;
     std::filesystem::create_directory(folder, error);
-    if (error && !std::filesystem::is_directory(folder)) {
-        outcome.failure = failureText(folderFailure(error));
-        return outcome;
+    if (error) {
+        // Something of that name may be there already: the folder itself, or a link that leads
+        // nowhere, whose reason only a look at it tells.
+        std::error_code lookError;
+        if (!std::filesystem::is_directory(folder, lookError)) {
+            const bool taken = error == std::errc::file_exists && lookError;
+            outcome.failure = failureText(folderFailure(taken ? lookError : error));
+            return outcome;
+        }
     }
     NewFileResult result = NewFileResult::NameTaken;
     for (int attempt = 1; attempt <= nameAttempts && result == NewFileResult::NameTaken; ++attempt) {
@@ -386,6 +393,10 @@ void runPdfExport(const ExportInk& ink, const LocalDateTime& time) {
     } catch (const std::bad_alloc&) {
         outcome = ExportOutcome{};
         outcome.failure = "内存不足";
+    } catch (...) {
+        // Whatever went wrong, the board goes on and says that the export failed.
+        outcome = ExportOutcome{};
+        outcome.failure = failureText(NewFileResult::Failed);
     }
     reportExport(outcome);
     app.pdfExportRunning.store(false);

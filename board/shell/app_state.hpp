@@ -10,6 +10,7 @@
 #include "board/canvas/canvas_model.hpp"
 #include "board/canvas/line_correction.hpp"
 #include "board/canvas/touch.hpp"
+#include "board/shell/markers.hpp"
 #include "board/shell/notifications.hpp"
 #include "board/shell/redraw.hpp"
 #include "board/shell/settings_file.hpp"
@@ -105,7 +106,7 @@ struct AppState {
     // The status overlay of the main loop.
     std::string clockText;
     int clockRefreshFrames = 0;
-    int markerCheckFrames = 0;
+    MarkerWatch markerWatch;
     // The number after the developer label, refreshed from the current page every 601st frame.
     int overlayCountFrames = 0;
     int overlaySegmentValue = 0;

@@ -154,7 +154,11 @@ std::string unwritableFolderDescription(FolderWrites writes, const std::filesyst
 void collectCrashReport(std::string module, std::string description) {
     sleepMilliseconds(1000);
     app.crashProgress = 15;
-    writeErrorLog(errorLogFile, module, description);
+    try {
+        writeErrorLog(errorLogFile, module, description);
+    } catch (...) {
+        // Without its log the crash screen still counts up and the repair still starts.
+    }
     sleepMilliseconds(5000);
     app.crashProgress = 40;
     sleepMilliseconds(1500);
@@ -213,6 +217,8 @@ void drawCrashScreen(std::string_view module, std::string_view code, std::string
 
 void showCrashScreen(std::string_view module, std::string_view code, std::string_view description,
                      sf::RenderWindow& window) {
+    // The crash screen ends the board itself, and starts the repair unless it is the last.
+    app.markerWatch.armed = false;
     coverScreen(window);
     sleepMilliseconds(500);
 

@@ -1,6 +1,7 @@
 // frame.cpp: the frame driver and the animation clocks.
 #include "board/shell/frame.hpp"
 
+#include "board/shell/markers.hpp"
 #include "board/shell/redraw.hpp"
 #include "kit/input.hpp"
 
@@ -45,4 +46,5 @@ void runFrame(int frameLimit, sf::RenderWindow& window) {
     presentOrWait(frameLimit, window);
     pollInput(window);
     advanceClocks(app.clocks);
+    watchMarkers();
 }

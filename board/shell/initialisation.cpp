@@ -17,7 +17,7 @@
 namespace {
 
 void post(const StartupNotice& notice) {
-    postNotification(notice.id, notice.text, notice.kind, notice.color, notice.duration);
+    postUnaskedNotification(notice.id, notice.text, notice.kind, notice.color, notice.duration);
 }
 
 } // namespace
@@ -92,8 +92,8 @@ void postStartupNotices() {
     const LocalDateTime now = localDateTime();
     const std::string greeting = greetingFor(clockTextHour(formatClockText(now.hour, now.minute)));
     if (!greeting.empty())
-        postNotification(200, greeting + currentUserName(), notificationInformation, app.settings.mainColor,
-                         450);
+        postUnaskedNotification(200, greeting + currentUserName(), notificationInformation,
+                                app.settings.mainColor, 450);
 }
 
 void initialiseBoard(sf::RenderWindow& window) {

@@ -1,8 +1,8 @@
 // main_loop.cpp: the board's main loop.
 //
-// Per frame: the taskbar by focus, the frame driver, the clear, then (while the board has the
-// focus) the board's layers and the status overlay over them, the developer key, and last the
-// marker watch, which runs whether or not the board has the focus. A frame whose pixels would
+// Per frame: the taskbar by focus, the frame driver (which also watches the settings program's
+// markers, board/shell/markers.hpp), the clear, then (while the board has the focus) the board's
+// layers and the status overlay over them, and the developer key. A frame whose pixels would
 // not change is not drawn at all (board/shell/redraw.hpp); its counters run all the same.
 #include "board/shell/main_loop.hpp"
 
@@ -52,10 +52,6 @@ bool opensForReading(const char* name) {
     if (file == nullptr) return false;
     std::fclose(file);
     return true;
-}
-
-bool markerFilePresent() {
-    return opensForReading(restoreMarker) || opensForReading(restartMarker);
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -179,14 +175,6 @@ void boardFrame(sf::RenderWindow& window) {
         finishDrawnFrame();
     else
         skipFrame();
-
-    // From the second second on, a marker from the settings program ends the board at once.
-    if (app.markerCheckFrames < 60) {
-        app.markerCheckFrames += 1;
-    } else if (markerFilePresent()) {
-        saveBackup();
-        endProcess(0);
-    }
 }
 
 void runMainFrame(sf::RenderWindow& window) {

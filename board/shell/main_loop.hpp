@@ -1,4 +1,4 @@
-// main_loop.hpp: the board's main loop with its status overlay, developer key and marker watch.
+// main_loop.hpp: the board's main loop with its status overlay and developer key.
 //
 // Called once by the start-up after the splash; returns when the window closes or a close
 // was requested. The colour and text rules of the overlay are plain functions so the tests
@@ -12,9 +12,6 @@
 
 #include <string>
 
-// Files through which the settings program asks the board to save and quit.
-inline constexpr const char* restartMarker = "Restart";
-inline constexpr const char* restoreMarker = "Restore";
 // The crash module text of an exception thrown inside a frame.
 inline constexpr const char* mainLoopCrashText = "TivSlate发生严重的意外问题";
 
@@ -22,8 +19,8 @@ void runMainLoop(sf::RenderWindow& window);
 // One frame of the main loop: the taskbar by focus, the frame driver, then boardFrame.
 void runMainFrame(sf::RenderWindow& window);
 // The frame after the frame driver: the backup hand-over, the clear and the layers (or nothing,
-// when the frame would not change the screen), the overlay, the developer key and the marker
-// watch. The frame benchmark calls it after a frame driver without the limiter's wait.
+// when the frame would not change the screen), the overlay and the developer key. The frame
+// benchmark calls it after a frame driver without the limiter's wait.
 void boardFrame(sf::RenderWindow& window);
 
 // Turns developer mode on or off at run time, then pauses the board for one second so that
@@ -36,5 +33,3 @@ std::string formatClockText(int hours, int minutes);
 sf::Color clockTextColor(const UserSettings& settings, const std::string& channel, int barAlpha);
 // Whether the file can be opened for reading: how the board tells that a file exists.
 bool opensForReading(const char* name);
-// Whether one of the marker files can be opened for reading in the working directory.
-bool markerFilePresent();

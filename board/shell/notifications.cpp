@@ -73,6 +73,12 @@ void postNotification(std::int32_t id, std::string text, std::int32_t kind, sf::
     app.notificationQueue.entries.push_back(std::move(entry));
 }
 
+void postUnaskedNotification(std::int32_t id, std::string text, std::int32_t kind, sf::Color color,
+                             int duration) {
+    if (!app.settings.enableMsg && kind != notificationError && kind != notificationWarning) return;
+    postNotification(id, std::move(text), kind, color, duration);
+}
+
 bool notificationsWaiting() {
     const std::lock_guard<std::mutex> hold(app.notificationQueue.lock);
     return !app.notificationQueue.entries.empty();

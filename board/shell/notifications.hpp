@@ -78,7 +78,13 @@ void setupNotificationLayout();
 
 // Queues a notification; safe from any thread, and each thread's notices keep their order.
 // It shows from the main loop's next frame on, once the entries before it have closed.
+// Failures and the answers to what the user did on the board (a save, an export, a restore,
+// a tool's notice) come this way whatever the "通知显示" switch says.
 void postNotification(std::int32_t id, std::string text, std::int32_t kind, sf::Color color, int duration);
+// A notice that the board gives of its own accord (the greeting, the start-up notices, a new
+// chunk): with "通知显示" off only its errors and warnings are queued.
+void postUnaskedNotification(std::int32_t id, std::string text, std::int32_t kind, sf::Color color,
+                             int duration);
 
 // Closes the notice with this id being shown and drops those still waiting: how a busy notice
 // ends. Any thread.

@@ -15,8 +15,8 @@
 #include <string>
 
 // The ten keys of the file with the values that hold when the file or a key is missing. The
-// board uses seven of them; fixLine, enableMsg and enableAnimationCharacterModel belong to the
-// settings program, and the board reads them only to step over their values.
+// board uses nine of them; enableAnimationCharacterModel belongs to the settings program, and
+// the board reads it only to step over its value.
 struct UserSettings {
     sf::Color mainColor = sf::Color(160, 200, 255, 255);
     bool fixLine = true;

@@ -6,6 +6,7 @@
 #include "board/shell/crash.hpp"
 #include "board/shell/initialisation.hpp"
 #include "board/shell/main_loop.hpp"
+#include "board/shell/markers.hpp"
 #include "board/shell/splash.hpp"
 #include "board/shell/welcome.hpp"
 #include "kit/text.hpp"
@@ -90,8 +91,10 @@ int runBoard() {
     leaveIfAnotherBoardRuns();
 
     openUiFont(uiFontFile);
+    // Markers of an earlier run are not obeyed; from here on every screen watches for new ones.
     std::remove(restartMarker);
     std::remove(restoreMarker);
+    app.markerWatch.armed = true;
 
     const WindowPlacement launch = launchPlacement(screen.width, screen.height);
     sf::RenderWindow window;

@@ -260,7 +260,13 @@ void respawnFloater(Floater& floater, int screenWidth, int screenHeight, sf::Col
 
 void playStartSound() {
     try {
-        std::thread([] { playSoundFile(startSoundFile); }).detach();
+        std::thread([] {
+            try {
+                playSoundFile(startSoundFile);
+            } catch (...) {
+                // A sound that fails leaves the intro silent, as a missing sound does.
+            }
+        }).detach();
     } catch (const std::system_error&) {
         // No thread for the sound: the intro runs silent.
     }

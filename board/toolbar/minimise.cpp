@@ -1,10 +1,8 @@
 // minimise.cpp: the minimise sequence and its geometry.
 #include "board/toolbar/minimise.hpp"
 
-#include "board/canvas/backup.hpp"
 #include "board/shell/app_state.hpp"
 #include "board/shell/frame.hpp"
-#include "board/shell/main_loop.hpp"
 #include "board/toolbar/panel_style.hpp"
 #include "kit/easing.hpp"
 #include "kit/textures.hpp"
@@ -76,16 +74,11 @@ void minimiseWindow(sf::RenderWindow& window) {
     iconifyWindow(app.nativeWindow);
 
     // The focus comes back when the user restores the window; without a window manager it never
-    // left. Meanwhile the settings program's markers end the board as in the main loop.
+    // left. Meanwhile the frame driver's marker watch may end the board.
     for (std::int32_t i = 0; i < minimiseSettleFrames; ++i)
         runFrame(60, window);
-    while (!kitState.desktop.windowFocused && !kitState.exitRequested && window.isOpen()) {
-        if (markerFilePresent()) {
-            saveBackup();
-            endProcess(0);
-        }
+    while (!kitState.desktop.windowFocused && !kitState.exitRequested && window.isOpen())
         runFrame(60, window);
-    }
 
     window.setSize(size);
     setWindowBlackTransparent(app.nativeWindow, false);

@@ -4,8 +4,8 @@
 //
 // drawControlCentre runs it at the end of the frame in which the minimise button was pressed;
 // it runs its own frame loops and returns when the board is back. While minimised the board
-// still obeys the settings program's marker files. The animation's geometry is plain
-// functions, so tests check it without a window.
+// still obeys the settings program's marker files, through the frame driver. The animation's
+// geometry is plain functions, so tests check it without a window.
 #pragma once
 
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -32,6 +32,6 @@ std::int32_t minimiseLiftY(std::int32_t h, std::int32_t frame);
 std::int32_t minimiseRestoreY(std::int32_t h, std::int32_t frame);
 
 // The whole sequence; returns once the board has the focus again, and never when a marker
-// file appears while it waits (the page is saved and the board ends with code 0). A close
-// request while it waits ends the wait, and the main loop then ends the board.
+// ends the board meanwhile. A close request while it waits ends the wait, and the main loop
+// then ends the board.
 void minimiseWindow(sf::RenderWindow& window);

@@ -180,10 +180,14 @@ void runUpdateTimetable(const std::function<void(int)>& sleep) {
         {-1, "正在校验文件完整性", 7000},
         {updateVerifiedProgress, "更新完成", 3000},
     };
-    for (const Step& step : timetable) {
-        if (step.progress >= 0) app.updateProgress = step.progress;
-        if (step.text != nullptr) setStatusText(step.text);
-        sleep(step.sleepMs);
+    try {
+        for (const Step& step : timetable) {
+            if (step.progress >= 0) app.updateProgress = step.progress;
+            if (step.text != nullptr) setStatusText(step.text);
+            sleep(step.sleepMs);
+        }
+    } catch (...) {
+        // A text that could not be set: the timetable stops here, and the screen still ends.
     }
     app.updateProgress = updateEndedProgress;
 }

@@ -82,7 +82,7 @@ TEST_F(BackupTest, AStartRestoresTheBackupAndRestartSavesItAgain) {
     EXPECT_TRUE(backupNoticeShows()) << "no restore notice";
     keepScreenshot(desktop, "backup-restored");
 
-    // The marker watch begins after the main loop's first second.
+    // The marker watch begins a second of frames after the start-up.
     std::ofstream(desktop.installation / "Restart").flush();
     EXPECT_EQ(waitForExit(pid, 20s), std::optional<int>(0));
     // The restored page went back into the file, line for line.

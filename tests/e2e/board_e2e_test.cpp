@@ -33,8 +33,9 @@ struct BoardTest : testing::Test {
         std::ofstream(desktop.installation / "User.ini") << formatUserSettings(settings);
     }
     bool exists(const char* name) { return std::filesystem::exists(desktop.installation / name); }
-    // The clock first shows on the main loop's 61st frame, when the marker watch begins too, and
-    // once the greeting that opens every start has closed.
+    // The clock first shows on the main loop's 61st frame (the marker watch has begun by then,
+    // a second of frames after the start-up), and once the greeting that opens every start has
+    // closed.
     bool waitForClock(Rgb colour = Rgb{160, 200, 255}) {
         return waitUntil([&] { return countPixels(desktop, 1760, 15, 130, 20, colour, 20) > 20; }, 60s);
     }
@@ -200,7 +201,7 @@ TEST_F(BoardTest, RestoreMarkerEndsTheBoardWithZero) {
     writeSettings(UserSettings{});
     const pid_t pid = startBoard();
     ASSERT_TRUE(waitForMainLoop());
-    // The marker watch begins on the main loop's 61st frame.
+    // The marker watch begins a second of frames after the start-up; the main loop comes later.
     std::ofstream(desktop.installation / "Restore").flush();
     EXPECT_EQ(waitForExit(pid, 20s), std::optional<int>(0));
 }

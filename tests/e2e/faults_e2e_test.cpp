@@ -1,9 +1,10 @@
 // faults_e2e_test.cpp: the board and the settings program running on an installation whose disk
 // fills up or turns read-only under them, in a real X server: the autosave says it failed and the
-// old backup stays whole through a restart, and a switch of the settings program says the file
-// could not be saved and leaves "User.ini" as it was; boards started while one ends for a
-// restart leave one board; a board started on a full or read-only installation says so on its
-// crash screen and starts no repair.
+// old backup stays whole; a restart whose save fails keeps the board and its ink, and the settings
+// program says that the restart failed; a switch of the settings program says the file could not
+// be saved and leaves "User.ini" as it was; boards started while one ends for a restart leave one
+// board; a board started on a full or read-only installation says so on its crash screen and
+// starts no repair.
 //
 // The installation lies on a small tmpfs of the test's own (tests/support/small_disk.hpp), which
 // needs root; elsewhere the tests skip and say so.
@@ -64,7 +65,7 @@ struct FaultTest : testing::Test {
 
 } // namespace
 
-TEST_F(FaultTest, OnAFullDiskTheAutosaveSaysItFailedAndTheOldBackupStaysThroughARestart) {
+TEST_F(FaultTest, OnAFullDiskTheSavesSayTheyFailedAndARestartKeepsTheBoardAndItsInk) {
     const pid_t board = startProgram(desktop, "TivSlate");
     ASSERT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
         return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
@@ -97,14 +98,51 @@ TEST_F(FaultTest, OnAFullDiskTheAutosaveSaysItFailedAndTheOldBackupStaysThroughA
     keepScreenshot(desktop, "autosave-disk-full");
     EXPECT_EQ(readFile(desktop.installation / "TivSlateBackUpFile"), oldBackup);
 
-    // The restart marker's save fails as well; the board still ends, and the old backup is whole.
+    // The restart marker's save fails as well: the board stays with its ink, says so once the
+    // first notice has gone, and takes the marker back. The old backup is whole.
+    const auto failureShows = [&] {
+        return countPixels(desktop, 960, 40, 940, 60, errorNoticeColor, 30) > 200;
+    };
+    ASSERT_TRUE(waitUntil([&] { return !failureShows(); }, 60s));
     writeFile(desktop.installation / "Restart", "");
-    EXPECT_EQ(waitForExit(board, 20s), std::optional<int>(0));
+    EXPECT_TRUE(waitUntil([&] { return !fs::exists(desktop.installation / "Restart"); }, 20s))
+        << "the marker was not taken back";
+    EXPECT_TRUE(waitUntil(failureShows, 30s)) << "no failure notice for the marker's save";
+    EXPECT_TRUE(isRunning(board));
+    EXPECT_GT(countPixels(desktop, 500, 590, 400, 20, Rgb{255, 255, 255}, 10), 100) << "the ink is gone";
     EXPECT_EQ(readFile(desktop.installation / "TivSlateBackUpFile"), oldBackup);
     std::set<std::string> after = namesInInstallation();
     after.erase("filler");
-    after.erase("Restart");
     EXPECT_EQ(after, before) << "a temporary file was left";
+
+    // The settings program's restart meets the same disk: a switch saved while there was room,
+    // then its banner once the disk is full again. It says at once that the restart failed, and
+    // the board runs on.
+    ASSERT_TRUE(disk->clearFaults());
+    const pid_t settings = startProgram(desktop, "TivSlateSet");
+    const auto window = waitForWindow(desktop, "TivSlateSetting", [](const WindowInfo& w) {
+        return w.x == 320 && w.y == 180 && w.width == 1280 && w.height == 720;
+    });
+    ASSERT_TRUE(window.has_value());
+    pause(1500ms);
+    // The notice geometry of settings_e2e_test.cpp: the saved notice, then the banner.
+    const int noticeStep = 1080 / 60 + 1080 / 13;
+    const auto noticeShows = [&](int index, Rgb colour) {
+        return countPixels(desktop, window->x + 170, window->y + 112 + index * noticeStep + 10, 20, 60,
+                           colour, 12) > 100;
+    };
+    // Table row 3, the light-mode switch, with no notice above.
+    click(desktop, window->x + 1130, window->y + 112 + 18 + 3 * (108 + 18) + 108 / 2);
+    ASSERT_TRUE(waitUntil([&] { return noticeShows(1, Rgb{230, 230, 100}); })) << "no restart banner";
+    ASSERT_TRUE(disk->fill());
+    click(desktop, window->x + 600, window->y + 112 + noticeStep + 1080 / 26);
+    EXPECT_TRUE(waitUntil([&] { return noticeShows(2, errorNoticeColor); }, 20s))
+        << "the settings program did not say that the restart failed";
+    keepScreenshot(desktop, "settings-restart-refused");
+    EXPECT_TRUE(isRunning(settings));
+    EXPECT_TRUE(isRunning(board));
+    EXPECT_EQ(findWindows(desktop, "TivSlate").size(), 1u);
+    EXPECT_FALSE(fs::exists(desktop.installation / "Restart"));
 }
 
 TEST_F(FaultTest, InAReadOnlyInstallationASwitchSaysTheSettingsCouldNotBeSaved) {

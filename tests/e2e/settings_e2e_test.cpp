@@ -1,7 +1,8 @@
 // settings_e2e_test.cpp: the settings program started and used as a user would, in a real X
 // server: its page with and without a running board, a switch rewriting "User.ini", the restart
-// banner bringing the board back with the new settings, the restore handing over to the repair
-// program, and safe mode's grey page.
+// banner bringing the board back with the new settings and its ink, and the restore handing over
+// to the repair program, which starts the board again with its ink, both while the board's
+// extension launcher is open; and safe mode's grey page.
 #include "tests/e2e/harness.hpp"
 
 #include "board/shell/settings_file.hpp"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +66,46 @@ struct SettingsTest : testing::Test {
         return countPixels(desktop, window.x + 170, window.y + top + 10, 20, 60, colour, 12) > 100;
     }
 
+    void drawStroke(int x1, int y1, int x2, int y2) {
+        movePointer(desktop, x1, y1);
+        setLeftButton(desktop, true);
+        for (int k = 1; k <= 20; ++k) {
+            movePointer(desktop, x1 + (x2 - x1) * k / 20, y1 + (y2 - y1) * k / 20);
+            pause(20ms);
+        }
+        setLeftButton(desktop, false);
+    }
+    // The launcher's blur spreads the stroke at x = 110 to x = 95.
+    bool launcherOpen(Rgb board) { return std::abs(pixelAt(desktop, 95, 300).r - board.r) > 10; }
+    // "更多" at the toolbar's right end; a press that a loaded machine's board misses is made
+    // once more.
+    bool openLauncher(Rgb board) {
+        pause(500ms);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            click(desktop, 1156, 1020);
+            if (waitUntil([&] { return launcherOpen(board); }, 30s)) return true;
+        }
+        return false;
+    }
+    bool waitForFullScreenBoard(std::chrono::milliseconds timeout = 30s) {
+        return waitForWindow(
+                   desktop, "TivSlate",
+                   [](const WindowInfo& w) {
+                       return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
+                   },
+                   timeout)
+            .has_value();
+    }
+    // Table row 12, the restore option, is below the window: the wheel scrolls it up to the
+    // list's bottom limit, where the list's offset is 9H/11 - the notice area - 15 row steps.
+    void tapRestore(const WindowInfo& window) {
+        movePointer(desktop, window.x + 640, window.y + 400);
+        turnWheel(desktop, -60);
+        pause(1500ms);
+        keepScreenshot(desktop, "settings-scrolled");
+        tapInWindow(window, controlX, 9 * 720 / 11 - 15 * rowStep + 18 + 12 * rowStep + 54);
+    }
+
     pid_t startBoard() {
         const pid_t pid = startProgram(desktop, "TivSlate");
         EXPECT_NE(pid, 0);
@@ -104,12 +146,18 @@ TEST_F(SettingsTest, WithoutBoardThePageOpensWithItsNoticeAndASwitchRewritesTheF
     EXPECT_TRUE(isRunning(pid));
 }
 
-TEST_F(SettingsTest, WithBoardTheBannerRestartsTheBoardWithTheNewSettings) {
+TEST_F(SettingsTest, WithTheLauncherOpenTheBannerAndTheRestoreEachLeaveOneBoardThatKeepsItsInk) {
     writeSettings(UserSettings{});
-    startBoard();
+    const pid_t first = startBoard();
     EXPECT_TRUE(waitUntil([&] { return pixelAt(desktop, 960, 540) == Rgb{30, 30, 30}; }));
+    // A stroke left of where the launcher's panel stands; the launcher blurs it. Behind the
+    // settings window the launcher keeps its loop (it draws nothing while the board has no
+    // focus, so it cannot be closed by the taps there).
+    drawStroke(110, 150, 110, 400);
+    ASSERT_TRUE(waitUntil([&] { return pixelAt(desktop, 110, 300).r > 200; }));
+    ASSERT_TRUE(openLauncher(Rgb{30, 30, 30}));
     pid_t pid = 0;
-    const auto window = startSettings(pid);
+    auto window = startSettings(pid);
     ASSERT_TRUE(window.has_value());
     EXPECT_FALSE(noticeShows(*window, 0, notRunningColour));
 
@@ -121,13 +169,12 @@ TEST_F(SettingsTest, WithBoardTheBannerRestartsTheBoardWithTheNewSettings) {
     pause(700ms);
     keepScreenshot(desktop, "settings-banner");
 
-    // A press on the banner: the board saves and quits, comes back light, the settings end.
+    // A press on the banner: the board saves and quits from its launcher, comes back light with
+    // the stroke, and the settings program ends without a failure.
     tapInWindow(*window, 600, 112 + noticeStep + 1080 / 26);
     EXPECT_EQ(waitForExit(pid, 20s), std::optional<int>(0));
-    const auto board = waitForWindow(
-        desktop, "TivSlate",
-        [](const WindowInfo& w) { return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080; }, 30s);
-    EXPECT_TRUE(board.has_value()) << "the board did not come back";
+    EXPECT_EQ(waitForExit(first, 20s), std::optional<int>(0));
+    EXPECT_TRUE(waitForFullScreenBoard()) << "the board did not come back";
     EXPECT_TRUE(waitUntil(
         [&] {
             return pixelAt(desktop, 960, 540) == Rgb{230, 230, 230} &&
@@ -135,7 +182,25 @@ TEST_F(SettingsTest, WithBoardTheBannerRestartsTheBoardWithTheNewSettings) {
         },
         30s))
         << "the board did not come back with the white board";
+    EXPECT_TRUE(waitUntil([&] { return pixelAt(desktop, 110, 300).r < 100; }, 30s)) << "the ink is gone";
     keepScreenshot(desktop, "settings-board-restarted");
+
+    // "还原TivSlate" with the launcher open again: the board saves and ends, the repair runs and
+    // starts one board, which brings the stroke back.
+    if (std::getenv("TIVSLATE_E2E_WINE") != nullptr) return;
+    ASSERT_TRUE(openLauncher(Rgb{230, 230, 230}));
+    window = startSettings(pid);
+    ASSERT_TRUE(window.has_value());
+    tapRestore(*window);
+    EXPECT_EQ(waitForExit(pid, 10s), std::optional<int>(0));
+    EXPECT_TRUE(waitUntil([&] { return findWindows(desktop, "TivSlate").empty(); }, 20s))
+        << "the board did not end for the repair";
+    EXPECT_TRUE(waitForFullScreenBoard(90s)) << "the repair did not start the board";
+    EXPECT_TRUE(waitUntil([&] { return pixelAt(desktop, 110, 300).r < 100; }, 30s)) << "the ink is gone";
+    pause(2s);
+    EXPECT_EQ(findWindows(desktop, "TivSlate").size(), 1u);
+    EXPECT_FALSE(exists("Restore"));
+    keepScreenshot(desktop, "settings-board-repaired");
 }
 
 TEST_F(SettingsTest, RestoreWritesTheMarkerAndStartsTheRepairProgram) {
@@ -151,15 +216,7 @@ TEST_F(SettingsTest, RestoreWritesTheMarkerAndStartsTheRepairProgram) {
     pid_t pid = 0;
     const auto window = startSettings(pid);
     ASSERT_TRUE(window.has_value());
-    // Table row 12, the restore option, is below the window: scroll it up with the wheel.
-    movePointer(desktop, window->x + 640, window->y + 400);
-    turnWheel(desktop, -60);
-    pause(1500ms);
-    keepScreenshot(desktop, "settings-scrolled");
-    // At the bottom limit the list's offset is 9H/11 - the notice area - 15 row steps.
-    const int bottomOffset = 9 * 720 / 11 - noticeStep - 15 * rowStep;
-    const int restoreCentre = bottomOffset + noticeStep + 18 + 12 * rowStep + 54;
-    tapInWindow(*window, controlX, restoreCentre);
+    tapRestore(*window);
     EXPECT_EQ(waitForExit(pid, 10s), std::optional<int>(0));
     EXPECT_TRUE(exists("Restore"));
     EXPECT_TRUE(waitUntil([&] { return exists("RepairStarted"); }, 10s))

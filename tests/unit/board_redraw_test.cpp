@@ -115,7 +115,7 @@ void resetBoard() {
     // The real clock is read nowhere in the run: its minute could turn between the two runs.
     app.clockText = "08:15";
     app.clockRefreshFrames = INT_MIN / 2;
-    app.markerCheckFrames = 0;
+    app.markerWatch = MarkerWatch{};
     app.overlayCountFrames = 0;
     app.overlaySegmentValue = 0;
     app.redraw = RedrawState{};

@@ -1,8 +1,10 @@
 // board_shell_test.cpp: the board's frame clocks, the growth of the launch window, the rules
-// of the status overlay, checked without a window, and developer mode's click outlines.
+// of the status overlay, checked without a window, the marker watch, and developer mode's click
+// outlines.
 #include "board/shell/frame.hpp"
 #include "board/shell/initialisation.hpp"
 #include "board/shell/main_loop.hpp"
+#include "board/shell/markers.hpp"
 #include "board/shell/splash.hpp"
 #include "board/shell/startup.hpp"
 #include "kit/input.hpp"
@@ -14,6 +16,11 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 TEST(AnimationClocks, SlowPulseClimbsToTheTopFallsToOneAndClimbsAgain) {
     AnimationClocks clocks;
@@ -147,6 +154,49 @@ TEST(MarkerWatch, EitherMarkerCountsWhenItCanBeOpened) {
     EXPECT_TRUE(markerFilePresent());
     std::filesystem::remove(restoreMarker);
     EXPECT_FALSE(markerFilePresent());
+}
+
+TEST(MarkerWatch, FromTheSixtyFirstFrameAMarkerSavesThePagesAndEndsTheBoardWithZero) {
+    const ScratchFolder folder("marker-watch");
+    const WorkingDirectory inFolder(folder.path);
+    Segment segment;
+    segment.x1 = 100;
+    segment.red = 255;
+    segment.width = 7.0f;
+    app.pages = {Page{}};
+    app.currentPage = 0;
+    currentPage().chunks = {std::make_shared<Chunk>(Chunk{{segment}, {}})};
+    app.markerWatch = MarkerWatch{};
+    std::ofstream(restoreMarker).flush();
+
+    // Not armed (before the start-up's clean-up, or on the crash screen): the marker stays.
+    for (int frame = 0; frame < 100; ++frame)
+        watchMarkers();
+    EXPECT_TRUE(std::filesystem::exists(restoreMarker));
+    EXPECT_FALSE(std::filesystem::exists(backupFileName));
+
+#ifndef _WIN32
+    // Armed, in a child process, as the watch ends the process it runs in.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        app.markerWatch.armed = true;
+        for (int frame = 0; frame < 60; ++frame)
+            watchMarkers();
+        // The first second of frames only counts.
+        if (std::filesystem::exists(backupFileName)) std::_Exit(2);
+        watchMarkers();
+        std::_Exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readFile(backupFileName), backupText(currentPage().chunks));
+    // The marker is left for the next start to delete.
+    EXPECT_TRUE(std::filesystem::exists(restoreMarker));
+#endif
+    app.pages = {Page{}};
 }
 
 TEST(StartUp, SafeModeOverridesAndTheScreenScale) {

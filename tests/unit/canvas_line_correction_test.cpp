@@ -1,6 +1,6 @@
 // canvas_line_correction_test.cpp: when a stroke is straightened (segment count, length and
-// outlier quota), what the straightened stroke keeps, the highlight colours, and the fading
-// highlight drawn into a texture.
+// outlier quota, the settings' switch), what the straightened stroke keeps, the highlight
+// colours, and the fading highlight drawn into a texture.
 #include "board/canvas/line_correction.hpp"
 #include "board/shell/app_state.hpp"
 #include "kit/sfml_compat.hpp"
@@ -180,4 +180,25 @@ TEST(LineCorrection, CorrectedStrokeLeavesAHighlightThatFadesInFiftyOneFrames) {
     // Drawn at 255, 250, ..., 5 and removed on the frame its alpha is 0.
     EXPECT_EQ(frames, 52);
     app.screenWidth = 0;
+}
+
+TEST(LineCorrection, SwitchedOffInTheSettingsNoStrokeIsStraightened) {
+    app.fadeLines.clear();
+    app.fixLineMinLength = 200.0f;
+    app.settings = UserSettings{};
+    app.settings.fixLine = false;
+    // Long and nearly straight: one inner point 6 units off the chord.
+    const std::vector<Segment> drawn = horizontalStroke(8, 400, {3}, 6);
+    app.liveStroke = drawn;
+    correctLine();
+    EXPECT_EQ(app.liveStroke[3].y0, 294);
+    EXPECT_EQ(app.liveStroke.size(), drawn.size());
+    EXPECT_TRUE(app.fadeLines.empty());
+
+    app.settings.fixLine = true;
+    correctLine();
+    EXPECT_EQ(app.liveStroke[3].y0, 300);
+    EXPECT_EQ(app.fadeLines.size(), 1u);
+    app.fadeLines.clear();
+    app.liveStroke.clear();
 }

@@ -2,13 +2,15 @@
 // saved on a full disk and in a read-only installation: the old file stays byte for byte, the save
 // says it failed (the backup with its failure notice, never the saved one), and no temporary file
 // is left beside it. The crash screen's check of the folder, and the crash counter kept beside a
-// folder that takes no files.
+// folder that takes no files. The settings program's marker on such a disk: the board stays,
+// says so, and takes the marker back where it can.
 //
 // The disk is a small tmpfs of the test's own (tests/support/small_disk.hpp), which needs root;
 // elsewhere the tests skip and say so. Linux only.
 #include "board/canvas/backup.hpp"
 #include "board/shell/app_state.hpp"
 #include "board/shell/crash.hpp"
+#include "board/shell/markers.hpp"
 #include "board/shell/notifications.hpp"
 #include "board/shell/settings_file.hpp"
 #include "board/toolbar/extensions.hpp"
@@ -169,6 +171,42 @@ TEST_P(WriterFaults, TheCrashScreenSeesTheFolderTakesNoFilesAndTheCountGoesOnBes
     writeFile(fallback, "3");
     EXPECT_EQ(countCrash(counter, fallback), 3);
     EXPECT_EQ(readFile(counter), "4");
+}
+
+TEST_P(WriterFaults, AMarkerWhoseSaveFailsKeepsTheBoardAndIsTakenBackWhereItCanBe) {
+    SmallDisk disk("markers");
+    if (!disk.mounted) GTEST_SKIP() << disk.whyNot;
+    const WorkingDirectory inside(disk.path);
+    const std::string old = "0 1 1 1 1 1 1 1 1\n";
+    writeFile(backupFileName, old);
+    Segment segment;
+    segment.x1 = 100;
+    segment.width = 7.0f;
+    currentPage().chunks = {std::make_shared<Chunk>(Chunk{{segment}, {}})};
+    writeFile(restartMarker, "");
+    const bool readOnly = GetParam() == Fault::ReadOnlyFolder;
+    ASSERT_TRUE(readOnly ? disk.makeReadOnly() : disk.fill());
+    app.markerWatch = MarkerWatch{};
+    app.markerWatch.armed = true;
+    app.markerWatch.frames = 60;
+
+    // A save that succeeded would have ended this process here.
+    watchMarkers();
+    EXPECT_EQ(readFile(backupFileName), old);
+    EXPECT_EQ(noticeTexts(), std::vector<std::string>{"自动保存失败：无法打开文件"});
+    // A full disk still deletes: the settings program sees its marker gone. A read-only one
+    // keeps the marker, and the board does not save and fail again on every frame for it.
+    EXPECT_EQ(fs::exists(restartMarker), readOnly);
+    for (int frame = 0; frame < 5; ++frame)
+        watchMarkers();
+    EXPECT_EQ(noticeTexts().size(), 1u);
+    if (readOnly) {
+        ASSERT_TRUE(disk.clearFaults());
+        fs::remove(restartMarker);
+        watchMarkers();
+        EXPECT_FALSE(app.markerWatch.refused);
+    }
+    app.markerWatch = MarkerWatch{};
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, WriterFaults, testing::Values(Fault::FullDisk, Fault::ReadOnlyFolder),

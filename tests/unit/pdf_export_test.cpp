@@ -569,3 +569,48 @@ TEST(PdfExport, AFailureIsReportedAndTheNextExportMayStart) {
     EXPECT_EQ(notices[1].text.rfind("已导出到文档：", 0), 0u) << notices[1].text;
     clearQueue();
 }
+
+TEST(PdfExport, ADocumentsFolderThatCannotBeLookedAtFailsTheExportAndNotTheBoard) {
+    {
+        SCOPED_TRACE("a link loop where the folder TivSlate belongs");
+        ScratchFolder home("pdf-export-link-loop");
+        fs::create_directories(home.path / "Documents");
+        fs::create_symlink("TivSlate", home.path / "Documents" / "TivSlate");
+        const ScopedHome scopedHome(home.path);
+        clearQueue();
+        app.pages = {Page{}};
+        app.currentPage = 0;
+        startPdfExport();
+        ASSERT_TRUE(exportFinished());
+        const std::vector<Notification> notices = queued();
+        ASSERT_EQ(notices.size(), 2u);
+        EXPECT_EQ(notices[1].kind, notificationError);
+        EXPECT_EQ(notices[1].text, "导出失败：找不到文档文件夹");
+        clearQueue();
+    }
+    {
+        SCOPED_TRACE("a documents folder that its user may not search");
+        ScratchFolder home("pdf-export-unreadable");
+        const fs::path documents = home.path / "Documents";
+        fs::create_directories(documents);
+        fs::permissions(documents, fs::perms::all, fs::perm_options::remove);
+        const ScopedHome scopedHome(home.path);
+        clearQueue();
+        app.pages = {Page{}};
+        app.currentPage = 0;
+        // The worker runs in a process of its own: before, the whole process ended with SIGABRT.
+        const int result = runUnprivileged([] {
+            startPdfExport();
+            if (!exportFinished()) return 2;
+            const std::vector<Notification> notices = queued();
+            return notices.size() == 2 && notices[1].kind == notificationError &&
+                           notices[1].text == "导出失败：文档文件夹不可写入"
+                       ? 0
+                       : 1;
+        });
+        fs::permissions(documents, fs::perms::owner_all, fs::perm_options::add);
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(folderEntries(documents).empty());
+        clearQueue();
+    }
+}

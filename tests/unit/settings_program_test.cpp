@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -225,6 +226,29 @@ TEST_F(SettingsProgram, RestartGivesUpWhileTheBoardKeepsItsWindow) {
     // The program runs on with the failure notice, and the board is not left to quit later.
     EXPECT_EQ(noticeTexts(), std::vector<std::string>{std::string(restartFailedNotice)});
     EXPECT_FALSE(fs::exists("Restart"));
+}
+
+TEST_F(SettingsProgram, RestartGivesUpAtOnceWhenTheBoardTakesTheMarkerBack) {
+    // A board whose save fails: it stays, and deletes the marker it could not obey.
+    sf::RenderWindow board;
+    createKitWindow(board, 200, 100, "TivSlate", sf::Style::Titlebar, sf::ContextSettings());
+    board.display();
+    for (int i = 0; i < 200 && findWindowByTitle("TivSlate") == 0; ++i)
+        sleepMilliseconds(10);
+    ASSERT_NE(findWindowByTitle("TivSlate"), 0u);
+    std::thread refusing([] {
+        for (int i = 0; i < 500 && !fs::exists("Restart"); ++i)
+            sleepMilliseconds(10);
+        fs::remove("Restart");
+    });
+
+    const auto start = std::chrono::steady_clock::now();
+    restartBoard();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    refusing.join();
+    EXPECT_LT(waited, boardExitTimeout) << "it waited for a board that had said no";
+    EXPECT_EQ(noticeTexts(), std::vector<std::string>{std::string(restartFailedNotice)});
+    EXPECT_NE(findWindowByTitle("TivSlate"), 0u);
 }
 
 TEST_F(SettingsProgram, RestartWithoutABoardToStartPostsTheFailureNotice) {

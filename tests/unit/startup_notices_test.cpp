@@ -1,6 +1,9 @@
 // startup_notices_test.cpp: the notices the board queues at start-up: safe mode's eighteen, a
 // preview build's three, developer mode's, and the greeting by the hour with the user's name,
-// in their order and with the notification bar's accent.
+// in their order and with the notification bar's accent; with the settings' notices switched
+// off, only the warnings and failures among them, beside the answers to the user's own actions.
+#include "board/canvas/backup.hpp"
+#include "board/canvas/canvas_model.hpp"
 #include "board/shell/app_state.hpp"
 #include "board/shell/initialisation.hpp"
 #include "board/shell/notifications.hpp"
@@ -144,4 +147,44 @@ TEST(StartupNotices, QueuedInOrderWithTheGreetingLast) {
     app.channel = "Alpha";
     std::lock_guard<std::mutex> guard(app.notificationQueue.lock);
     app.notificationQueue.entries.clear();
+}
+
+TEST(StartupNotices, WithNoticesSwitchedOffOnlyFailuresAndAnswersToTheUserAreQueued) {
+    UserSettings quiet;
+    quiet.enableMsg = false;
+    quiet.debugMode = true;
+    // Developer mode's notice, the preview's information and the greeting are left out; the
+    // preview's two warnings stay.
+    const std::vector<Notification> startup = postedNotices(quiet, "Beta");
+    ASSERT_EQ(startup.size(), 2u);
+    for (const Notification& notice : startup)
+        EXPECT_EQ(notice.kind, notificationWarning) << notice.text;
+
+    // A new chunk is the board's own news; a save, its failure and a restore answer the user.
+    {
+        std::lock_guard<std::mutex> guard(app.notificationQueue.lock);
+        app.notificationQueue.entries.clear();
+    }
+    app.pages = {Page{}};
+    app.currentPage = 0;
+    Segment segment;
+    segment.x1 = 10;
+    for (int stroke = 0; stroke < 1100; ++stroke)
+        appendStroke({segment});
+    ASSERT_GT(currentPage().chunks.size(), 1u);
+    reportBackupResult(BackupResult::Written);
+    reportBackupResult(BackupResult::Failed);
+    postUnaskedNotification(1, "failure", notificationError, sf::Color(255, 0, 0, 255), 100);
+    std::vector<std::string> texts;
+    {
+        std::lock_guard<std::mutex> guard(app.notificationQueue.lock);
+        for (const Notification& notice : app.notificationQueue.entries)
+            texts.push_back(notice.text);
+        app.notificationQueue.entries.clear();
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"已自动保存内容", "自动保存失败：无法打开文件", "failure"}));
+
+    app.settings = UserSettings{};
+    app.channel = "Alpha";
+    app.pages = {Page{}};
 }

@@ -1,0 +1,31 @@
+// markers.hpp: the settings program's marker files and the board's one watch of them.
+//
+// The settings program asks the board to save and end by creating "Restart" (it then waits for
+// the board's window to go and starts the board again) or "Restore" (before it starts the repair
+// program, which starts the board when it is done). The frame driver runs the watch in every
+// frame of every screen, so the launcher, a dialog, the colour picker, the minimised board and
+// the update screen obey a marker as the main loop does. A board whose save fails stays with its
+// ink and takes the marker back: the settings program, finding its marker gone while the board's
+// window is still there, says that the restart did not happen.
+#pragma once
+
+inline constexpr const char* restartMarker = "Restart";
+inline constexpr const char* restoreMarker = "Restore";
+
+struct MarkerWatch {
+    // From the start-up's deletion of an earlier run's markers until the crash screen, which
+    // ends the board its own way.
+    bool armed = false;
+    // Frames watched; the files are tested from the 61st on.
+    int frames = 0;
+    // A marker that stayed after a failed save (it could not be deleted) is not obeyed again
+    // until it is gone: every frame would save and fail once more.
+    bool refused = false;
+};
+
+// Whether one of the marker files can be opened for reading in the working directory.
+bool markerFilePresent();
+// Called by the frame driver once per frame: while armed and from the 61st frame on, a marker
+// saves the pages and ends the process with 0; when the save fails (the failure is posted),
+// deletes the markers and the board goes on.
+void watchMarkers();
