@@ -54,11 +54,15 @@ void drawIcon(KitTexture& icon, sf::Color tint, float x, float y, float size, fl
     drawTextureScaled(icon, x, y, scale, scale, target, anchorX, anchorY);
 }
 
+unsigned textSize(std::int32_t size) {
+    return static_cast<unsigned>(std::max(size, 0));
+}
+
 void drawLabel(float x, float y, std::string_view text, sf::Color color, std::int32_t size, TextAlign alignX,
                TextAlign alignY, sf::RenderTarget& target) {
     if (size <= 0) return;
     setTextAlign(alignX, alignY);
-    setTextColorAndSize(color, static_cast<unsigned>(size));
+    setTextColorAndSize(color, textSize(size));
     drawText(x, y, text, target);
 }
 
@@ -88,8 +92,9 @@ void drawRows(LauncherView& view, KitTexture& openIcon, KitTexture& pinIcon, sf:
         drawIcon(entry.icon, withAlpha(entry.icon.tint, alpha), asFloat(sw / 10 + launcherRowGap(layout)),
                  centre, asFloat(sw / 30), 0.0f, 0.5f, window);
         const sf::Color text = withAlpha(colors.panelTextColor, alpha);
-        drawLabel(asFloat(sw / 20 + sw / 10), centre, entry.record.name, text, sw / 100, TextAlign::Left,
-                  TextAlign::Center, window);
+        drawLabel(asFloat(sw / 20 + sw / 10), centre,
+                  clipTextToWidth(entry.record.name, launcherRowNameWidth(layout), textSize(sw / 100)), text,
+                  sw / 100, TextAlign::Left, TextAlign::Center, window);
         drawIcon(openIcon, text, asFloat(sw / 20 + sw / 10 + sw / 3), centre, asFloat(sw / 40), 1.0f, 0.5f,
                  window);
         drawLabel(asFloat(sw / 9 + sw / 3), centre, "打开", text, sw / 130, TextAlign::Right,
@@ -129,8 +134,9 @@ void drawDetails(LauncherView& view, KitTexture& openIcon, KitTexture& pinIcon, 
     const float centreX = asFloat((sw / 35 + sw / 3) / 2 + sw / 30 + sw / 2);
     drawIcon(entry.icon, withAlpha(entry.icon.tint, 255), centreX, top + asFloat(bottom / 4),
              asFloat(sw / 10), 0.5f, 0.5f, window);
-    drawLabel(centreX, top + asFloat(bottom / 10 + bottom / 4), entry.record.name, colors.panelTextColor,
-              sw / 75, TextAlign::Center, TextAlign::Top, window);
+    drawLabel(centreX, top + asFloat(bottom / 10 + bottom / 4),
+              clipTextToWidth(entry.record.name, launcherDetailsNameWidth(layout), textSize(sw / 75)),
+              colors.panelTextColor, sw / 75, TextAlign::Center, TextAlign::Top, window);
     const float openY = top + asFloat(3 * bottom / 10 + bottom / 4);
     const float pinY = top + asFloat(3 * bottom / 10 + bottom / 20 + bottom / 4);
     drawLabel(asFloat(sw / 10 + sw / 2), openY, "打开链接", colors.panelTextColor, sw / 90, TextAlign::Left,
@@ -206,6 +212,17 @@ LauncherRect launcherDetailsPinRect(const PanelLayout& layout, const LauncherVie
     LauncherRect rect = launcherDetailsOpenRect(layout, view);
     rect.y += asFloat(layout.bottom / 20);
     return rect;
+}
+
+float launcherRowNameWidth(const PanelLayout& layout) {
+    const std::int32_t sw = layout.screenWidth;
+    const std::int32_t pinLeft = sw / 10 + sw / 3 - sw / 50 - sw / 40;
+    return asFloat(std::max(pinLeft - launcherRowGap(layout) - (sw / 20 + sw / 10), 0));
+}
+
+float launcherDetailsNameWidth(const PanelLayout& layout) {
+    const std::int32_t sw = layout.screenWidth;
+    return asFloat(std::max(sw / 35 + sw / 3 - 2 * (sw / 100), 0));
 }
 
 bool launcherRectHolds(const LauncherRect& rect, sf::Vector2i point) {

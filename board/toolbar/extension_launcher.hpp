@@ -73,6 +73,10 @@ LauncherRect launcherRowOpenRect(const PanelLayout& layout, const LauncherView& 
 // The details pane's "打开链接" and pin lines.
 LauncherRect launcherDetailsOpenRect(const PanelLayout& layout, const LauncherView& view);
 LauncherRect launcherDetailsPinRect(const PanelLayout& layout, const LauncherView& view);
+// How wide a name may be drawn: in a row from its text to the pin mark, and in the details
+// pane within the pane's margins. Longer names end in "…".
+float launcherRowNameWidth(const PanelLayout& layout);
+float launcherDetailsNameWidth(const PanelLayout& layout);
 // Edges included.
 bool launcherRectHolds(const LauncherRect& rect, sf::Vector2i point);
 

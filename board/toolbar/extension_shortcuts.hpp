@@ -60,6 +60,10 @@ struct ShortcutBar {
 // ready to rise; the notice hidden too.
 ShortcutBar layoutExtensionShortcuts(const std::vector<ExtensionEntry>& entries, const PanelLayout& layout);
 
+// How wide a shortcut's name and the notice's text may be drawn: within the shortcut's square
+// and within the pill, less their margins. Longer ones end in "…".
+float shortcutNameWidth(const PanelLayout& layout);
+float launchNoticeTextWidth(const PanelLayout& layout);
 // The shortcut's x beside the toolbar of centre cx and width W.
 std::int32_t shortcutX(const PanelLayout& layout, std::int32_t toolbarCentre, std::int32_t toolbarWidth,
                        std::size_t index);
