@@ -356,7 +356,10 @@ void pickMainColor(sf::RenderWindow& window) {
     ColorPickerOptions options;
     options.runFrame = settingsFrame;
     options.iconFile = s.safeMode ? "" : "Virodi.Set.Icon.dll";
-    options.backdrop = s.lightMode ? sf::Color(240, 240, 240, 100) : sf::Color(20, 20, 20, 200);
+    // The picker's window has the same desktop behind it as this one.
+    options.backdrop = !s.lightMode ? sf::Color(20, 20, 20, 200)
+                       : s.backdrop ? sf::Color(240, 240, 240, 100)
+                                    : lightPageBackground;
     options.fadingCrosshair = true;
     options.touchPointer = false;
     options.themeColor = s.settings.mainColor;

@@ -469,12 +469,17 @@ TEST_F(SettingsProgram, SafeModeLoadsEverySlotFromTheSafeImageAndOpensNoPack) {
     fs::copy_file(fs::path(TIVSLATE_STAGE_DIR) / "Virodi.Safe.dll", "Virodi.Safe.dll");
     fs::copy_file(fs::path(TIVSLATE_STAGE_DIR) / "Virodi.Set.OptionIcon.dll", "Virodi.Set.OptionIcon.dll");
     settingsState.safeMode = true;
-    loadSettingsIcons();
-    EXPECT_EQ(settingsState.icons->windowIcon.tint, sf::Color(255, 255, 255, 255));
-    for (const KitTexture& icon : settingsState.icons->optionIcons)
-        EXPECT_EQ(icon.tint, sf::Color(255, 255, 255, 255));
-    for (const KitTexture& icon : settingsState.icons->aboutIcons)
-        EXPECT_EQ(icon.tint, sf::Color(255, 255, 255, 255));
+    // The white shield is drawn black on the light page's cards.
+    for (const bool light : {false, true}) {
+        settingsState.lightMode = light;
+        loadSettingsIcons();
+        const sf::Color tint = light ? sf::Color(0, 0, 0, 255) : sf::Color(255, 255, 255, 255);
+        EXPECT_EQ(settingsState.icons->windowIcon.tint, tint);
+        for (const KitTexture& icon : settingsState.icons->optionIcons)
+            EXPECT_EQ(icon.tint, tint);
+        for (const KitTexture& icon : settingsState.icons->aboutIcons)
+            EXPECT_EQ(icon.tint, tint);
+    }
     EXPECT_FALSE(fs::exists("MainColor.png"));
     EXPECT_TRUE(fs::exists("Virodi.Safe.dll"));
 }
