@@ -89,8 +89,9 @@ void drawRows(LauncherView& view, KitTexture& openIcon, KitTexture& pinIcon, sf:
             kitState.style.lineColor = withAlpha(app.settings.mainColor, alpha);
             drawRoundRectOutline(row.x, row.y, row.w, row.h, asFloat(layout.radius), window);
         }
-        drawIcon(entry.icon, withAlpha(entry.icon.tint, alpha), asFloat(sw / 10 + launcherRowGap(layout)),
-                 centre, asFloat(sw / 30), 0.0f, 0.5f, window);
+        if (KitTexture* icon = extensionIcon(app.extensions, entry.icon))
+            drawIcon(*icon, withAlpha(sf::Color::White, alpha), asFloat(sw / 10 + launcherRowGap(layout)),
+                     centre, asFloat(sw / 30), 0.0f, 0.5f, window);
         const sf::Color text = withAlpha(colors.panelTextColor, alpha);
         drawLabel(asFloat(sw / 20 + sw / 10), centre,
                   clipTextToWidth(entry.record.name, launcherRowNameWidth(layout), textSize(sw / 100)), text,
@@ -132,8 +133,9 @@ void drawDetails(LauncherView& view, KitTexture& openIcon, KitTexture& pinIcon, 
     if (view.selectedRow < 0 || view.selectedRow >= static_cast<std::int32_t>(entries.size())) return;
     ExtensionEntry& entry = entries[static_cast<std::size_t>(view.selectedRow)];
     const float centreX = asFloat((sw / 35 + sw / 3) / 2 + sw / 30 + sw / 2);
-    drawIcon(entry.icon, withAlpha(entry.icon.tint, 255), centreX, top + asFloat(bottom / 4),
-             asFloat(sw / 10), 0.5f, 0.5f, window);
+    if (KitTexture* icon = extensionIcon(app.extensions, entry.icon))
+        drawIcon(*icon, sf::Color::White, centreX, top + asFloat(bottom / 4), asFloat(sw / 10), 0.5f, 0.5f,
+                 window);
     drawLabel(centreX, top + asFloat(bottom / 10 + bottom / 4),
               clipTextToWidth(entry.record.name, launcherDetailsNameWidth(layout), textSize(sw / 75)),
               colors.panelTextColor, sw / 75, TextAlign::Center, TextAlign::Top, window);
@@ -286,14 +288,17 @@ bool openExtension(const std::string& applicationPath) {
     return openDocument(applicationPath);
 }
 
-bool captureLauncherBackdrop(const sf::RenderWindow& window, KitTexture& plain, KitTexture& blurred) {
+bool captureLauncherBackdrop(const sf::RenderWindow& window, LauncherCaptures& captures) {
     const PanelLayout& layout = app.panels.layout;
-    sf::Image board;
-    if (!captureWindowImage(window, board, layout.screenWidth, layout.bottom) ||
-        !plain.texture.loadFromImage(board))
-        return false;
-    plain.tint = sf::Color(255, 255, 255, 255);
-    return loadBlurredTexture(blurred, board, launcherBlurSigma);
+    return captureWindowImage(window, captures.board, layout.screenWidth, layout.bottom, captures.readBack) &&
+           loadTextureImage(captures.plain, captures.board) &&
+           loadBlurredTexture(captures.blurred, captures.board, launcherBlurSigma);
+}
+
+bool captureLauncherLastFrame(const sf::RenderWindow& window, LauncherCaptures& captures) {
+    const PanelLayout& layout = app.panels.layout;
+    return captureWindowImage(window, captures.board, layout.screenWidth, layout.bottom, captures.readBack) &&
+           loadTextureImage(captures.last, captures.board);
 }
 
 bool drawLauncher(LauncherView& view, const KitTexture& backdrop, KitTexture& openIcon, KitTexture& pinIcon,
@@ -314,9 +319,11 @@ bool drawLauncher(LauncherView& view, const KitTexture& backdrop, KitTexture& op
 
 void runExtensionLauncher(sf::RenderWindow& window, KitTexture& openIcon, KitTexture& pinIcon) {
     const PanelLayout& layout = app.panels.layout;
-    KitTexture plain;
-    KitTexture blurred;
-    captureLauncherBackdrop(window, plain, blurred);
+    if (!app.launcherCaptures) app.launcherCaptures.emplace();
+    LauncherCaptures& captures = *app.launcherCaptures;
+    KitTexture& plain = captures.plain;
+    KitTexture& blurred = captures.blurred;
+    captureLauncherBackdrop(window, captures);
 
     LauncherView view;
     while (window.isOpen() && !kitState.exitRequested) {
@@ -334,8 +341,8 @@ void runExtensionLauncher(sf::RenderWindow& window, KitTexture& openIcon, KitTex
     }
 
     // The last frame fades into the plain picture of the board.
-    KitTexture last;
-    if (window.isOpen() && captureWindow(window, last, layout.screenWidth, layout.bottom)) {
+    KitTexture& last = captures.last;
+    if (window.isOpen() && captureLauncherLastFrame(window, captures)) {
         for (int k = 255, frame = 0; k > 0 && frame < 151; k -= 15, ++frame) {
             runLauncherFrame(window);
             drawTexture(plain, 0.0f, 0.0f, window, 0.0f, 0.0f);

@@ -60,7 +60,7 @@ ShortcutBar layoutExtensionShortcuts(const std::vector<ExtensionEntry>& entries,
         shortcut.applicationPath = entry.record.applicationPath;
         shortcut.name = entry.record.name;
         // An entry without an icon gives a shortcut without one.
-        copyTexture(shortcut.icon, entry.icon);
+        shortcut.icon = entry.icon;
         shortcut.y = restingTween(layout.bottom);
         restartTween(shortcut.y, shownY(layout));
     }
@@ -150,12 +150,14 @@ void drawExtensionShortcuts(sf::RenderWindow& window) {
         const float y = asFloat(shortcut.y.value + off);
         drawPanel(x, y, asFloat(b), asFloat(b), asFloat(layout.radius), colors.panelColor, colors.panelAlpha,
                   asFloat(layout.outline), window);
-        const sf::Vector2u iconSize = shortcut.icon.texture.getSize();
-        if (iconSize.x > 0) {
+        KitTexture* icon = extensionIcon(app.extensions, shortcut.icon);
+        if (icon != nullptr && icon->texture.getSize().x > 0) {
             const float scale = asFloat(2 * b / 3) * asFloat(shortcut.scale.value) / 100.0f /
-                                asFloat(static_cast<std::int32_t>(iconSize.x));
-            drawTextureScaled(shortcut.icon, x + asFloat(b / 2), y + asFloat(b / 2), scale, scale, window,
-                              0.5f, 0.5f);
+                                asFloat(static_cast<std::int32_t>(icon->texture.getSize().x));
+            // The launcher fades the shared texture's rows; the shortcut shows it whole.
+            icon->tint = sf::Color::White;
+            drawTextureScaled(*icon, x + asFloat(b / 2), y + asFloat(b / 2), scale, scale, window, 0.5f,
+                              0.5f);
         }
         setTextAlign(TextAlign::Center, TextAlign::Bottom);
         const auto nameSize = static_cast<unsigned>(app.screenScale * 15.0f);

@@ -29,7 +29,8 @@ inline constexpr const char* openFailedNotice = "无法打开：";
 struct ExtensionShortcut {
     std::string applicationPath;
     std::string name;
-    KitTexture icon;
+    // The entry's icon in app.extensions, shared with it; -1: none.
+    std::int32_t icon = -1;
     // Beside the toolbar, wherever the toolbar is this frame.
     std::int32_t x = 0;
     // From the bottom row (hidden) up to bottom - G - B, and back down where it would reach
