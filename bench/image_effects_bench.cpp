@@ -104,10 +104,9 @@ BENCHMARK(blurCapturedPicture)->Unit(benchmark::kMillisecond);
 void launcherOpening(benchmark::State& state) {
     sf::RenderWindow& window = boardWindow();
     setupPanels(1920, 1080);
-    KitTexture plain;
-    KitTexture blurred;
+    LauncherCaptures captures;
     for (auto _ : state)
-        captureLauncherBackdrop(window, plain, blurred);
+        captureLauncherBackdrop(window, captures);
 }
 BENCHMARK(launcherOpening)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,10 @@
-// image_effects.cpp: bilinear resampling (plain, and AVX2 on x86), the Gaussian kernel cache, the
-// separable blur, the one-sixth-resolution texture blur and the colour desaturation.
+// image_effects.cpp: bilinear resampling (plain, and AVX2 on x86), pictures loaded at the size
+// they are drawn, the Gaussian kernel cache, the separable blur, the one-sixth-resolution texture
+// blur and the colour desaturation.
 //
-// Called by the extension launcher for its frosted backdrop and by panels that grey out
-// colours. Resampling and blurring may run on several threads at once on different images.
+// Called by the extension launcher for its frosted backdrop, by the extension list for its
+// icons and by panels that grey out colours. Resampling and blurring may run on several threads at once on
+// different images.
 //
 // The launcher blurs a full-screen capture on the tap that opens it, so the blur works on whole
 // rows: a resampled picture is made of rows blended from two rows interpolated along x, and a
@@ -23,6 +25,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
+#include <vector>
 
 // The vectorised road is written for x86 processors with AVX2; every other processor takes
 // the plain road.
@@ -581,12 +584,33 @@ void blurTexture(KitTexture& texture, double sigma) {
 
 bool loadBlurredTexture(KitTexture& texture, const sf::Image& image, double sigma) {
     const sf::Vector2u size = image.getSize();
-    if (size.x == 0 || size.y == 0 || !createTexture(texture.texture, size.x, size.y)) return false;
+    if (size.x == 0 || size.y == 0) return false;
+    // A texture of the size already is written over, not made again.
+    if (texture.texture.getSize() != size && !createTexture(texture.texture, size.x, size.y)) return false;
     if (sigma > 0)
         writeBlurred(texture.texture, image.getPixelsPtr(), static_cast<int>(size.x),
                      static_cast<int>(size.y), sigma);
     else
         texture.texture.update(image);
+    texture.tint = sf::Color(255, 255, 255, 255);
+    return true;
+}
+
+bool loadTextureWithin(KitTexture& texture, const std::string& path, int side) {
+    sf::Image image;
+    if (!image.loadFromFile(path)) return false;
+    const sf::Vector2u size = image.getSize();
+    const int w = static_cast<int>(size.x);
+    const int h = static_cast<int>(size.y);
+    const int longer = std::max(w, h);
+    if (side > 0 && longer > side) {
+        const int newW = std::max(1, w * side / longer);
+        const int newH = std::max(1, h * side / longer);
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(newW) * newH * 4);
+        resizePixelsBilinear(image.getPixelsPtr(), w, h, pixels.data(), newW, newH);
+        image = makeImage(static_cast<unsigned>(newW), static_cast<unsigned>(newH), pixels.data());
+    }
+    if (!texture.texture.loadFromImage(image)) return false;
     texture.tint = sf::Color(255, 255, 255, 255);
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 using GaussianKernel = std::shared_ptr<const std::vector<float>>;
@@ -31,4 +32,8 @@ void blurTexture(KitTexture& texture, double sigma);
 // that image, without reading a texture back (tint white). Sigma 0 or below loads the image as
 // it is. False for an empty image or when no texture can be made.
 bool loadBlurredTexture(KitTexture& texture, const sf::Image& image, double sigma);
+// Loads a picture file into the texture (tint white), scaled down with its proportions kept
+// when it is larger than `side` on either axis: a picture is kept at the size it is drawn.
+// False when the file does not load (the texture is then unchanged).
+bool loadTextureWithin(KitTexture& texture, const std::string& path, int side);
 sf::Color desaturateColor(sf::Color color, float amount);

@@ -1,4 +1,5 @@
-// text.cpp: the UTF-8 decoder, the font, the text style setters and the anchored text draws.
+// text.cpp: the UTF-8 decoder, clipping to a width, the font, the text style setters and the
+// anchored text draws.
 //
 // Every text of the three programs goes through kitState.sharedText: each draw sets the string,
 // measures the glyphs' visible box, anchors it at the point and draws. The texts of a frame are
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // UTF-8 decoding
@@ -83,6 +85,98 @@ std::u16string utf8ToWide(std::string_view utf8) {
 sf::String utf8ToSfString(std::string_view utf8) {
     const std::u16string wide = utf8ToWide(utf8);
     return sf::String::fromUtf16(wide.begin(), wide.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clipping
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view ellipsis = "\xE2\x80\xA6";
+
+// Where each character of the text's valid start ends, and whether that start is the whole text.
+struct CharacterEnds {
+    std::vector<std::size_t> ends;
+    bool whole = true;
+};
+
+CharacterEnds characterEnds(std::string_view utf8) {
+    CharacterEnds characters;
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        char32_t codePoint = 0;
+        if (!decodeCodePoint(utf8, at, codePoint)) {
+            characters.whole = false;
+            break;
+        }
+        characters.ends.push_back(at);
+    }
+    return characters;
+}
+
+float uiTextWidth(std::string_view utf8, unsigned size) {
+    sf::Text& text = kitState.sharedText;
+    const unsigned previousSize = text.getCharacterSize();
+    text.setCharacterSize(size);
+    text.setString(utf8ToSfString(utf8));
+    const float width = rectSize(text.getLocalBounds()).x;
+    text.setCharacterSize(previousSize);
+    return width;
+}
+
+// A clip as the frames before asked for it.
+struct ClippedText {
+    std::string utf8;
+    float maxWidth = 0.0f;
+    unsigned size = 0;
+    bool fontOpened = false;
+    std::string clipped;
+};
+
+} // namespace
+
+std::string clipText(std::string_view utf8, float maxWidth, const TextWidth& width) {
+    utf8 = utf8.substr(0, utf8.find('\0'));
+    const CharacterEnds characters = characterEnds(utf8);
+    if (characters.whole && width(utf8) <= maxWidth) return std::string(utf8);
+    if (width(ellipsis) > maxWidth) return {};
+    const auto shortened = [&](std::size_t count) {
+        std::string text(utf8.substr(0, count == 0 ? 0 : characters.ends[count - 1]));
+        text += ellipsis;
+        return text;
+    };
+    // The most leading characters that fit with the ellipsis; none always does by now.
+    std::size_t fitting = 0;
+    std::size_t tooMany = characters.ends.size() + 1;
+    while (tooMany - fitting > 1) {
+        const std::size_t count = fitting + (tooMany - fitting) / 2;
+        if (width(shortened(count)) <= maxWidth)
+            fitting = count;
+        else
+            tooMany = count;
+    }
+    return shortened(fitting);
+}
+
+const std::string& clipTextToWidth(std::string_view utf8, float maxWidth, unsigned size) {
+    // A steady frame clips the same few names as the frame before: it measures nothing again.
+    static ClippedText recent[32];
+    static std::size_t next = 0;
+    const bool fontOpened = kitState.uiFontOpened;
+    for (const ClippedText& entry : recent)
+        if (entry.utf8 == utf8 && entry.maxWidth == maxWidth && entry.size == size &&
+            entry.fontOpened == fontOpened)
+            return entry.clipped;
+    ClippedText& entry = recent[next];
+    next = (next + 1) % std::size(recent);
+    entry.utf8.assign(utf8);
+    entry.maxWidth = maxWidth;
+    entry.size = size;
+    entry.fontOpened = fontOpened;
+    entry.clipped =
+        clipText(utf8, maxWidth, [size](std::string_view text) { return uiTextWidth(text, size); });
+    return entry.clipped;
 }
 
 // ---------------------------------------------------------------------------------------------

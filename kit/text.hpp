@@ -1,7 +1,8 @@
 // text.hpp: immediate-mode text through the one shared text object.
 //
 // Strings are UTF-8 everywhere in the programs; the kit decodes them itself and anchors the
-// glyphs' visible box at the given point by the style's two anchors, on whole pixels.
+// glyphs' visible box at the given point by the style's two anchors, on whole pixels. A text
+// that must stay within a box (a user's own name for something) is clipped to it first.
 // Called by every screen of the three programs.
 #pragma once
 
@@ -9,6 +10,7 @@
 
 #include <SFML/Graphics/RenderTarget.hpp>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,17 @@
 std::u16string utf8ToWide(std::string_view utf8);
 // The same, as the string type that SFML draws.
 sf::String utf8ToSfString(std::string_view utf8);
+
+// The width that a UTF-8 text takes when drawn.
+using TextWidth = std::function<float(std::string_view)>;
+// The text cut to `maxWidth` as `width` measures it: whole when it fits, else its longest run of
+// leading characters that fits with "…" after it, or nothing when not even "…" fits. Cuts fall
+// between characters only. Text that stops being valid UTF-8 is cut before the first byte that
+// starts no character (and marked with "…"), so what is left can be drawn; a NUL ends the text.
+std::string clipText(std::string_view utf8, float maxWidth, const TextWidth& width);
+// The same by the user-interface font at character size `size` (the glyphs' visible box). The
+// result stays valid until the next call: draw it at once.
+const std::string& clipTextToWidth(std::string_view utf8, float maxWidth, unsigned size);
 
 // Opens the user-interface font from a file and sets it on the shared text again.
 // On failure texts stay invisible; the result says which happened.

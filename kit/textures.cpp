@@ -61,16 +61,22 @@ bool loadTexture(KitTexture& texture, const std::string& path) {
 }
 
 bool captureWindowImage(const sf::RenderWindow& window, sf::Image& image, int maxW, int maxH) {
+    sf::Texture readBack;
+    return captureWindowImage(window, image, maxW, maxH, readBack);
+}
+
+bool captureWindowImage(const sf::RenderWindow& window, sf::Image& image, int maxW, int maxH,
+                        sf::Texture& readBack) {
     if (maxW <= 0 || maxH <= 0) return false;
     const sf::Vector2u windowSize = window.getSize();
     const int w = static_cast<int>(windowSize.x);
     const int h = static_cast<int>(windowSize.y);
     if (w <= 0 || h <= 0) return false;
 
-    sf::Texture whole;
-    if (!createTexture(whole, windowSize.x, windowSize.y)) return false;
-    whole.update(window);
-    const sf::Image capture = whole.copyToImage();
+    if (readBack.getSize() != windowSize && !createTexture(readBack, windowSize.x, windowSize.y))
+        return false;
+    readBack.update(window);
+    const sf::Image capture = readBack.copyToImage();
 
     const int cornerW = std::min(w, maxW);
     const int cornerH = std::min(h, maxH);
@@ -79,12 +85,28 @@ bool captureWindowImage(const sf::RenderWindow& window, sf::Image& image, int ma
     // versions), and a window cleared opaque holds nothing else: whole rows of it are taken as
     // they are, without the per-pixel blend.
     const std::uint8_t* pixels = capture.getPixelsPtr();
-    if (cornerW == w && allOpaque(pixels, static_cast<std::size_t>(cornerW) * cornerH)) {
-        image = makeImage(cornerSize.x, cornerSize.y, pixels);
-        return true;
+    const sf::IntRect corner({0, 0}, {cornerW, cornerH});
+    if (allOpaque(pixels, static_cast<std::size_t>(w) * cornerH)) {
+        // Into the image's own pixels when it has the size already.
+        if (image.getSize() == cornerSize) return copyImageArea(image, capture, corner, false);
+        if (cornerW == w) {
+            image = makeImage(cornerSize.x, cornerSize.y, pixels);
+            return true;
+        }
     }
     image = makeImage(cornerSize.x, cornerSize.y);
-    return copyImageArea(image, capture, sf::IntRect({0, 0}, {cornerW, cornerH}), true);
+    return copyImageArea(image, capture, corner, true);
+}
+
+bool loadTextureImage(KitTexture& texture, const sf::Image& image) {
+    const sf::Vector2u size = image.getSize();
+    if (size.x == 0 || size.y == 0) return false;
+    if (texture.texture.getSize() == size)
+        texture.texture.update(image);
+    else if (!texture.texture.loadFromImage(image))
+        return false;
+    texture.tint = opaqueWhite;
+    return true;
 }
 
 bool captureWindow(const sf::RenderWindow& window, KitTexture& texture, int maxW, int maxH) {

@@ -24,6 +24,12 @@ bool loadTexture(KitTexture& texture, const std::string& path);
 bool captureWindow(const sf::RenderWindow& window, KitTexture& texture, int maxW, int maxH);
 // The same corner as pixels, for a caller that makes more than one texture of one capture.
 bool captureWindowImage(const sf::RenderWindow& window, sf::Image& image, int maxW, int maxH);
+// The same through the caller's `readBack` texture: a caller that captures again and again
+// keeps it and the image, and a capture of the same size then reuses their storage.
+bool captureWindowImage(const sf::RenderWindow& window, sf::Image& image, int maxW, int maxH,
+                        sf::Texture& readBack);
+// The image's pixels in the texture (tint white), in its own storage when that has the size.
+bool loadTextureImage(KitTexture& texture, const sf::Image& image);
 bool copyTexture(KitTexture& destination, const KitTexture& source);
 
 void drawTexture(const KitTexture& texture, float x, float y, sf::RenderTarget& target, float anchorX,

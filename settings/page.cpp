@@ -113,7 +113,8 @@ void drawCard(const PageLayout& l, int top, int height, int radius, sf::Vector2i
               sf::RenderTarget& target) {
     const PageColors& colors = pageColors();
     const bool under =
-        pointerWithin(pointer, l.contentLeft, top, l.width - l.screenWidth / 30 - l.contentLeft, height);
+        pointerWithin(pointer, l.contentLeft, top, l.width - l.screenWidth / 30 - l.contentLeft, height) &&
+        !onHeader(l, pointer.y);
     kitState.style.fillColor = under ? colors.cardUnderPointer : colors.card;
     fillRoundRect(f(l.contentLeft), f(top), f(l.contentWidth), f(height), f(radius), target);
 }
@@ -153,7 +154,7 @@ void drawNotices(const PageLayout& l, sf::Vector2i pointer, sf::RenderWindow& wi
         drawLabel(f(l.contentLeft + l.screenWidth / 30), f(centre), notice.text, l.screenWidth / 70,
                   TextAlign::Left, colors.text, window);
 
-        const bool onCard = pointer.y >= top && pointer.y <= top + l.noticeHeight;
+        const bool onCard = pointer.y >= top && pointer.y <= top + l.noticeHeight && !onHeader(l, pointer.y);
         if (notice.closable == 1) {
             const int m = 14 * l.width / 15 - l.screenWidth / 100;
             const int c = l.screenWidth / 150;
@@ -355,7 +356,10 @@ void pickMainColor(sf::RenderWindow& window) {
     ColorPickerOptions options;
     options.runFrame = settingsFrame;
     options.iconFile = s.safeMode ? "" : "Virodi.Set.Icon.dll";
-    options.backdrop = s.lightMode ? sf::Color(240, 240, 240, 100) : sf::Color(20, 20, 20, 200);
+    // The picker's window has the same desktop behind it as this one.
+    options.backdrop = !s.lightMode ? sf::Color(20, 20, 20, 200)
+                       : s.backdrop ? sf::Color(240, 240, 240, 100)
+                                    : lightPageBackground;
     options.fadingCrosshair = true;
     options.touchPointer = false;
     options.themeColor = s.settings.mainColor;
@@ -415,6 +419,7 @@ PageLayout pageLayout(const SettingsState& state, int width, int height) {
     l.contentLeft = 2 * width / 15;
     l.contentWidth = 13 * width / 15 - l.screenWidth / 30;
     l.controlLeft = 13 * width / 15;
+    l.headerHeight = l.screenHeight / 9;
     return l;
 }
 
@@ -549,8 +554,12 @@ void restoreInstallation() {
     addNoticeOnce(restoreFailedNotice, failureColor, 1);
 }
 
+bool onHeader(const PageLayout& layout, int y) {
+    return y < layout.headerHeight;
+}
+
 void tapSettingsRows(int x, int y, const PageLayout& layout, int listTop, sf::RenderWindow& window) {
-    if (x < layout.controlLeft || x > layout.width) return;
+    if (x < layout.controlLeft || x > layout.width || onHeader(layout, y)) return;
     SettingsState& s = settingsState;
     const int rh = layout.rowHeight;
     for (int k = 0; k < optionRowCount; ++k) {
@@ -616,7 +625,7 @@ void drawSettingsPage(sf::RenderWindow& window, int width, int height) {
     if (stepPointer(s, held, pointer.y, input.wheel)) {
         if (s.currentPage == 0) {
             tapSettingsRows(pointer.x, pointer.y, layout, listTop, window);
-        } else if (pointer.x >= layout.controlLeft &&
+        } else if (pointer.x >= layout.controlLeft && !onHeader(layout, pointer.y) &&
                    pointer.y >= listTop + downloadRow * (layout.rowGap + layout.rowHeight) &&
                    pointer.y <=
                        listTop + downloadRow * (layout.rowGap + layout.rowHeight) + layout.rowHeight) {

@@ -59,6 +59,9 @@ struct PageLayout {
     int contentWidth = 0;
     // Taps on rows count only from here to the window's right edge.
     int controlLeft = 0;
+    // SH/9: the header bar lies over the list's top, and taps on it are its own, not those of
+    // the rows or notices scrolled under it.
+    int headerHeight = 0;
 };
 // Row gap and row height come from the state, fixed after the first frame.
 PageLayout pageLayout(const SettingsState& state, int width, int height);
@@ -102,8 +105,10 @@ SwitchKnob switchKnob(bool on, int frame, int rowHeight, int screenWidth);
 // notice stands instead of the saved one.
 void runChangeSteps(int option, bool boardRunning);
 
+// Whether (x, y) lies on the header bar, which hides what is scrolled under it.
+bool onHeader(const PageLayout& layout, int y);
 // A tap on the settings page's rows at (x, y) with the list's top at listTop. The main colour
-// opens the picker in `window`.
+// opens the picker in `window`. A tap on the header reaches no row.
 void tapSettingsRows(int x, int y, const PageLayout& layout, int listTop, sf::RenderWindow& window);
 // A tap on a side-bar button switches the page and slides the list in again.
 void tapSideBar(int x, int y, const PageLayout& layout);

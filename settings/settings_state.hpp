@@ -73,6 +73,9 @@ struct SettingsState {
     // the page's switches change only the edited values in `settings`.
     bool lightMode = false;
     bool safeMode = false;
+    // The desktop composes its translucent backdrop behind the window (not in safe mode, and
+    // not on a desktop without one): the page's background is then a veil over it.
+    bool backdrop = false;
 
     // The primary screen, taken once at start-up.
     int screenWidth = 0;

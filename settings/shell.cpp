@@ -33,14 +33,18 @@ constexpr const char* fontFile = "Fonter.dll";
 // Icons
 // ---------------------------------------------------------------------------------------------
 
+// The icons are white; the light page draws them black.
+void tintForLightPage(KitTexture& slot) {
+    if (settingsState.lightMode) slot.tint = sf::Color(0, 0, 0, 255);
+}
+
 // A loaded file is deleted, so that only the packs stay in the installation; a failed load
 // leaves the slot empty (its tint untouched) and the file where it is.
 void loadExtractedIcon(KitTexture& slot, const char* file) {
     if (!loadTexture(slot, file)) return;
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
-    // The icons are white; the light page draws them black.
-    if (settingsState.lightMode) slot.tint = sf::Color(0, 0, 0, 255);
+    tintForLightPage(slot);
 }
 
 template <std::size_t N>
@@ -53,10 +57,15 @@ void loadPackIcons(const char* pack, std::initializer_list<const char*> entries,
         if (slot < N) loadExtractedIcon(slots[slot++], entry);
 }
 
+// The safe image is a white shield, which the light page's cards would swallow.
+void loadSafeIcon(KitTexture& slot) {
+    if (loadTexture(slot, safeIconFile)) tintForLightPage(slot);
+}
+
 template <std::size_t N>
 void loadSafeIcons(std::array<KitTexture, N>& slots) {
     for (KitTexture& slot : slots)
-        loadTexture(slot, safeIconFile);
+        loadSafeIcon(slot);
 }
 
 void createSettingsWindow(sf::RenderWindow& window) {
@@ -66,7 +75,7 @@ void createSettingsWindow(sf::RenderWindow& window) {
     if (settingsState.safeMode) return;
     setWindowIconFromFile(window, programIconFile);
     // Where the desktop composes one, its translucent backdrop shows through the page.
-    setWindowBackdrop(nativeHandle(window));
+    settingsState.backdrop = setWindowBackdrop(nativeHandle(window));
 }
 
 // The kit's style as this program starts drawing.
@@ -89,13 +98,22 @@ void settingsTouchAlgorithm(const std::vector<TouchMessage>& messages, InputReco
 }
 
 void drawBackground(sf::RenderWindow& window, sf::Vector2u size) {
-    if (settingsState.safeMode || size.x == 0 || size.y == 0) return;
-    kitState.style.fillColor =
-        settingsState.lightMode ? sf::Color(240, 240, 240, 100) : sf::Color(20, 20, 20, 210);
+    const SettingsState& s = settingsState;
+    const SettingsBackground background = settingsBackground(s.safeMode, s.lightMode, s.backdrop);
+    window.clear(background.clear);
+    if (background.veil.a == 0 || size.x == 0 || size.y == 0) return;
+    kitState.style.fillColor = background.veil;
     fillRect(0.0f, 0.0f, static_cast<float>(size.x), static_cast<float>(size.y), window);
 }
 
 } // namespace
+
+SettingsBackground settingsBackground(bool safeMode, bool lightMode, bool backdrop) {
+    const sf::Color none(0, 0, 0, 0);
+    if (lightMode && (safeMode || !backdrop)) return {lightPageBackground, none};
+    if (safeMode) return {sf::Color(150, 150, 150, 255), none};
+    return {none, lightMode ? sf::Color(240, 240, 240, 100) : sf::Color(20, 20, 20, 210)};
+}
 
 SettingsWindowSize settingsWindowSize(int screenWidth, int screenHeight) {
     SettingsWindowSize size{2 * screenWidth / 3, 2 * screenHeight / 3};
@@ -107,14 +125,15 @@ SettingsWindowSize settingsWindowSize(int screenWidth, int screenHeight) {
 void loadSettingsIcons() {
     const bool safeMode = settingsState.safeMode;
     SettingsIcons& s = settingsState.icons.emplace();
-    loadTexture(s.windowIcon, safeMode ? safeIconFile : programIconFile);
     if (safeMode) {
+        loadSafeIcon(s.windowIcon);
         loadSafeIcons(s.sectionIcons);
         loadSafeIcons(s.optionIcons);
         loadSafeIcons(s.sideBarIcons);
         loadSafeIcons(s.aboutIcons);
         return;
     }
+    loadTexture(s.windowIcon, programIconFile);
     // Two packs hold an "Animation.png": each is loaded and deleted before the next pack is
     // extracted, so each slot gets its own pack's picture.
     loadPackIcons("Virodi.Set.TitleIcon.dll", {"Show.png", "Write.png", "Animation.png", "Start.png"},
@@ -182,7 +201,6 @@ int runSettingsProgram() {
     while (window.isOpen() && !kitState.exitRequested) {
         settingsFrame(60, window);
         if (kitState.exitRequested) break;
-        window.clear(s.safeMode ? sf::Color(150, 150, 150, 255) : sf::Color(0, 0, 0, 0));
         const sf::Vector2u size = keepMinimumSize(window, minimumSize);
         drawBackground(window, size);
         drawSettingsPage(window, static_cast<int>(size.x), static_cast<int>(size.y));

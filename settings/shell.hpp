@@ -18,6 +18,16 @@ struct SettingsWindowSize {
 };
 SettingsWindowSize settingsWindowSize(int screenWidth, int screenHeight);
 
+// The window behind the page: cleared to `clear`, then covered by `veil` unless its alpha is 0.
+// Over the desktop's backdrop the veil tints it; without one the clear colour is all there is,
+// and the light page takes an opaque light grey so that its light cards stand out on it.
+struct SettingsBackground {
+    sf::Color clear;
+    sf::Color veil;
+};
+inline const sf::Color lightPageBackground = sf::Color(210, 210, 210, 255);
+SettingsBackground settingsBackground(bool safeMode, bool lightMode, bool backdrop);
+
 // Reads "User.ini", opens the window, loads the icons, posts the start-up notice and runs the
 // frame loop until the window closes. The result is the program's exit code.
 int runSettingsProgram();

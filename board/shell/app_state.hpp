@@ -15,6 +15,7 @@
 #include "board/shell/redraw.hpp"
 #include "board/shell/settings_file.hpp"
 #include "board/toolbar/control_centre.hpp"
+#include "board/toolbar/extension_launcher.hpp"
 #include "board/toolbar/extension_shortcuts.hpp"
 #include "board/toolbar/extensions.hpp"
 #include "board/toolbar/options_strip.hpp"
@@ -168,6 +169,9 @@ struct AppState {
     // ---- Extensions: the user's list, read at initialisation, and the pinned shortcuts ----
     ExtensionList extensions;
     ShortcutBar shortcuts;
+    // The launcher's pictures of the board, kept from one opening to the next; made at the
+    // first opening, as a texture may only be made once the display is open.
+    std::optional<LauncherCaptures> launcherCaptures;
 
     // ---- Toolbar and options strip ----
     // The icon slots, filled by loadToolbarAssets (reach them through toolIcons()).

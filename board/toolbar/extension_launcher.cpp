@@ -54,11 +54,15 @@ void drawIcon(KitTexture& icon, sf::Color tint, float x, float y, float size, fl
     drawTextureScaled(icon, x, y, scale, scale, target, anchorX, anchorY);
 }
 
+unsigned textSize(std::int32_t size) {
+    return static_cast<unsigned>(std::max(size, 0));
+}
+
 void drawLabel(float x, float y, std::string_view text, sf::Color color, std::int32_t size, TextAlign alignX,
                TextAlign alignY, sf::RenderTarget& target) {
     if (size <= 0) return;
     setTextAlign(alignX, alignY);
-    setTextColorAndSize(color, static_cast<unsigned>(size));
+    setTextColorAndSize(color, textSize(size));
     drawText(x, y, text, target);
 }
 
@@ -85,11 +89,13 @@ void drawRows(LauncherView& view, KitTexture& openIcon, KitTexture& pinIcon, sf:
             kitState.style.lineColor = withAlpha(app.settings.mainColor, alpha);
             drawRoundRectOutline(row.x, row.y, row.w, row.h, asFloat(layout.radius), window);
         }
-        drawIcon(entry.icon, withAlpha(entry.icon.tint, alpha), asFloat(sw / 10 + launcherRowGap(layout)),
-                 centre, asFloat(sw / 30), 0.0f, 0.5f, window);
+        if (KitTexture* icon = extensionIcon(app.extensions, entry.icon))
+            drawIcon(*icon, withAlpha(sf::Color::White, alpha), asFloat(sw / 10 + launcherRowGap(layout)),
+                     centre, asFloat(sw / 30), 0.0f, 0.5f, window);
         const sf::Color text = withAlpha(colors.panelTextColor, alpha);
-        drawLabel(asFloat(sw / 20 + sw / 10), centre, entry.record.name, text, sw / 100, TextAlign::Left,
-                  TextAlign::Center, window);
+        drawLabel(asFloat(sw / 20 + sw / 10), centre,
+                  clipTextToWidth(entry.record.name, launcherRowNameWidth(layout), textSize(sw / 100)), text,
+                  sw / 100, TextAlign::Left, TextAlign::Center, window);
         drawIcon(openIcon, text, asFloat(sw / 20 + sw / 10 + sw / 3), centre, asFloat(sw / 40), 1.0f, 0.5f,
                  window);
         drawLabel(asFloat(sw / 9 + sw / 3), centre, "打开", text, sw / 130, TextAlign::Right,
@@ -127,10 +133,12 @@ void drawDetails(LauncherView& view, KitTexture& openIcon, KitTexture& pinIcon, 
     if (view.selectedRow < 0 || view.selectedRow >= static_cast<std::int32_t>(entries.size())) return;
     ExtensionEntry& entry = entries[static_cast<std::size_t>(view.selectedRow)];
     const float centreX = asFloat((sw / 35 + sw / 3) / 2 + sw / 30 + sw / 2);
-    drawIcon(entry.icon, withAlpha(entry.icon.tint, 255), centreX, top + asFloat(bottom / 4),
-             asFloat(sw / 10), 0.5f, 0.5f, window);
-    drawLabel(centreX, top + asFloat(bottom / 10 + bottom / 4), entry.record.name, colors.panelTextColor,
-              sw / 75, TextAlign::Center, TextAlign::Top, window);
+    if (KitTexture* icon = extensionIcon(app.extensions, entry.icon))
+        drawIcon(*icon, sf::Color::White, centreX, top + asFloat(bottom / 4), asFloat(sw / 10), 0.5f, 0.5f,
+                 window);
+    drawLabel(centreX, top + asFloat(bottom / 10 + bottom / 4),
+              clipTextToWidth(entry.record.name, launcherDetailsNameWidth(layout), textSize(sw / 75)),
+              colors.panelTextColor, sw / 75, TextAlign::Center, TextAlign::Top, window);
     const float openY = top + asFloat(3 * bottom / 10 + bottom / 4);
     const float pinY = top + asFloat(3 * bottom / 10 + bottom / 20 + bottom / 4);
     drawLabel(asFloat(sw / 10 + sw / 2), openY, "打开链接", colors.panelTextColor, sw / 90, TextAlign::Left,
@@ -208,6 +216,17 @@ LauncherRect launcherDetailsPinRect(const PanelLayout& layout, const LauncherVie
     return rect;
 }
 
+float launcherRowNameWidth(const PanelLayout& layout) {
+    const std::int32_t sw = layout.screenWidth;
+    const std::int32_t pinLeft = sw / 10 + sw / 3 - sw / 50 - sw / 40;
+    return asFloat(std::max(pinLeft - launcherRowGap(layout) - (sw / 20 + sw / 10), 0));
+}
+
+float launcherDetailsNameWidth(const PanelLayout& layout) {
+    const std::int32_t sw = layout.screenWidth;
+    return asFloat(std::max(sw / 35 + sw / 3 - 2 * (sw / 100), 0));
+}
+
 bool launcherRectHolds(const LauncherRect& rect, sf::Vector2i point) {
     const float x = asFloat(point.x);
     const float y = asFloat(point.y);
@@ -269,14 +288,17 @@ bool openExtension(const std::string& applicationPath) {
     return openDocument(applicationPath);
 }
 
-bool captureLauncherBackdrop(const sf::RenderWindow& window, KitTexture& plain, KitTexture& blurred) {
+bool captureLauncherBackdrop(const sf::RenderWindow& window, LauncherCaptures& captures) {
     const PanelLayout& layout = app.panels.layout;
-    sf::Image board;
-    if (!captureWindowImage(window, board, layout.screenWidth, layout.bottom) ||
-        !plain.texture.loadFromImage(board))
-        return false;
-    plain.tint = sf::Color(255, 255, 255, 255);
-    return loadBlurredTexture(blurred, board, launcherBlurSigma);
+    return captureWindowImage(window, captures.board, layout.screenWidth, layout.bottom, captures.readBack) &&
+           loadTextureImage(captures.plain, captures.board) &&
+           loadBlurredTexture(captures.blurred, captures.board, launcherBlurSigma);
+}
+
+bool captureLauncherLastFrame(const sf::RenderWindow& window, LauncherCaptures& captures) {
+    const PanelLayout& layout = app.panels.layout;
+    return captureWindowImage(window, captures.board, layout.screenWidth, layout.bottom, captures.readBack) &&
+           loadTextureImage(captures.last, captures.board);
 }
 
 bool drawLauncher(LauncherView& view, const KitTexture& backdrop, KitTexture& openIcon, KitTexture& pinIcon,
@@ -297,9 +319,11 @@ bool drawLauncher(LauncherView& view, const KitTexture& backdrop, KitTexture& op
 
 void runExtensionLauncher(sf::RenderWindow& window, KitTexture& openIcon, KitTexture& pinIcon) {
     const PanelLayout& layout = app.panels.layout;
-    KitTexture plain;
-    KitTexture blurred;
-    captureLauncherBackdrop(window, plain, blurred);
+    if (!app.launcherCaptures) app.launcherCaptures.emplace();
+    LauncherCaptures& captures = *app.launcherCaptures;
+    KitTexture& plain = captures.plain;
+    KitTexture& blurred = captures.blurred;
+    captureLauncherBackdrop(window, captures);
 
     LauncherView view;
     while (window.isOpen() && !kitState.exitRequested) {
@@ -317,8 +341,8 @@ void runExtensionLauncher(sf::RenderWindow& window, KitTexture& openIcon, KitTex
     }
 
     // The last frame fades into the plain picture of the board.
-    KitTexture last;
-    if (window.isOpen() && captureWindow(window, last, layout.screenWidth, layout.bottom)) {
+    KitTexture& last = captures.last;
+    if (window.isOpen() && captureLauncherLastFrame(window, captures)) {
         for (int k = 255, frame = 0; k > 0 && frame < 151; k -= 15, ++frame) {
             runLauncherFrame(window);
             drawTexture(plain, 0.0f, 0.0f, window, 0.0f, 0.0f);

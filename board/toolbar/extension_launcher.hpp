@@ -11,8 +11,10 @@
 #include "board/toolbar/panel_style.hpp"
 #include "kit/textures.hpp"
 
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
@@ -23,6 +25,20 @@ inline constexpr double launcherBlurSigma = 10.0;
 // Frames that the board swallows whole after the launcher closed, so the press that closed it
 // does not reach the canvas.
 inline constexpr std::int32_t launcherCooldownFrames = 30;
+
+// The launcher's pictures of the board and the buffers they are read through. Each opening
+// takes full-screen pictures; kept in app, every opening after the first reuses their storage,
+// where new buffers each time left the allocator holding one more full-screen picture after
+// every opening.
+struct LauncherCaptures {
+    // The window as read back, and the board's picture taken from it.
+    sf::Texture readBack;
+    sf::Image board;
+    KitTexture plain;
+    KitTexture blurred;
+    // The launcher's last frame, which the closing fade starts from.
+    KitTexture last;
+};
 
 // One run of the launcher.
 struct LauncherView {
@@ -73,6 +89,10 @@ LauncherRect launcherRowOpenRect(const PanelLayout& layout, const LauncherView& 
 // The details pane's "打开链接" and pin lines.
 LauncherRect launcherDetailsOpenRect(const PanelLayout& layout, const LauncherView& view);
 LauncherRect launcherDetailsPinRect(const PanelLayout& layout, const LauncherView& view);
+// How wide a name may be drawn: in a row from its text to the pin mark, and in the details
+// pane within the pane's margins. Longer names end in "…".
+float launcherRowNameWidth(const PanelLayout& layout);
+float launcherDetailsNameWidth(const PanelLayout& layout);
 // Edges included.
 bool launcherRectHolds(const LauncherRect& rect, sf::Vector2i point);
 
@@ -92,7 +112,9 @@ bool openExtension(const std::string& applicationPath);
 
 // The plain and the blurred picture of the board (all of it but the lowest row), from one
 // capture of the window.
-bool captureLauncherBackdrop(const sf::RenderWindow& window, KitTexture& plain, KitTexture& blurred);
+bool captureLauncherBackdrop(const sf::RenderWindow& window, LauncherCaptures& captures);
+// The launcher's last frame, in the same bounds.
+bool captureLauncherLastFrame(const sf::RenderWindow& window, LauncherCaptures& captures);
 
 // One frame of the launcher after its list has followed the pointer: the blurred backdrop, the
 // panel, the rows and the details pane, and their presses: a tap on a row selects it or, on

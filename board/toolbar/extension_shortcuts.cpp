@@ -11,6 +11,8 @@
 #include "kit/shapes.hpp"
 #include "kit/text.hpp"
 
+#include <algorithm>
+
 namespace {
 
 constexpr float riseDuration = 20.0f;
@@ -39,8 +41,10 @@ void drawNotice(const LaunchNotice& notice, sf::RenderWindow& window) {
     drawPanel(asFloat(sw / 2 - 2 * b), y, asFloat(4 * b), asFloat(b / 2), asFloat(b / 5),
               notice.succeeded ? colors.panelColor : failed, colors.panelAlpha, asFloat(sw / 500), window);
     setTextAlign(TextAlign::Center, TextAlign::Center);
-    setTextColorAndSize(colors.panelTextColor, static_cast<unsigned>(sw / 100));
-    drawText(asFloat(sw / 2), y + asFloat(b / 4), notice.text, window);
+    const auto size = static_cast<unsigned>(std::max(sw / 100, 0));
+    setTextColorAndSize(colors.panelTextColor, size);
+    drawText(asFloat(sw / 2), y + asFloat(b / 4),
+             clipTextToWidth(notice.text, launchNoticeTextWidth(layout), size), window);
     drawBusyLine(sw / 2 - 2 * b + b / 20, sw / 2 + 2 * b - b / 20, notice.y.value + b / 4 + sw / 80, sw / 250,
                  window, notice.succeeded ? colors.highlightColor : failedLine);
 }
@@ -56,7 +60,7 @@ ShortcutBar layoutExtensionShortcuts(const std::vector<ExtensionEntry>& entries,
         shortcut.applicationPath = entry.record.applicationPath;
         shortcut.name = entry.record.name;
         // An entry without an icon gives a shortcut without one.
-        copyTexture(shortcut.icon, entry.icon);
+        shortcut.icon = entry.icon;
         shortcut.y = restingTween(layout.bottom);
         restartTween(shortcut.y, shownY(layout));
     }
@@ -66,6 +70,14 @@ ShortcutBar layoutExtensionShortcuts(const std::vector<ExtensionEntry>& entries,
         bar.shortcuts[i].x = shortcutX(layout, centre, 5 * layout.button, i);
     bar.notice.y = restingTween(layout.bottom);
     return bar;
+}
+
+float shortcutNameWidth(const PanelLayout& layout) {
+    return asFloat(layout.button - 2 * (layout.button / 20));
+}
+
+float launchNoticeTextWidth(const PanelLayout& layout) {
+    return asFloat(4 * layout.button - 2 * (layout.button / 4));
 }
 
 std::int32_t shortcutX(const PanelLayout& layout, std::int32_t toolbarCentre, std::int32_t toolbarWidth,
@@ -138,16 +150,20 @@ void drawExtensionShortcuts(sf::RenderWindow& window) {
         const float y = asFloat(shortcut.y.value + off);
         drawPanel(x, y, asFloat(b), asFloat(b), asFloat(layout.radius), colors.panelColor, colors.panelAlpha,
                   asFloat(layout.outline), window);
-        const sf::Vector2u iconSize = shortcut.icon.texture.getSize();
-        if (iconSize.x > 0) {
+        KitTexture* icon = extensionIcon(app.extensions, shortcut.icon);
+        if (icon != nullptr && icon->texture.getSize().x > 0) {
             const float scale = asFloat(2 * b / 3) * asFloat(shortcut.scale.value) / 100.0f /
-                                asFloat(static_cast<std::int32_t>(iconSize.x));
-            drawTextureScaled(shortcut.icon, x + asFloat(b / 2), y + asFloat(b / 2), scale, scale, window,
-                              0.5f, 0.5f);
+                                asFloat(static_cast<std::int32_t>(icon->texture.getSize().x));
+            // The launcher fades the shared texture's rows; the shortcut shows it whole.
+            icon->tint = sf::Color::White;
+            drawTextureScaled(*icon, x + asFloat(b / 2), y + asFloat(b / 2), scale, scale, window, 0.5f,
+                              0.5f);
         }
         setTextAlign(TextAlign::Center, TextAlign::Bottom);
-        setTextColorAndSize(colors.panelTextColor, static_cast<unsigned>(app.screenScale * 15.0f));
-        drawText(x + asFloat(b / 2), y + asFloat(19 * b / 20), shortcut.name, window);
+        const auto nameSize = static_cast<unsigned>(app.screenScale * 15.0f);
+        setTextColorAndSize(colors.panelTextColor, nameSize);
+        drawText(x + asFloat(b / 2), y + asFloat(19 * b / 20),
+                 clipTextToWidth(shortcut.name, shortcutNameWidth(layout), nameSize), window);
         coverPointer({x, y, asFloat(b), asFloat(b)}, window);
         if (kitState.input.leftPressed &&
             pointerInRect(x, asFloat(shortcut.y.value), asFloat(b), asFloat(b), window))

@@ -29,7 +29,8 @@ inline constexpr const char* openFailedNotice = "无法打开：";
 struct ExtensionShortcut {
     std::string applicationPath;
     std::string name;
-    KitTexture icon;
+    // The entry's icon in app.extensions, shared with it; -1: none.
+    std::int32_t icon = -1;
     // Beside the toolbar, wherever the toolbar is this frame.
     std::int32_t x = 0;
     // From the bottom row (hidden) up to bottom - G - B, and back down where it would reach
@@ -60,6 +61,10 @@ struct ShortcutBar {
 // ready to rise; the notice hidden too.
 ShortcutBar layoutExtensionShortcuts(const std::vector<ExtensionEntry>& entries, const PanelLayout& layout);
 
+// How wide a shortcut's name and the notice's text may be drawn: within the shortcut's square
+// and within the pill, less their margins. Longer ones end in "…".
+float shortcutNameWidth(const PanelLayout& layout);
+float launchNoticeTextWidth(const PanelLayout& layout);
 // The shortcut's x beside the toolbar of centre cx and width W.
 std::int32_t shortcutX(const PanelLayout& layout, std::int32_t toolbarCentre, std::int32_t toolbarWidth,
                        std::size_t index);

@@ -6,10 +6,14 @@
 #include "board/shell/app_state.hpp"
 #include "platform/platform.hpp"
 
+#include "kit/image_effects.hpp"
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <unordered_map>
 
 namespace {
 
@@ -40,7 +44,37 @@ struct TokenReader {
     }
 };
 
+// Loads each picture file once: the same file, however it is named, gives the same icon.
+struct IconLoader {
+    ExtensionList& list;
+    std::int32_t side = 0;
+    // By the file's name made plain; -1 for a file that did not load.
+    std::unordered_map<std::string, std::int32_t> loaded;
+
+    std::int32_t load(const std::string& path) {
+        const std::string key = std::filesystem::path(path).lexically_normal().generic_string();
+        if (const auto found = loaded.find(key); found != loaded.end()) return found->second;
+        std::int32_t index = static_cast<std::int32_t>(list.icons.size());
+        list.icons.emplace_back();
+        if (!loadTextureWithin(list.icons.back(), path, side)) {
+            list.icons.pop_back();
+            index = -1;
+        }
+        loaded.emplace(key, index);
+        return index;
+    }
+};
+
 } // namespace
+
+std::int32_t extensionIconSide(const PanelLayout& layout) {
+    return std::max(layout.screenWidth / 10, 2 * layout.button / 3);
+}
+
+KitTexture* extensionIcon(ExtensionList& list, std::int32_t icon) {
+    if (icon < 0 || icon >= static_cast<std::int32_t>(list.icons.size())) return nullptr;
+    return &list.icons[static_cast<std::size_t>(icon)];
+}
 
 // -------------------------------------------------------------------------------------------------
 // The file's text
@@ -94,6 +128,7 @@ std::string defaultExtensionListText() {
 ExtensionListLoad loadExtensionList() {
     ExtensionList& list = app.extensions;
     list.entries.clear();
+    list.icons.clear();
     list.writable = false;
 
     std::ifstream file(extensionListPath, std::ios::binary);
@@ -109,12 +144,13 @@ ExtensionListLoad loadExtensionList() {
         return ExtensionListLoad::DefaultCreated;
     }
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    IconLoader icons{list, extensionIconSide(app.panels.layout), {}};
     for (ExtensionRecord& record : parseExtensionList(text)) {
         ExtensionEntry& entry = list.entries.emplace_back();
         entry.record = std::move(record);
-        if (!entry.record.imagePath.empty() &&
-            !loadTexture(entry.icon, extensionsFolder + entry.record.imagePath))
-            loadTexture(entry.icon, extensionFallbackIcon);
+        if (entry.record.imagePath.empty()) continue;
+        entry.icon = icons.load(extensionsFolder + entry.record.imagePath);
+        if (entry.icon < 0) entry.icon = icons.load(extensionFallbackIcon);
     }
     list.writable = true;
     return ExtensionListLoad::Read;

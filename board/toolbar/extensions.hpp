@@ -7,8 +7,11 @@
 // functions, so tests and the fuzzer call them without a window.
 #pragma once
 
+#include "board/toolbar/panel_style.hpp"
 #include "kit/textures.hpp"
 
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,13 +42,17 @@ struct ExtensionRecord {
 
 struct ExtensionEntry {
     ExtensionRecord record;
-    // The entry's own icon, the fallback icon, or empty (nothing is drawn).
-    KitTexture icon;
+    // The entry's own icon, the fallback icon, or none (-1: nothing is drawn): an index into
+    // the list's icons.
+    std::int32_t icon = -1;
 };
 
 // app.extensions.
 struct ExtensionList {
     std::vector<ExtensionEntry> entries;
+    // One texture per picture file, at the largest size it is drawn: the entries (and their
+    // shortcuts) that show the same picture share it. Users give hundreds of entries one icon.
+    std::deque<KitTexture> icons;
     // The entries came from the file, or there was no file: the launcher may write the list
     // back. False in safe mode, and when a file that exists could not be read, so that closing
     // the launcher never replaces the user's list with an empty one.
@@ -65,9 +72,16 @@ std::string extensionListText(const std::vector<ExtensionEntry>& entries);
 // The file made when there is none: "END", then the line that names the columns.
 std::string defaultExtensionListText();
 
+// The side of the square that icons are kept within: the largest they are drawn, the details
+// pane's sw / 10 or a shortcut's 2B / 3. Smaller pictures keep their own size.
+std::int32_t extensionIconSide(const PanelLayout& layout);
+// The icon of that index, or nullptr for none.
+KitTexture* extensionIcon(ExtensionList& list, std::int32_t icon);
+
 enum class ExtensionListLoad { Read, DefaultCreated, Unreadable, FolderFailed };
 
-// Fills app.extensions from the file and loads each entry's icon. Without a file it creates
+// Fills app.extensions from the file and loads each entry's icon, each picture file once, at
+// the size that app.panels.layout draws it. Without a file it creates
 // the folder and the default file and leaves the list empty (FolderFailed when the folder
 // cannot be made: the initialisation cannot go on). A file that exists but cannot be read is
 // left as it is, and the list stays empty and is not written back.

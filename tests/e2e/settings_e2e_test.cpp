@@ -2,7 +2,7 @@
 // server: its page with and without a running board, a switch rewriting "User.ini", the restart
 // banner bringing the board back with the new settings and its ink, and the restore handing over
 // to the repair program, which starts the board again with its ink, both while the board's
-// extension launcher is open; and safe mode's grey page.
+// extension launcher is open; safe mode's grey page, and the light page's background and icons.
 #include "tests/e2e/harness.hpp"
 
 #include "board/shell/settings_file.hpp"
@@ -240,6 +240,46 @@ TEST_F(SettingsTest, SafeModeShowsTheGreyPageAndTheSafeIconEverywhere) {
     // No pack was opened: no picture lies in the installation.
     for (const auto& entry : std::filesystem::directory_iterator(desktop.installation))
         EXPECT_NE(entry.path().extension(), ".png") << entry.path();
+}
+
+TEST_F(SettingsTest, EveryLookKeepsItsCardsAndIconsVisible) {
+    struct Look {
+        const char* name;
+        bool light;
+        bool safe;
+        // The right margin beside the cards; this desktop composes no backdrop.
+        Rgb background;
+        // The icons' colour on the cards.
+        Rgb icon;
+    };
+    const Look looks[] = {
+        {"settings-dark", false, false, Rgb{16, 16, 16}, Rgb{255, 255, 255}},
+        {"settings-dark-safe", false, true, Rgb{150, 150, 150}, Rgb{255, 255, 255}},
+        {"settings-light", true, false, Rgb{210, 210, 210}, Rgb{0, 0, 0}},
+        {"settings-light-safe", true, true, Rgb{210, 210, 210}, Rgb{0, 0, 0}},
+    };
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.name);
+        UserSettings settings;
+        settings.whiteBoard = look.light;
+        settings.safeMode = look.safe;
+        writeSettings(settings);
+        pid_t pid = 0;
+        const auto window = startSettings(pid);
+        ASSERT_TRUE(window.has_value());
+        keepScreenshot(desktop, look.name);
+        EXPECT_EQ(pixelAt(desktop, window->x + 1240, window->y + 650), look.background);
+        // The first option's icon on its card (one notice stands above the list), and the
+        // header's icon.
+        const int iconLeft = window->x + 2 * 1280 / 15 + 1920 / 100;
+        EXPECT_GT(countPixels(desktop, iconLeft, window->y + rowCentre(1, 1) - 27, 54, 54, look.icon, 20),
+                  100);
+        if (look.safe) {
+            EXPECT_GT(countPixels(desktop, window->x + 16, window->y + 12, 96, 96, look.icon, 20), 100);
+        }
+        killProgram(pid);
+        EXPECT_TRUE(waitUntil([&] { return findWindows(desktop, "TivSlateSetting").empty(); }, 10s));
+    }
 }
 
 } // namespace

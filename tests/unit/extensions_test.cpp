@@ -3,6 +3,7 @@
 // (the default file, icons and their fallback, the folder that cannot be made, a list that
 // must not be written).
 #include "board/shell/app_state.hpp"
+#include "board/toolbar/extension_shortcuts.hpp"
 #include "board/toolbar/extensions.hpp"
 #include "kit/sfml_compat.hpp"
 #include "tests/support/files.hpp"
@@ -184,18 +185,38 @@ TEST(ExtensionListFile, PinChangedInMemoryReachesTheNextStart) {
 TEST(ExtensionListFile, IconsTheirFallbackAndNone) {
     {
         Installation installation("extensions_icons");
+        setupPanels(1920, 1080);
         fs::create_directory(extensionsFolder);
         writeImage(fs::path(extensionsFolder) / "own.png", 3);
-        writeFile(extensionListPath, "Own own.png a true\nMissing missing.png b true\nShort\tcut.png");
+        writeFile(extensionListPath,
+                  "Own own.png a true\nMissing missing.png b true\nAgain ./own.png c false\n"
+                  "Gone missing.png d false\nShort\tcut.png");
         ASSERT_EQ(loadExtensionList(), ExtensionListLoad::Read);
-        const std::vector<ExtensionEntry>& entries = app.extensions.entries;
-        ASSERT_EQ(entries.size(), 3u);
-        EXPECT_EQ(entries[0].icon.texture.getSize(), sf::Vector2u(3, 3));
-        EXPECT_EQ(entries[0].icon.tint, sf::Color::White);
-        // The fallback is the 512-pixel picture of the installation.
-        EXPECT_EQ(entries[1].icon.texture.getSize(), sf::Vector2u(512, 512));
-        EXPECT_EQ(entries[1].icon.tint, sf::Color::White);
-        EXPECT_EQ(entries[2].icon.texture.getSize(), sf::Vector2u(512, 512));
+        std::vector<ExtensionEntry>& entries = app.extensions.entries;
+        ASSERT_EQ(entries.size(), 5u);
+        const auto icon = [&](std::size_t entry) {
+            return extensionIcon(app.extensions, entries[entry].icon);
+        };
+        ASSERT_NE(icon(0), nullptr);
+        // A picture smaller than it is drawn keeps its size.
+        EXPECT_EQ(icon(0)->texture.getSize(), sf::Vector2u(3, 3));
+        EXPECT_EQ(icon(0)->tint, sf::Color::White);
+        // The fallback is the 512-pixel picture of the installation, kept at the size the
+        // details pane draws it (sw / 10).
+        ASSERT_NE(icon(1), nullptr);
+        EXPECT_EQ(icon(1)->texture.getSize(), sf::Vector2u(192, 192));
+        EXPECT_EQ(icon(1)->tint, sf::Color::White);
+        // One texture per picture, however many entries show it and however they name it.
+        EXPECT_EQ(entries[2].icon, entries[0].icon);
+        EXPECT_EQ(entries[3].icon, entries[1].icon);
+        EXPECT_EQ(entries[4].icon, entries[1].icon);
+        EXPECT_EQ(app.extensions.icons.size(), 2u);
+        // The shortcuts show the entries' own textures.
+        const ShortcutBar bar = layoutExtensionShortcuts(entries, app.panels.layout);
+        ASSERT_EQ(bar.shortcuts.size(), 2u);
+        EXPECT_EQ(bar.shortcuts[0].icon, entries[0].icon);
+        EXPECT_EQ(bar.shortcuts[1].icon, entries[1].icon);
+        app.extensions = ExtensionList{};
     }
     {
         // Neither the image nor the fallback: the entry stays, without an icon.
@@ -203,7 +224,7 @@ TEST(ExtensionListFile, IconsTheirFallbackAndNone) {
         writeFile(extensionListPath, "Missing missing.png b true\n");
         ASSERT_EQ(loadExtensionList(), ExtensionListLoad::Read);
         ASSERT_EQ(app.extensions.entries.size(), 1u);
-        EXPECT_EQ(app.extensions.entries[0].icon.texture.getSize(), sf::Vector2u(0, 0));
+        EXPECT_EQ(extensionIcon(app.extensions, app.extensions.entries[0].icon), nullptr);
         EXPECT_TRUE(app.extensions.entries[0].record.pinned);
     }
 }

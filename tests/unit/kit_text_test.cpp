@@ -1,5 +1,6 @@
-// kit_text_test.cpp: the strict UTF-8 decoder, and the shared text's anchors, rounding, colours
-// and sizes, drawn into a texture with the installation's font and read back.
+// kit_text_test.cpp: the strict UTF-8 decoder, clipping to a width, and the shared text's
+// anchors, rounding, colours and sizes, drawn into a texture with the installation's font and
+// read back.
 #include "kit/sfml_compat.hpp"
 #include "kit/text.hpp"
 
@@ -80,6 +81,95 @@ TEST(KitUtf8, SfStringJoinsSurrogatePairsIntoCodePoints) {
     ASSERT_EQ(text.getSize(), 2u);
     EXPECT_EQ(text[0], 0x4E2Du);
     EXPECT_EQ(text[1], 0x1F600u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clipping
+// ---------------------------------------------------------------------------------------------
+
+// One unit for an ASCII character, two for any other (the ellipsis too), nothing for the
+// continuation bytes: Chinese characters are about twice as wide as Latin ones.
+float unitWidth(std::string_view text) {
+    float width = 0.0f;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80u)
+            width += 1.0f;
+        else if (byte >= 0xC0u)
+            width += 2.0f;
+    }
+    return width;
+}
+
+struct ClipCase {
+    std::string_view text;
+    float width;
+    std::string_view clipped;
+};
+
+TEST(KitClip, CutsBetweenCharactersAndMarksTheCut) {
+    using namespace std::string_view_literals;
+    const ClipCase cases[] = {
+        {"Notes"sv, 5, "Notes"sv},
+        {"Lessonplan"sv, 6, "Less\u2026"sv},
+        {"\u6570\u5B66\u8BFE\u4EF6"sv, 8, "\u6570\u5B66\u8BFE\u4EF6"sv},
+        {"\u6570\u5B66\u8BFE\u4EF6"sv, 7, "\u6570\u5B66\u2026"sv},
+        // Mixed: the cut falls before the character that would not fit, never inside it.
+        {"PPT\u8BFE\u4EF62024"sv, 8, "PPT\u8BFE\u2026"sv},
+        {"PPT\u8BFE\u4EF62024"sv, 6, "PPT\u2026"sv},
+        {"a\U0001F600bc"sv, 4, "a\u2026"sv},
+        // Room for the ellipsis alone, and not even for that.
+        {"\u6570\u5B66"sv, 3, "\u2026"sv},
+        {"\u6570\u5B66"sv, 1, ""sv},
+        {""sv, 0, ""sv},
+        // The text ends at its first NUL, as it does when drawn.
+        {"ab\0cdefgh"sv, 3, "ab"sv},
+        // Broken UTF-8: cut before the first byte that starts no character.
+        {"ab\xFF"
+         "cd"sv,
+         100, "ab\u2026"sv},
+        {"\u6570\u5B66\xE8\xAF"sv, 100, "\u6570\u5B66\u2026"sv},
+        {"\x80"
+         "abc"sv,
+         100, "\u2026"sv},
+        {"ab\xC0\x80"sv, 100, "ab\u2026"sv},
+        {"abcdef\xED\xA0\x80"sv, 4, "ab\u2026"sv},
+    };
+    for (const ClipCase& c : cases)
+        EXPECT_EQ(clipText(c.text, c.width, unitWidth), c.clipped)
+            << testing::PrintToString(std::string(c.text)) << " in " << c.width;
+}
+
+TEST(KitClip, EveryCutOfARealFontFitsAndIsValidText) {
+    ASSERT_TRUE(openUiFont(fontPath));
+    const unsigned size = 20;
+    const auto measure = [](std::string_view text) {
+        sf::Text& shared = kitState.sharedText;
+        shared.setCharacterSize(size);
+        shared.setString(utf8ToSfString(text));
+        return rectSize(shared.getLocalBounds()).x;
+    };
+    const std::string_view names[] = {"\u9AD8\u4E2D\u6570\u5B66\u7B2C\u4E09\u7AE0\u8BFE\u4EF6",
+                                      "ChemistryLessonSlidesWeekTwelve",
+                                      "PPT\u8BFE\u4EF6_2024\u5E74\u79CB\u5B63\u5B66\u671F", "Slides\xE6\x95"};
+    for (const std::string_view name : names) {
+        for (float width = 0.0f; width <= 400.0f; width += 7.0f) {
+            const std::string& clipped = clipTextToWidth(name, width, size);
+            const std::string label =
+                testing::PrintToString(std::string(name)) + " in " + std::to_string(width);
+            EXPECT_LE(measure(clipped), width) << label;
+            if (clipped.empty()) continue;
+            EXPECT_FALSE(utf8ToWide(clipped).empty()) << label;
+            if (clipped != name) {
+                EXPECT_TRUE(clipped.ends_with("\u2026")) << label;
+                EXPECT_EQ(name.substr(0, clipped.size() - 3), clipped.substr(0, clipped.size() - 3)) << label;
+            }
+        }
+    }
+    // A name that fits stays whole.
+    EXPECT_EQ(clipTextToWidth("Notes", 400.0f, size), "Notes");
+    kitState.uiFont = sf::Font();
+    kitState.uiFontOpened = false;
 }
 
 // ---------------------------------------------------------------------------------------------

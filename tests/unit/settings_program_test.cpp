@@ -202,6 +202,65 @@ TEST_F(SettingsProgram, TapOnASwitchFlipsItAndTapOnTheMiddleOfTheStepperChangesN
     EXPECT_EQ(readBack().antialiasing, 5);
 }
 
+TEST_F(SettingsProgram, ARowScrolledUnderTheHeaderTakesNoTap) {
+    sf::RenderWindow window;
+    const PageLayout layout = pageLayout(settingsState, 1280, 720);
+    const int step = layout.rowGap + layout.rowHeight;
+    const std::string before = formatUserSettings(settingsState.settings);
+    // Every row in turn lies under the header's point (1170, 40); the colour row would open the
+    // picker and the restore row would start the repair program.
+    for (int k = 0; k < optionRowCount; ++k) {
+        const int listTop = 40 - layout.rowHeight / 2 - k * step;
+        tapSettingsRows(1170, 40, layout, listTop, window);
+        tapSettingsRows(1170, layout.headerHeight - 1, layout, listTop - layout.headerHeight + 41, window);
+    }
+    EXPECT_EQ(formatUserSettings(settingsState.settings), before);
+    EXPECT_TRUE(settingsState.notices.empty());
+    EXPECT_FALSE(fs::exists("User.ini"));
+    EXPECT_FALSE(fs::exists("Restore"));
+
+    // Just below the header the row is there again.
+    const int listTop = layout.headerHeight - 10 * step;
+    tapSettingsRows(1170, layout.headerHeight, layout, listTop, window);
+    EXPECT_TRUE(settingsState.settings.enableAnimationCharacterModel);
+}
+
+TEST_F(SettingsProgram, TapsOnTheHeaderOfTheScrolledPageChangeNothing) {
+    sf::RenderWindow window;
+    createKitWindow(window, 1280, 720, "TivSlateSetting", sf::Style::Titlebar, sf::ContextSettings());
+    const PageLayout layout = pageLayout(settingsState, 1280, 720);
+    const auto tapAt = [&](int x, int y) {
+        kitState.pointer = {x, y};
+        kitState.input = InputRecord{};
+        kitState.input.leftPressed = true;
+        drawSettingsPage(window, 1280, 720);
+        kitState.input = InputRecord{};
+        drawSettingsPage(window, 1280, 720);
+    };
+    // Scrolled to the bottom: "动画模型" lies under the header's point (1170, 40).
+    settingsState.entryFrame = 31;
+    settingsState.listOffset = scrollLimits(settingsState, layout).bottom;
+    const int step = layout.rowGap + layout.rowHeight;
+    const int rowTop = settingsState.listOffset + layout.rowGap + 10 * step;
+    ASSERT_LE(rowTop, 40);
+    ASSERT_GE(rowTop + layout.rowHeight, 40);
+    const std::string before = formatUserSettings(settingsState.settings);
+    tapAt(1170, 40);
+    EXPECT_EQ(formatUserSettings(settingsState.settings), before);
+    EXPECT_FALSE(fs::exists("User.ini"));
+
+    // A notice half under the header: a press on its cross there keeps it, below it closes it.
+    addNotice(savedNotice, savedColor, 1);
+    settingsState.noticeFrame = 31;
+    settingsState.noticeAreaHeight = layout.noticeGap + layout.noticeHeight;
+    settingsState.listOffset = layout.headerHeight - layout.noticeHeight / 2;
+    const int cross = 14 * 1280 / 15 - 1920 / 100;
+    tapAt(cross, layout.headerHeight - 5);
+    EXPECT_EQ(settingsState.notices.size(), 1u);
+    tapAt(cross, layout.headerHeight + 5);
+    EXPECT_TRUE(settingsState.notices.empty());
+}
+
 TEST_F(SettingsProgram, RestoreThatCannotStartTheRepairProgramTakesTheMarkerBack) {
     // No repair program in this folder.
     restoreInstallation();
@@ -434,12 +493,17 @@ TEST_F(SettingsProgram, SafeModeLoadsEverySlotFromTheSafeImageAndOpensNoPack) {
     fs::copy_file(fs::path(TIVSLATE_STAGE_DIR) / "Virodi.Safe.dll", "Virodi.Safe.dll");
     fs::copy_file(fs::path(TIVSLATE_STAGE_DIR) / "Virodi.Set.OptionIcon.dll", "Virodi.Set.OptionIcon.dll");
     settingsState.safeMode = true;
-    loadSettingsIcons();
-    EXPECT_EQ(settingsState.icons->windowIcon.tint, sf::Color(255, 255, 255, 255));
-    for (const KitTexture& icon : settingsState.icons->optionIcons)
-        EXPECT_EQ(icon.tint, sf::Color(255, 255, 255, 255));
-    for (const KitTexture& icon : settingsState.icons->aboutIcons)
-        EXPECT_EQ(icon.tint, sf::Color(255, 255, 255, 255));
+    // The white shield is drawn black on the light page's cards.
+    for (const bool light : {false, true}) {
+        settingsState.lightMode = light;
+        loadSettingsIcons();
+        const sf::Color tint = light ? sf::Color(0, 0, 0, 255) : sf::Color(255, 255, 255, 255);
+        EXPECT_EQ(settingsState.icons->windowIcon.tint, tint);
+        for (const KitTexture& icon : settingsState.icons->optionIcons)
+            EXPECT_EQ(icon.tint, tint);
+        for (const KitTexture& icon : settingsState.icons->aboutIcons)
+            EXPECT_EQ(icon.tint, tint);
+    }
     EXPECT_FALSE(fs::exists("MainColor.png"));
     EXPECT_TRUE(fs::exists("Virodi.Safe.dll"));
 }
