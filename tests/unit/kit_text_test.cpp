@@ -220,7 +220,13 @@ TEST_F(KitText, SizedDrawRestoresSizeAndColour) {
 
 TEST_F(KitText, MissingFontFileFailsAndTheFontOpensAgain) {
     EXPECT_FALSE(openUiFont("/nonexistent/Fonter.dll"));
-    EXPECT_EQ(litBox(render([](sf::RenderTarget& t) { drawText(20, 20, "字", t); })).count, 0);
+    // Every draw goes on without a font and draws nothing.
+    EXPECT_EQ(litBox(render([](sf::RenderTarget& t) {
+                  drawText(20, 20, "字", t);
+                  drawTextColored(20, 60, "字", sf::Color::Red, t);
+                  drawTextSized(20, 100, "字", sf::Color::Green, 60, t);
+              })).count,
+              0);
     ASSERT_TRUE(openUiFont(fontPath));
     EXPECT_GT(litBox(render([](sf::RenderTarget& t) { drawText(20, 20, "字", t); })).count, 0);
 }
