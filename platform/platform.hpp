@@ -116,6 +116,10 @@ struct LocalDateTime {
 // The wall-clock date and time in the user's time zone (the clock, the crash log). Any thread.
 LocalDateTime localDateTime();
 
+// Gives the window its title, UTF-8, where the desktop and findWindowByTitle read it; called after
+// every title change. On X11 that is _NET_WM_NAME, which SFML 3.1 writes only when a window
+// manager asks for it (and WM_NAME only in the locale's narrow form, empty for Chinese).
+void setWindowTitle(NativeWindow window, std::string_view titleUtf8);
 // Keeps the window above every other window of the desktop (the dialogs, the colour picker).
 void setWindowAlwaysOnTop(NativeWindow window);
 // Whether the window is minimised (iconic).

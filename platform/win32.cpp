@@ -101,6 +101,12 @@ void setTaskbarVisible(NativeWindow window, bool visible) {
     if (taskbar != nullptr) ShowWindow(taskbar, visible ? SW_SHOW : SW_HIDE);
 }
 
+void setWindowTitle(NativeWindow window, std::string_view titleUtf8) {
+    std::wstring title;
+    if (!windowExists(window) || !toWide(titleUtf8, title)) return;
+    SetWindowTextW(toHandle(window), title.c_str());
+}
+
 void setWindowAlwaysOnTop(NativeWindow window) {
     if (!windowExists(window)) return;
     HWND handle = toHandle(window);

@@ -76,6 +76,11 @@ TEST(Platform, TitlesAreMatchedInUnicode) {
     EXPECT_EQ(findWindowByTitle("TivSlate 设"), 0u);
     // Invalid UTF-8 names no window at all.
     EXPECT_EQ(findWindowByTitle("TivSlate \xE8\xAE"), 0u);
+
+    // A new title is found under its own name, the old one no longer.
+    setWindowTitle(handle, "提示");
+    EXPECT_EQ(findWindowByTitle("提示"), handle);
+    EXPECT_EQ(findWindowByTitle("TivSlate 设置"), 0u);
     closePlainWindow(handle);
 }
 
