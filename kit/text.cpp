@@ -89,7 +89,7 @@ sf::String utf8ToSfString(std::string_view utf8) {
 // Font and style
 // ---------------------------------------------------------------------------------------------
 
-bool openUiFont(const std::string& path) {
+bool openUiFont(const std::filesystem::path& path) {
     kitState.uiFontOpened = openFontFile(kitState.uiFont, path);
     kitState.sharedText.setFont(kitState.uiFont);
     return kitState.uiFontOpened;

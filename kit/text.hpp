@@ -9,6 +9,7 @@
 
 #include <SFML/Graphics/RenderTarget.hpp>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,7 @@ sf::String utf8ToSfString(std::string_view utf8);
 
 // Opens the user-interface font from a file and sets it on the shared text again.
 // On failure texts stay invisible; the result says which happened.
-bool openUiFont(const std::string& path);
+bool openUiFont(const std::filesystem::path& path);
 
 void setTextAlign(TextAlign horizontal, TextAlign vertical);
 void setTextSize(unsigned size);

@@ -214,4 +214,4 @@ bool playSoundFile(const std::string& path);
 // written, every entry name is checked: one that is absolute or climbs out with ".." refuses the
 // whole archive. False when the archive cannot be read, an entry is refused or a file cannot be
 // written (files written before that stay).
-bool extractZipArchive(const std::string& archivePath, const std::string& folder);
+bool extractZipArchive(const std::filesystem::path& archive, const std::filesystem::path& folder);

@@ -52,7 +52,7 @@ bool restoreInstallation(RepairState& state, const RepairTimings& timings) {
             std::error_code error;
             const std::filesystem::path full = std::filesystem::absolute(repairArchiveWhileExtracting, error);
             const std::filesystem::path folder = std::filesystem::current_path(error);
-            restored = !error && extractZipArchive(full.string(), folder.string());
+            restored = !error && extractZipArchive(full, folder);
             if (std::rename(repairArchiveWhileExtracting, repairArchive) != 0) restored = false;
         }
     }
@@ -77,7 +77,7 @@ bool prepareRepairFont() {
     const fs::path copy = fs::current_path(error) / "temp" / "Fonter.ttf";
     // A copy from an earlier run stays as it is.
     fs::copy_file(repairFontSource, copy, fs::copy_options::skip_existing, error);
-    return openUiFont(copy.string());
+    return openUiFont(copy);
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -114,9 +114,11 @@ bool openDesktop(Desktop& desktop, int width, int height) {
     if (desktop.display == nullptr) return false;
     XSetErrorHandler(ignoreErrors);
 
+    // The installation's folder has Chinese characters and a space in its name, as a teacher's
+    // folder may: every path that the programs build from it must keep them.
     char folder[] = "/tmp/tivslate-e2e-XXXXXX";
     if (mkdtemp(folder) == nullptr) return false;
-    desktop.installation = folder;
+    desktop.installation = std::filesystem::path(folder) / "张老师 TivSlate";
     std::error_code error;
     std::filesystem::copy(stageFolder(), desktop.installation, std::filesystem::copy_options::recursive,
                           error);
@@ -145,7 +147,7 @@ void closeDesktop(Desktop& desktop) {
     stopXvfb(desktop.server);
     if (!desktop.installation.empty()) {
         std::error_code error;
-        std::filesystem::remove_all(desktop.installation, error);
+        std::filesystem::remove_all(desktop.installation.parent_path(), error);
     }
 }
 

@@ -2,6 +2,7 @@
 // and sizes, drawn into a texture with the installation's font and read back.
 #include "kit/sfml_compat.hpp"
 #include "kit/text.hpp"
+#include "tests/support/files.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -216,6 +217,16 @@ TEST_F(KitText, SizedDrawRestoresSizeAndColour) {
     EXPECT_EQ(kitState.sharedText.getCharacterSize(), 20u);
     EXPECT_EQ(kitState.sharedText.getFillColor(), sf::Color::White);
     EXPECT_GT(large.bottom - large.top, 1.6f * (small.bottom - small.top));
+}
+
+TEST_F(KitText, FontOpensFromAFolderWithChineseCharactersAndASpace) {
+    ScratchFolder folder("kit-text-font");
+    const std::filesystem::path copy = folder.path / "张老师 TivSlate" / "Fonter.ttf";
+    writeFile(copy, readFile(fontPath));
+    ASSERT_TRUE(openUiFont(copy));
+    EXPECT_GT(litBox(render([](sf::RenderTarget& t) { drawText(20, 20, "字", t); })).count, 0);
+    // The suite's font again: the copy stays open while it is the font, and Windows would keep it.
+    ASSERT_TRUE(openUiFont(fontPath));
 }
 
 TEST_F(KitText, MissingFontFileFailsAndTheFontOpensAgain) {
