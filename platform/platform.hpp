@@ -170,6 +170,10 @@ void playSystemSound(SystemSound sound);
 // temporary file is left.
 bool replaceFileAtomically(const std::filesystem::path& path, std::string_view contents,
                            bool executable = false);
+// Removes the old files that replaceFileAtomically set aside in the folder (Windows: a program
+// that was running when the repair replaced it) and that nothing uses any longer; one still in
+// use stays for a later call. Each program calls it at its start, on its installation folder.
+void removeSetAsideFiles(const std::filesystem::path& folder);
 
 // How a new file's writing ended.
 enum class NewFileResult { Written, NameTaken, NoFolder, AccessDenied, DiskFull, Failed };

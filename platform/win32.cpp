@@ -402,6 +402,9 @@ NewFileResult newFileFailure(DWORD error) {
     }
 }
 
+// The name a file that could not be replaced steps aside under: its own, with this after it.
+const wchar_t setAsideSuffix[] = L".tivslate-old";
+
 } // namespace
 
 bool replaceFileAtomically(const std::filesystem::path& path, std::string_view contents, bool) {
@@ -417,7 +420,7 @@ bool replaceFileAtomically(const std::filesystem::path& path, std::string_view c
         // Windows replaces no program that is running (the repair program itself), but lets it
         // be renamed: the old file steps aside under its own name, and the next replacement of
         // the same file removes it. A folder in the way is never moved.
-        const std::wstring aside = path.wstring() + L".tivslate-old";
+        const std::wstring aside = path.wstring() + setAsideSuffix;
         DeleteFileW(aside.c_str());
         if (MoveFileExW(path.c_str(), aside.c_str(), replace) != FALSE) {
             moved = MoveFileExW(temporary.c_str(), path.c_str(), replace) != FALSE;
@@ -427,6 +430,15 @@ bool replaceFileAtomically(const std::filesystem::path& path, std::string_view c
     }
     if (!moved) DeleteFileW(temporary.c_str());
     return moved;
+}
+
+void removeSetAsideFiles(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        // A program still running from its old file keeps it: the deletion fails until it ends.
+        if (entry.path().extension() == setAsideSuffix && entry.is_regular_file(error))
+            DeleteFileW(entry.path().c_str());
+    }
 }
 
 NewFileResult writeNewFile(const std::filesystem::path& path, std::string_view contents) {
