@@ -39,7 +39,7 @@ if [ -n "$sheenbidi_version" ]; then
   fi
 fi
 stamp="$dir/install/archive.sha256"
-checksum=$(cat "$archive" $sheenbidi_archive | sha256sum | cut -d' ' -f1)
+checksum=$(cat "$archive" ${sheenbidi_archive:+"$sheenbidi_archive"} | sha256sum | cut -d' ' -f1)
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$checksum" ]; then
   exit 0
 fi
