@@ -39,12 +39,12 @@ std::vector<fs::path> stagedFiles() {
 
 void BM_ExtractRepairArchive(benchmark::State& state) {
     const fs::path output = outputFolder();
-    const std::string archive = (stage / "Repair.dll").string();
+    const fs::path archive = stage / "Repair.dll";
     for (auto _ : state) {
         state.PauseTiming();
         emptyFolder(output);
         state.ResumeTiming();
-        if (!extractZipArchive(archive, output.string())) state.SkipWithError("extraction failed");
+        if (!extractZipArchive(archive, output)) state.SkipWithError("extraction failed");
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(archive)));
     fs::remove_all(output);

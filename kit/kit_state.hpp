@@ -149,4 +149,4 @@ struct KitState {
     const bool* developerMode = nullptr;
 };
 
-extern KitState kitState;
+extern KitState& kitState;

@@ -21,6 +21,7 @@
 #include <SFML/Window/WindowHandle.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #if SFML_VERSION_MAJOR >= 3
@@ -136,12 +137,12 @@ inline bool createRenderTexture(sf::RenderTexture& texture, unsigned width, unsi
 }
 
 // The whole file, without sRGB conversion.
-inline bool loadTextureFile(sf::Texture& texture, const std::string& path) {
+inline bool loadTextureFile(sf::Texture& texture, const std::filesystem::path& path) {
 #if SFML_VERSION_MAJOR >= 3
     return texture.loadFromFile(path, false);
 #else
     texture.setSrgb(false);
-    return texture.loadFromFile(path);
+    return texture.loadFromFile(path.string());
 #endif
 }
 
@@ -149,11 +150,11 @@ inline bool loadTextureFile(sf::Texture& texture, const std::string& path) {
 // Fonts and text: SFML 3 opens fonts and has no text without a font.
 // ---------------------------------------------------------------------------------------------
 
-inline bool openFontFile(sf::Font& font, const std::string& path) {
+inline bool openFontFile(sf::Font& font, const std::filesystem::path& path) {
 #if SFML_VERSION_MAJOR >= 3
     return font.openFromFile(path);
 #else
-    return font.loadFromFile(path);
+    return font.loadFromFile(path.string());
 #endif
 }
 

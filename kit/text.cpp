@@ -183,7 +183,7 @@ const std::string& clipTextToWidth(std::string_view utf8, float maxWidth, unsign
 // Font and style
 // ---------------------------------------------------------------------------------------------
 
-bool openUiFont(const std::string& path) {
+bool openUiFont(const std::filesystem::path& path) {
     kitState.uiFontOpened = openFontFile(kitState.uiFont, path);
     kitState.sharedText.setFont(kitState.uiFont);
     return kitState.uiFontOpened;
@@ -229,8 +229,11 @@ const sf::String& convertedText(std::string_view utf8) {
 }
 
 // Sets the string and anchors the glyphs' visible box at (x, y) by the style's anchors. The
-// origin may be fractional; the position is whole pixels, halves away from zero.
-void placeSharedText(float x, float y, std::string_view utf8) {
+// origin may be fractional; the position is whole pixels, halves away from zero. Without an
+// opened font nothing is placed and the result is false: measuring shapes the string, and SFML
+// 3.1 shapes with a font that has no face by crashing.
+bool placeSharedText(float x, float y, std::string_view utf8) {
+    if (!kitState.uiFontOpened) return false;
     sf::Text& text = kitState.sharedText;
     text.setString(convertedText(utf8));
     const sf::FloatRect bounds = text.getLocalBounds();
@@ -246,32 +249,30 @@ void placeSharedText(float x, float y, std::string_view utf8) {
 
     text.setOrigin({originX, originY});
     text.setPosition({std::round(x), std::round(y)});
+    return true;
 }
 
 void drawSharedTextIn(sf::Color color, sf::RenderTarget& target) {
     kitState.sharedText.setFillColor(color);
-    if (kitState.uiFontOpened) target.draw(kitState.sharedText, sf::RenderStates::Default);
+    target.draw(kitState.sharedText, sf::RenderStates::Default);
     kitState.sharedText.setFillColor(kitState.style.textColor);
 }
 
 } // namespace
 
 void drawText(float x, float y, std::string_view utf8, sf::RenderTarget& target) {
-    placeSharedText(x, y, utf8);
-    drawSharedTextIn(kitState.style.textColor, target);
+    if (placeSharedText(x, y, utf8)) drawSharedTextIn(kitState.style.textColor, target);
 }
 
 void drawTextColored(float x, float y, std::string_view utf8, sf::Color color, sf::RenderTarget& target) {
-    placeSharedText(x, y, utf8);
-    drawSharedTextIn(color, target);
+    if (placeSharedText(x, y, utf8)) drawSharedTextIn(color, target);
 }
 
 void drawTextSized(float x, float y, std::string_view utf8, sf::Color color, unsigned size,
                    sf::RenderTarget& target) {
     const unsigned previousSize = kitState.sharedText.getCharacterSize();
     kitState.sharedText.setCharacterSize(size);
-    placeSharedText(x, y, utf8);
-    drawSharedTextIn(color, target);
+    if (placeSharedText(x, y, utf8)) drawSharedTextIn(color, target);
     kitState.sharedText.setCharacterSize(previousSize);
 }
 

@@ -10,6 +10,7 @@
 
 #include <SFML/Graphics/RenderTarget.hpp>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -33,7 +34,7 @@ const std::string& clipTextToWidth(std::string_view utf8, float maxWidth, unsign
 
 // Opens the user-interface font from a file and sets it on the shared text again.
 // On failure texts stay invisible; the result says which happened.
-bool openUiFont(const std::string& path);
+bool openUiFont(const std::filesystem::path& path);
 
 void setTextAlign(TextAlign horizontal, TextAlign vertical);
 void setTextSize(unsigned size);

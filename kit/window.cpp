@@ -23,6 +23,7 @@ void createKitWindow(sf::RenderWindow& window, int width, int height, std::strin
     const sf::Vector2u size = window.getSize();
     window.setPosition(
         {(screen.width - static_cast<int>(size.x)) / 2, (screen.height - static_cast<int>(size.y)) / 2});
+    setWindowTitle(nativeHandle(window), title);
 }
 
 namespace {

@@ -117,6 +117,10 @@ struct LocalDateTime {
 // The wall-clock date and time in the user's time zone (the clock, the crash log). Any thread.
 LocalDateTime localDateTime();
 
+// Gives the window its title, UTF-8, where the desktop and findWindowByTitle read it; called after
+// every title change. On X11 that is _NET_WM_NAME, which SFML 3.1 writes only when a window
+// manager asks for it (and WM_NAME only in the locale's narrow form, empty for Chinese).
+void setWindowTitle(NativeWindow window, std::string_view titleUtf8);
 // Keeps the window above every other window of the desktop (the dialogs, the colour picker).
 void setWindowAlwaysOnTop(NativeWindow window);
 // Whether the window is minimised (iconic).
@@ -167,6 +171,10 @@ void playSystemSound(SystemSound sound);
 // temporary file is left.
 bool replaceFileAtomically(const std::filesystem::path& path, std::string_view contents,
                            bool executable = false);
+// Removes the old files that replaceFileAtomically set aside in the folder (Windows: a program
+// that was running when the repair replaced it) and that nothing uses any longer; one still in
+// use stays for a later call. Each program calls it at its start, on its installation folder.
+void removeSetAsideFiles(const std::filesystem::path& folder);
 
 // Hands the next piece of a file's contents to the file; false once a piece could not be written.
 using FileContentsWriter = std::function<bool(std::string_view piece)>;
@@ -223,4 +231,4 @@ bool playSoundFile(const std::string& path);
 // written, every entry name is checked: one that is absolute or climbs out with ".." refuses the
 // whole archive. False when the archive cannot be read, an entry is refused or a file cannot be
 // written (files written before that stay).
-bool extractZipArchive(const std::string& archivePath, const std::string& folder);
+bool extractZipArchive(const std::filesystem::path& archive, const std::filesystem::path& folder);

@@ -173,6 +173,10 @@ bool replaceFileAtomically(const std::filesystem::path& path, std::string_view c
         path, [contents](const FileContentsWriter& write) { return write(contents); }, executable);
 }
 
+void removeSetAsideFiles(const std::filesystem::path&) {
+    // A rename replaces a running program here too, so nothing is ever set aside.
+}
+
 NewFileResult writeNewFile(const std::filesystem::path& path, std::string_view contents) {
     std::string temporary;
     const int descriptor = createTemporaryBeside(path, 0666, temporary);

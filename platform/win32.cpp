@@ -101,6 +101,12 @@ void setTaskbarVisible(NativeWindow window, bool visible) {
     if (taskbar != nullptr) ShowWindow(taskbar, visible ? SW_SHOW : SW_HIDE);
 }
 
+void setWindowTitle(NativeWindow window, std::string_view titleUtf8) {
+    std::wstring title;
+    if (!windowExists(window) || !toWide(titleUtf8, title)) return;
+    SetWindowTextW(toHandle(window), title.c_str());
+}
+
 void setWindowAlwaysOnTop(NativeWindow window) {
     if (!windowExists(window)) return;
     HWND handle = toHandle(window);
@@ -405,6 +411,9 @@ NewFileResult newFileFailure(DWORD error) {
     }
 }
 
+// The name a file that could not be replaced steps aside under: its own, with this after it.
+const wchar_t setAsideSuffix[] = L".tivslate-old";
+
 } // namespace
 
 bool replaceFileAtomicallyFrom(const std::filesystem::path& path, const FileContentsProducer& produce, bool) {
@@ -433,7 +442,7 @@ bool replaceFileAtomicallyFrom(const std::filesystem::path& path, const FileCont
         // Windows replaces no program that is running (the repair program itself), but lets it
         // be renamed: the old file steps aside under its own name, and the next replacement of
         // the same file removes it. A folder in the way is never moved.
-        const std::wstring aside = path.wstring() + L".tivslate-old";
+        const std::wstring aside = path.wstring() + setAsideSuffix;
         DeleteFileW(aside.c_str());
         if (MoveFileExW(path.c_str(), aside.c_str(), replace) != FALSE) {
             moved = MoveFileExW(temporary.c_str(), path.c_str(), replace) != FALSE;
@@ -448,6 +457,15 @@ bool replaceFileAtomicallyFrom(const std::filesystem::path& path, const FileCont
 bool replaceFileAtomically(const std::filesystem::path& path, std::string_view contents, bool executable) {
     return replaceFileAtomicallyFrom(
         path, [contents](const FileContentsWriter& write) { return write(contents); }, executable);
+}
+
+void removeSetAsideFiles(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        // A program still running from its old file keeps it: the deletion fails until it ends.
+        if (entry.path().extension() == setAsideSuffix && entry.is_regular_file(error))
+            DeleteFileW(entry.path().c_str());
+    }
 }
 
 NewFileResult writeNewFile(const std::filesystem::path& path, std::string_view contents) {

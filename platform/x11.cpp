@@ -259,6 +259,16 @@ void setTaskbarVisible(NativeWindow window, bool visible) {
     });
 }
 
+void setWindowTitle(NativeWindow window, std::string_view titleUtf8) {
+    Display* display = connection();
+    if (display == nullptr || window == 0) return;
+    trapped(display, [&] {
+        XChangeProperty(display, window, atom(display, "_NET_WM_NAME"), atom(display, "UTF8_STRING"), 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(titleUtf8.data()),
+                        static_cast<int>(titleUtf8.size()));
+    });
+}
+
 void setWindowAlwaysOnTop(NativeWindow window) {
     Display* display = connection();
     if (display == nullptr || window == 0) return;

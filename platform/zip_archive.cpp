@@ -92,9 +92,12 @@ bool writeEntry(zip_t* archive, zip_uint64_t index, const fs::path& target) {
 
 } // namespace
 
-bool extractZipArchive(const std::string& archivePath, const std::string& folder) {
+bool extractZipArchive(const fs::path& archivePath, const fs::path& folder) {
+    // libzip takes file names as UTF-8 on every system (it opens them wide on Windows).
+    const std::u8string archiveName = archivePath.u8string();
     int openError = 0;
-    zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &openError);
+    zip_t* archive =
+        zip_open(reinterpret_cast<const char*>(archiveName.c_str()), ZIP_RDONLY | ZIP_CHECKCONS, &openError);
     if (archive == nullptr) return false;
 
     const zip_int64_t count = zip_get_num_entries(archive, 0);
@@ -107,10 +110,8 @@ bool extractZipArchive(const std::string& archivePath, const std::string& folder
     }
 
     bool extracted = safe;
-    const fs::path base =
-        fs::path(std::u8string(reinterpret_cast<const char8_t*>(folder.data()), folder.size()));
     for (std::size_t i = 0; extracted && i < names.size(); ++i) {
-        const fs::path target = entryPath(base.empty() ? fs::path(".") : base, names[i]);
+        const fs::path target = entryPath(folder.empty() ? fs::path(".") : folder, names[i]);
         if (isSeparator(names[i].back())) {
             std::error_code error;
             fs::create_directories(target, error);

@@ -22,6 +22,7 @@
 
 int main() {
     initialisePlatform();
+    removeSetAsideFiles(".");
     const ScreenSize screen = screenSize();
     if (screen.width <= 0 || screen.height <= 0) {
         std::fputs("TivSlateFix: there is no graphical display to show the repair on "

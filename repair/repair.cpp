@@ -55,7 +55,7 @@ bool restoreInstallation(RepairState& state, const RepairTimings& timings) {
             std::error_code error;
             const std::filesystem::path full = std::filesystem::absolute(repairArchiveWhileExtracting, error);
             const std::filesystem::path folder = std::filesystem::current_path(error);
-            restored = !error && extractZipArchive(full.string(), folder.string());
+            restored = !error && extractZipArchive(full, folder);
             if (std::rename(repairArchiveWhileExtracting, repairArchive) != 0) restored = false;
         }
     }
@@ -102,7 +102,7 @@ bool prepareRepairFont() {
     std::string copied;
     if (readWholeFile(repairFontSource, font) && (!readWholeFile(copy, copied) || copied != font))
         replaceFileAtomically(copy, font);
-    return openUiFont(copy.string());
+    return openUiFont(copy);
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -5,5 +5,6 @@
 
 int main() {
     initialisePlatform();
+    removeSetAsideFiles(".");
     endProcess(runSettingsProgram());
 }

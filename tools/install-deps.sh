@@ -14,8 +14,8 @@ packages=(
   libzip-dev libcanberra-dev
   # the PDF export, and the tests that check and render its documents
   libhpdf-dev qpdf poppler-utils
-  # what SFML 3 needs when tools/build-sfml3.sh builds it from source
-  libfreetype-dev libgl-dev libxcursor-dev libudev-dev
+  # what SFML 3 needs when tools/build-sfml3.sh builds it from source (HarfBuzz from SFML 3.1 on)
+  libfreetype-dev libharfbuzz-dev libgl-dev libxcursor-dev libudev-dev
   # data files: font, icon theme, SVG rasteriser, zip archive
   fonts-wqy-microhei breeze-icon-theme librsvg2-bin
   # end-to-end tests: a real X server of their own

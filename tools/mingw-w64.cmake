@@ -16,5 +16,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Programs link everything statically (the C++ run-time and winpthreads too), so they need no
-# DLL beyond Windows' own.
+# DLL beyond Windows' own. zlib too: mingw-w64's FindZLIB would otherwise take the import library
+# of zlib1.dll, which Windows does not have.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+set(ZLIB_USE_STATIC_LIBS ON)

@@ -1,23 +1,23 @@
 #!/usr/bin/env bash
 # Builds TivSlate with warnings as errors and runs the whole test suite. The first build (GCC,
-# SFML 2.5) runs the unit tests. When TIVSLATE_SFML3_ARCHIVE names SFML 3's source archive (CI
-# sets it), builds SFML 3 from it into build-sfml3/sfml3/ (kept for later runs), then the whole
-# project against it, warnings as errors, and runs the unit tests and the end-to-end tests of the
-# windows, input and drawing there. Then builds it again with Clang, warnings as errors too, under
-# AddressSanitizer and UndefinedBehaviorSanitizer, runs every unit and end-to-end test there (the
-# end-to-end tests start X servers of their own, no display needed, and run only here against
-# SFML 2.5) and gives every reader's fuzzer a short run; last, the threaded parts' unit tests
-# under ThreadSanitizer (build-tsan/). A sanitizer's finding fails the run. The benchmarks are
-# built (warnings as errors) in the first build only; the others run none of them.
-# Arguments go to the ctest runs of both SFML versions (for example -R board to pick tests of
-# either kind).
+# SFML 2.5) runs the unit tests. TIVSLATE_SFML3_ARCHIVES may name source archives of SFML 3,
+# separated by spaces (CI names sfml-3.1.0.tar.gz, then sfml-3.0.2.tar.gz): each SFML is built
+# from its archive into build-sfml3/NAME/sfml3/ (kept for later runs), the whole project against
+# it into build-sfml3/NAME/, warnings as errors, and its unit tests run there; against the first
+# one the end-to-end tests of the windows, input and drawing run too. Then builds it again with
+# Clang, warnings as errors too, under AddressSanitizer and UndefinedBehaviorSanitizer, runs every
+# unit and end-to-end test there (the end-to-end tests start X servers of their own, no display
+# needed) and gives every reader's fuzzer a short run; last, the threaded parts' unit tests under
+# ThreadSanitizer (build-tsan/). A sanitizer's finding fails the run. The benchmarks are built
+# (warnings as errors) in the first build only; the others run none of them. Arguments go to the
+# ctest runs of every SFML version (for example -R board to pick tests of either kind).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
 clang_build=${CLANG_BUILD_DIR:-$top/build-clang}
 sfml3_build=${SFML3_BUILD_DIR:-$top/build-sfml3}
 tsan_build=${TSAN_BUILD_DIR:-$top/build-tsan}
-sfml3_archive=${TIVSLATE_SFML3_ARCHIVE:-}
+read -r -a sfml3_archives <<<"${TIVSLATE_SFML3_ARCHIVES:-}"
 # The unit tests of the parts that run threads: the autosave worker's hand-over, its saves of every
 # page and its notices, the update's timer and its status text, the repair worker's flags, the
 # crash collector, the start sound, the image effects' workers, the PDF export's worker.
@@ -36,19 +36,26 @@ else
   (cd "$build" && ctest --output-on-failure -j "$(nproc)" -L unit)
 fi
 
-if [ -n "$sfml3_archive" ]; then
-  "$top/tools/build-sfml3.sh" "$sfml3_archive" "$sfml3_build/sfml3"
-  BUILD_DIR=$sfml3_build "$top/tools/build.sh" -DTIVSLATE_WERROR=ON -DTIVSLATE_TESTS=ON -DTIVSLATE_BENCH=OFF \
-    -DTIVSLATE_SFML_VERSION=3 -DCMAKE_PREFIX_PATH="$sfml3_build/sfml3/install" "${line_tables[@]}"
-  # Every unit test, and the end-to-end tests of the three programs' windows, input and drawing,
-  # where the two versions differ; the sanitized build below runs all of them (SFML 2.5).
+first_sfml3=true
+for archive in "${sfml3_archives[@]}"; do
+  version_build=$sfml3_build/$(basename "$archive" .tar.gz)
+  "$top/tools/build-sfml3.sh" "$archive" "$version_build/sfml3"
+  BUILD_DIR=$version_build "$top/tools/build.sh" -DTIVSLATE_WERROR=ON -DTIVSLATE_TESTS=ON -DTIVSLATE_BENCH=OFF \
+    -DTIVSLATE_SFML_VERSION=3 -DCMAKE_PREFIX_PATH="$version_build/sfml3/install" "${line_tables[@]}"
+  # Every unit test; against the first version also the end-to-end tests of the three programs'
+  # windows, input and drawing, where the versions differ. The sanitized build below runs all of
+  # them (SFML 2.5).
   if [ $# -gt 0 ]; then
-    (cd "$sfml3_build" && ctest --output-on-failure -j "$(nproc)" "$@")
+    (cd "$version_build" && ctest --output-on-failure -j "$(nproc)" "$@")
   else
-    (cd "$sfml3_build" && ctest --output-on-failure -j "$(nproc)" -LE e2e &&
-      ctest --output-on-failure -R '^(board|canvas|settings|repair|dialogs|color_picker)_e2e_test$')
+    (cd "$version_build" && ctest --output-on-failure -j "$(nproc)" -LE e2e)
+    if $first_sfml3; then
+      (cd "$version_build" &&
+        ctest --output-on-failure -R '^(board|canvas|settings|repair|dialogs|color_picker)_e2e_test$')
+    fi
   fi
-fi
+  first_sfml3=false
+done
 
 # Every process of the sanitized runs, the programs that the end-to-end tests start included,
 # writes a finding to a file of its own in this folder (and ends); any file there fails the run.

@@ -12,6 +12,7 @@
 
 int main() {
     initialisePlatform();
+    removeSetAsideFiles(".");
     try {
         endProcess(runBoard());
     } catch (...) {

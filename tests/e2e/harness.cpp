@@ -114,9 +114,12 @@ bool openDesktop(Desktop& desktop, int width, int height) {
     if (desktop.display == nullptr) return false;
     XSetErrorHandler(ignoreErrors);
 
+    // The installation's folder has Chinese characters and a space in its name, as a teacher's
+    // folder may: every path that the programs build from it must keep them.
     char folder[] = "/tmp/tivslate-e2e-XXXXXX";
     if (mkdtemp(folder) == nullptr) return false;
-    desktop.installation = folder;
+    desktop.folder = folder;
+    desktop.installation = desktop.folder / "张老师 TivSlate";
     std::error_code error;
     std::filesystem::copy(stageFolder(), desktop.installation, std::filesystem::copy_options::recursive,
                           error);
@@ -143,9 +146,10 @@ void closeDesktop(Desktop& desktop) {
     if (desktop.display != nullptr) XCloseDisplay(desktop.display);
     desktop.display = nullptr;
     stopXvfb(desktop.server);
-    if (!desktop.installation.empty()) {
+    // The installation may lie elsewhere (on a test's own disk), so each goes by its own name.
+    for (const std::filesystem::path& made : {desktop.installation, desktop.folder}) {
         std::error_code error;
-        std::filesystem::remove_all(desktop.installation, error);
+        if (!made.empty()) std::filesystem::remove_all(made, error);
     }
 }
 

@@ -40,12 +40,15 @@ struct WindowInfo {
 struct Desktop {
     XvfbServer server;
     _XDisplay* display = nullptr;
+    // The test's own temporary folder, which holds the installation unless a test moved it.
+    std::filesystem::path folder;
     std::filesystem::path installation;
 };
 
 // Starts the server (width x height) and copies the stage folder; false when either fails.
 bool openDesktop(Desktop& desktop, int width = 1920, int height = 1080);
-// Kills what the test started, stops the server and removes the installation copy.
+// Kills what the test started, stops the server and removes the installation copy and the
+// test's folder.
 void closeDesktop(Desktop& desktop);
 
 // Starts a staged program in the installation folder with the desktop's DISPLAY; a Windows

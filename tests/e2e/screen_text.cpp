@@ -33,7 +33,7 @@ Coverage renderedText(const std::filesystem::path& installation, const std::stri
         usePrivateXServer(640, 480);
         serverStarted = true;
     }
-    EXPECT_TRUE(openUiFont((installation / "Fonter.dll").string()));
+    EXPECT_TRUE(openUiFont(installation / "Fonter.dll"));
     constexpr unsigned width = 600;
     constexpr unsigned height = 120;
     sf::RenderTexture target;

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const fs::path output = work / "tree/a/b";
     fs::create_directories(output);
-    const bool extracted = extractZipArchive(archive.string(), output.string());
+    const bool extracted = extractZipArchive(archive, output);
     failIf(!holdsOnly(work, {"archive.zip", "tree/"}), "a file appeared beside the archive");
     failIf(!holdsOnly(work / "tree", {"a/"}), "a file appeared in tree/");
     failIf(!holdsOnly(work / "tree/a", {"b/"}), "a file appeared in tree/a/");

@@ -786,7 +786,9 @@ TEST_F(BackupTest, EveryPageComesBackAtItsOffsetAndZoomWithTheSamePageShown) {
     EXPECT_TRUE(saveBackup());
     EXPECT_EQ(bodyOf(readFile(pageBackupFileName)),
               replaced(bodyOf(pages), withLineEnds(" -\n"),
-                       withLineEnds(" " + hexCheck(textCheck(backupText(threePages()[1].chunks))) + "\n")));
+                       withLineEnds(
+                           std::string(" ").append(hexCheck(textCheck(backupText(threePages()[1].chunks)))) +
+                           "\n")));
 }
 
 TEST_F(BackupTest, AnyPageFileThatDoesNotBelongFallsBackToTheBackupFileAlone) {

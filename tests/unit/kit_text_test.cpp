@@ -3,6 +3,7 @@
 // read back.
 #include "kit/sfml_compat.hpp"
 #include "kit/text.hpp"
+#include "tests/support/files.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -343,9 +344,25 @@ TEST_F(KitText, WrappedLinesFitTheirWidthAsDrawnAndKeepEveryCharacter) {
                                        "def"});
 }
 
+TEST_F(KitText, FontOpensFromAFolderWithChineseCharactersAndASpace) {
+    ScratchFolder folder("kit-text-font");
+    const std::filesystem::path copy = folder.path / "张老师 TivSlate" / "Fonter.ttf";
+    writeFile(copy, readFile(fontPath));
+    ASSERT_TRUE(openUiFont(copy));
+    EXPECT_GT(litBox(render([](sf::RenderTarget& t) { drawText(20, 20, "字", t); })).count, 0);
+    // The suite's font again: the copy stays open while it is the font, and Windows would keep it.
+    ASSERT_TRUE(openUiFont(fontPath));
+}
+
 TEST_F(KitText, MissingFontFileFailsAndTheFontOpensAgain) {
     EXPECT_FALSE(openUiFont("/nonexistent/Fonter.dll"));
-    EXPECT_EQ(litBox(render([](sf::RenderTarget& t) { drawText(20, 20, "字", t); })).count, 0);
+    // Every draw goes on without a font and draws nothing.
+    EXPECT_EQ(litBox(render([](sf::RenderTarget& t) {
+                  drawText(20, 20, "字", t);
+                  drawTextColored(20, 60, "字", sf::Color::Red, t);
+                  drawTextSized(20, 100, "字", sf::Color::Green, 60, t);
+              })).count,
+              0);
     ASSERT_TRUE(openUiFont(fontPath));
     EXPECT_GT(litBox(render([](sf::RenderTarget& t) { drawText(20, 20, "字", t); })).count, 0);
 }

@@ -78,16 +78,17 @@ TEST(PlaySoundFile, AMissingFileFailsAndAnExistingOneReturns) {
 
 TEST(ExtractZipArchive, ReplacesFilesCreatesFoldersAndKeepsProgramsExecutable) {
     ScratchFolder folder("zip-extract");
-    writeFile(folder.path / "install/Virodi.ToolBar.dll", "damaged");
-    writeFile(folder.path / "install/Keep.txt", "untouched");
-    ASSERT_TRUE(writeZipFile(folder.path / "Repair.zip", {{"Virodi.ToolBar.dll", "restored pack"},
-                                                          {"TivSlate", "program", 0755},
-                                                          {"Extensions/", ""},
-                                                          {"Extensions/Extension.ini", "list"},
-                                                          {"./sub\\deep.txt", "deep"}}));
+    // A teacher's folder, with Chinese characters and a space in its name.
+    const fs::path install = folder.path / "张老师 TivSlate";
+    writeFile(install / "Virodi.ToolBar.dll", "damaged");
+    writeFile(install / "Keep.txt", "untouched");
+    ASSERT_TRUE(writeZipFile(install / "Repair.zip", {{"Virodi.ToolBar.dll", "restored pack"},
+                                                      {"TivSlate", "program", 0755},
+                                                      {"Extensions/", ""},
+                                                      {"Extensions/Extension.ini", "list"},
+                                                      {"./sub\\deep.txt", "deep"}}));
 
-    EXPECT_TRUE(extractZipArchive((folder.path / "Repair.zip").string(), (folder.path / "install").string()));
-    const fs::path install = folder.path / "install";
+    EXPECT_TRUE(extractZipArchive(install / "Repair.zip", install));
     EXPECT_EQ(readFile(install / "Virodi.ToolBar.dll"), "restored pack");
     EXPECT_EQ(readFile(install / "Keep.txt"), "untouched");
     EXPECT_EQ(readFile(install / "Extensions/Extension.ini"), "list");
@@ -114,7 +115,7 @@ TEST(ExtractZipArchive, LinksPlantedBesideOrInPlaceOfATargetAreNeverFollowed) {
     fs::create_symlink(folder.path / "victim", install / "Virodi.Icon.dll");
     ASSERT_TRUE(
         writeZipFile(folder.path / "Repair.zip", {{"Fonter.dll", "font"}, {"Virodi.Icon.dll", "icon"}}));
-    EXPECT_TRUE(extractZipArchive((folder.path / "Repair.zip").string(), install.string()));
+    EXPECT_TRUE(extractZipArchive(folder.path / "Repair.zip", install));
     EXPECT_EQ(readFile(folder.path / "victim"), "keep me");
     EXPECT_EQ(readFile(install / "Fonter.dll"), "font");
     EXPECT_EQ(readFile(install / "Virodi.Icon.dll"), "icon");
@@ -128,9 +129,7 @@ TEST(ExtractZipArchive, AHostileEntryNameRefusesTheWholeArchive) {
         ScratchFolder folder("zip-hostile");
         fs::create_directories(folder.path / "install/sub");
         ASSERT_TRUE(writeZipFile(folder.path / "Repair.zip", {{"first.txt", "inside"}, {name, "escaped"}}));
-        EXPECT_FALSE(
-            extractZipArchive((folder.path / "Repair.zip").string(), (folder.path / "install").string()))
-            << name;
+        EXPECT_FALSE(extractZipArchive(folder.path / "Repair.zip", folder.path / "install")) << name;
         // Nothing at all was written, neither the harmless entry nor the hostile one.
         EXPECT_FALSE(fs::exists(folder.path / "install/first.txt")) << name;
         EXPECT_FALSE(fs::exists(folder.path / "outside.txt")) << name;
@@ -139,7 +138,7 @@ TEST(ExtractZipArchive, AHostileEntryNameRefusesTheWholeArchive) {
 
 TEST(ExtractZipArchive, MissingOrBrokenArchivesFail) {
     ScratchFolder folder("zip-broken");
-    EXPECT_FALSE(extractZipArchive((folder.path / "missing.zip").string(), folder.path.string()));
+    EXPECT_FALSE(extractZipArchive(folder.path / "missing.zip", folder.path));
     writeFile(folder.path / "not.zip", "PK this is no archive");
-    EXPECT_FALSE(extractZipArchive((folder.path / "not.zip").string(), folder.path.string()));
+    EXPECT_FALSE(extractZipArchive(folder.path / "not.zip", folder.path));
 }

@@ -76,6 +76,11 @@ TEST(Platform, TitlesAreMatchedInUnicode) {
     EXPECT_EQ(findWindowByTitle("TivSlate 设"), 0u);
     // Invalid UTF-8 names no window at all.
     EXPECT_EQ(findWindowByTitle("TivSlate \xE8\xAE"), 0u);
+
+    // A new title is found under its own name, the old one no longer.
+    setWindowTitle(handle, "提示");
+    EXPECT_EQ(findWindowByTitle("提示"), handle);
+    EXPECT_EQ(findWindowByTitle("TivSlate 设置"), 0u);
     closePlainWindow(handle);
 }
 
@@ -216,6 +221,28 @@ TEST(Platform, SleepWaitsAtLeastTheTimeAsked) {
 }
 
 #ifdef _WIN32
+// A program that the repair replaced while it ran stepped aside as NAME.tivslate-old; a start
+// removes every such file that nothing holds open, and nothing else.
+TEST(Platform, SetAsideFilesGoOnceNothingUsesThem) {
+    ScratchFolder scratch("set-aside");
+    const std::filesystem::path folder = scratch.path / "张老师 TivSlate";
+    for (const char* name : {"TivSlate.exe.tivslate-old", "TivSlateSet.exe.tivslate-old", "TivSlateFix.exe",
+                             "User.ini", "tivslate-old"})
+        writeFile(folder / name, "x");
+    std::filesystem::create_directories(folder / "Extensions.tivslate-old");
+    {
+        std::ifstream running(folder / "TivSlateSet.exe.tivslate-old");
+        ASSERT_TRUE(running.is_open());
+        removeSetAsideFiles(folder);
+        EXPECT_FALSE(std::filesystem::exists(folder / "TivSlate.exe.tivslate-old"));
+        EXPECT_TRUE(std::filesystem::exists(folder / "TivSlateSet.exe.tivslate-old"));
+    }
+    removeSetAsideFiles(folder);
+    EXPECT_FALSE(std::filesystem::exists(folder / "TivSlateSet.exe.tivslate-old"));
+    for (const char* kept : {"TivSlateFix.exe", "User.ini", "tivslate-old", "Extensions.tivslate-old"})
+        EXPECT_TRUE(std::filesystem::exists(folder / kept)) << kept;
+}
+
 // Windows' taskbar is the shell's window of the class "Shell_TrayWnd": the board hides it while
 // it has the focus and shows it again when it loses it.
 TEST(Platform, TaskbarHidesBehindTheWindowAndComesBack) {

@@ -4,6 +4,7 @@
 // start sound and the repair archive must have the form their readers expect.
 #include "assets/asset_pack.hpp"
 #include "kit/sfml_compat.hpp"
+#include "platform/platform.hpp"
 #include "tests/support/files.hpp"
 
 #include <SFML/Graphics/Image.hpp>
@@ -321,6 +322,118 @@ TEST(StageData, RepairArchiveHoldsTheProgramsAndDataFilesButNotItself) {
 }
 
 #ifdef _WIN32
+namespace {
+
+// What a Windows program's headers say: the DLLs that it imports (those loaded at its start and
+// those loaded on first use) and the names of its sections. `valid` is false for a file that is
+// no 64-bit program.
+struct ProgramImage {
+    bool valid = false;
+    std::vector<std::string> dlls;
+    std::vector<std::string> sections;
+    std::uint32_t symbols = 0;
+};
+
+ProgramImage readProgramImage(const std::string& file) {
+    ProgramImage image;
+    const auto at = [&file](std::size_t offset, int count) {
+        return offset + static_cast<std::size_t>(count) <= file.size() ? le(file, offset, count) : 0u;
+    };
+    const auto text = [&file](std::size_t offset, std::size_t limit) {
+        if (offset >= file.size()) return std::string();
+        const std::string rest = file.substr(offset, limit);
+        return rest.substr(0, rest.find('\0'));
+    };
+    if (file.size() < 0x40 || file.compare(0, 2, "MZ") != 0) return image;
+    const std::size_t header = at(0x3C, 4);
+    if (file.compare(header, 4, std::string("PE\0\0", 4)) != 0) return image;
+    const std::size_t sectionCount = at(header + 6, 2);
+    const std::size_t symbolTable = at(header + 12, 4);
+    image.symbols = at(header + 16, 4);
+    const std::size_t optional = header + 24;
+    if (at(optional, 2) != 0x20B) return image;
+    const std::size_t sectionTable = optional + at(header + 20, 2);
+    // Long section names (the debugging sections') live in the string table after the symbols.
+    const std::size_t strings = symbolTable + 18 * static_cast<std::size_t>(image.symbols);
+    // Where an address of the loaded program lies in the file; past the end for an address whose
+    // bytes the file does not hold (a section of zeros, or one that a symbols file left out).
+    const auto fileOffset = [&](std::uint32_t address) -> std::size_t {
+        for (std::size_t i = 0; i < sectionCount; ++i) {
+            const std::size_t section = sectionTable + 40 * i;
+            const std::uint32_t start = at(section + 12, 4);
+            const std::uint32_t stored = at(section + 20, 4);
+            if (stored != 0 && address >= start && address - start < at(section + 16, 4))
+                return stored + (address - start);
+        }
+        return file.size();
+    };
+    for (std::size_t i = 0; i < sectionCount; ++i) {
+        std::string name = text(sectionTable + 40 * i, 8);
+        if (name.size() > 1 && name[0] == '/') name = text(strings + std::stoul(name.substr(1)), 256);
+        image.sections.push_back(name);
+    }
+    // The import directory (entry 1, 20-byte records) and the delay-load one (entry 13, 32-byte
+    // records), each ending in a record without a name.
+    const struct {
+        int entry;
+        std::size_t recordSize;
+        std::size_t nameOffset;
+    } directories[] = {{1, 20, 12}, {13, 32, 4}};
+    for (const auto& directory : directories) {
+        const std::uint32_t address = at(optional + 112 + 8 * static_cast<std::size_t>(directory.entry), 4);
+        if (address == 0) continue;
+        for (std::size_t record = fileOffset(address); record < file.size(); record += directory.recordSize) {
+            const std::uint32_t name = at(record + directory.nameOffset, 4);
+            if (name == 0) break;
+            image.dlls.push_back(text(fileOffset(name), 256));
+        }
+    }
+    image.valid = true;
+    return image;
+}
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return text;
+}
+
+} // namespace
+
+// The zip must run on a Windows with nothing else installed: its programs import only DLLs of
+// Windows itself (zlib1.dll, which only wine brings along, is the fault this catches), and they
+// carry no debugging information, which the symbols' own archive holds. The programs in the
+// repair archive are the same files.
+TEST(StageData, WindowsProgramsNeedOnlyWindowsAndCarryNoDebuggingInformation) {
+    const std::set<std::string> windowsDlls = {"advapi32.dll", "dwmapi.dll",  "gdi32.dll",  "imm32.dll",
+                                               "kernel32.dll", "msvcrt.dll",  "ole32.dll",  "oleaut32.dll",
+                                               "opengl32.dll", "shell32.dll", "user32.dll", "winmm.dll"};
+    ScratchDir unpacked;
+    ASSERT_TRUE(extractZipArchive(stageDir.parent_path() / "TivSlate-win64.zip", unpacked.path / "zip"));
+    ASSERT_TRUE(extractZipArchive(unpacked.path / "zip" / "Repair.dll", unpacked.path / "repair"));
+    for (const std::string& program : programs) {
+        SCOPED_TRACE(program);
+        const std::string file = readFile(unpacked.path / "zip" / program);
+        // Compared, not printed: megabytes of escaped bytes would swamp the report.
+        EXPECT_TRUE(readFile(unpacked.path / "repair" / program) == file)
+            << "the repair archive's copy differs";
+        const ProgramImage image = readProgramImage(file);
+        ASSERT_TRUE(image.valid);
+        EXPECT_NE(std::find(image.dlls.begin(), image.dlls.end(), "KERNEL32.dll"), image.dlls.end());
+        for (const std::string& dll : image.dlls)
+            EXPECT_EQ(windowsDlls.count(lowerCase(dll)), 1u) << dll << " is not part of Windows";
+        EXPECT_EQ(image.symbols, 0u);
+        for (const std::string& section : image.sections)
+            EXPECT_NE(section.rfind(".debug", 0), 0u) << section;
+        // The stripped program names its symbols' file, where a debugger looks for it.
+        EXPECT_NE(std::find(image.sections.begin(), image.sections.end(), ".gnu_debuglink"),
+                  image.sections.end());
+    }
+    const auto symbols = zipEntries(readFile(stageDir.parent_path() / "TivSlate-win64-symbols.zip"));
+    for (const std::string& program : programs)
+        EXPECT_EQ(symbols.count(program + ".debug"), 1u) << program;
+}
+
 // What a Windows user unpacks: the installation with its repair archive, and nothing else.
 TEST(StageData, WindowsZipIsTheWholeInstallation) {
     const auto entries = zipEntries(readFile(stageDir.parent_path() / "TivSlate-win64.zip"));
