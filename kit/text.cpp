@@ -116,6 +116,8 @@ CharacterEnds characterEnds(std::string_view utf8) {
 }
 
 float uiTextWidth(std::string_view utf8, unsigned size) {
+    // Without a font nothing is drawn (and SFML 3.1 would shape with a font that has no face).
+    if (!kitState.uiFontOpened) return 0.0f;
     sf::Text& text = kitState.sharedText;
     const unsigned previousSize = text.getCharacterSize();
     text.setCharacterSize(size);
@@ -294,19 +296,16 @@ std::vector<std::string> wrapTextToWidth(std::string_view utf8, float maxWidth) 
     starts.push_back(utf8.size());
     if (!kitState.uiFontOpened) return {std::string(utf8)};
 
-    // Character positions of the whole text as one line: a run's width is the distance between
-    // its first character and the one after it, kerning included.
-    sf::Text& text = kitState.sharedText;
-    text.setString(convertedText(utf8));
+    // Each line grows by whole characters while its drawn width, kerning included, still fits.
+    const unsigned size = kitState.sharedText.getCharacterSize();
+    const auto runWidth = [&](std::size_t from, std::size_t to) {
+        return uiTextWidth(utf8.substr(starts[from], starts[to] - starts[from]), size);
+    };
     const std::size_t count = starts.size() - 1;
-    std::vector<float> x(count + 1);
-    for (std::size_t i = 0; i <= count; ++i)
-        x[i] = text.findCharacterPos(i).x;
-
     std::vector<std::string> lines;
     std::size_t lineStart = 0;
-    for (std::size_t i = 1; i <= count; ++i) {
-        if (i - 1 > lineStart && x[i] - x[lineStart] > maxWidth) {
+    for (std::size_t i = lineStart + 2; i <= count; ++i) {
+        if (runWidth(lineStart, i) > maxWidth) {
             lines.emplace_back(utf8.substr(starts[lineStart], starts[i - 1] - starts[lineStart]));
             lineStart = i - 1;
         }
