@@ -1,8 +1,9 @@
 // update_list_fuzz.cpp: libFuzzer target for the update's picture list "Update.ini"; the fuzz
 // input is the list.
 //
-// The installer loads and then deletes every file that the list names, so a name must never
-// reach outside the installation folder. The target runs in <tmp>/tree/a with pictures of its
+// The installer loads every file that the list names and then deletes those its pack carried,
+// so a name must never reach outside the installation folder; the target lets the pack have
+// carried every listed name. The target runs in <tmp>/tree/a with pictures of its
 // own there and files beside and above it: every name handed to the loader must lie inside
 // (checked before the installer deletes it), the files outside must stay, and the slideshow
 // keeps one place per listed name.
@@ -67,15 +68,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writeText(inside / "p.png", "picture");
     writeText(inside / "sub/q.png", "picture");
 
-    std::istringstream list(std::string(reinterpret_cast<const char*>(data), size));
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    // As if the pack had carried every name of its list: the most that may be deleted.
+    std::istringstream names(text);
+    const std::vector<std::string> carried = readUpdatePictureNames(names);
+    std::istringstream list(text);
     std::size_t pictures = 0;
-    takeUpdatePictures(list, [&](const std::string& file) {
+    takeUpdatePictures(list, carried, [&](const std::string& file) {
         failIf(!file.empty() && !liesInside(file),
                "a name outside the installation folder reached the loader");
         ++pictures;
     });
-    std::istringstream again(std::string(reinterpret_cast<const char*>(data), size));
-    failIf(pictures != readUpdatePictureNames(again).size(), "a listed picture lost its place");
+    failIf(pictures != carried.size(), "a listed picture lost its place");
     for (const auto& [name, contents] : outsideFiles)
         failIf(readText(fuzzFolder() / name) != contents, "a file outside the installation folder changed");
     return 0;
