@@ -546,11 +546,11 @@ void runChangeSteps(int option, bool boardRunning) {
 }
 
 void restoreInstallation() {
-    if (std::FILE* marker = std::fopen(restoreMarkerFile, "w")) std::fclose(marker);
+    if (std::FILE* marker = std::fopen(restoreMarker, "w")) std::fclose(marker);
     if (startInstalledProgram(repairProgram)) endProcess(0);
     // The board must not quit for a repair that never comes.
     std::error_code ignored;
-    std::filesystem::remove(restoreMarkerFile, ignored);
+    std::filesystem::remove(restoreMarker, ignored);
     addNoticeOnce(restoreFailedNotice, failureColor, 1);
 }
 

@@ -155,17 +155,17 @@ void settingsFrame(int frameLimit, sf::RenderWindow& window) {
 
 void restartBoard() {
     // The board polls for the marker, saves its page and quits.
-    if (std::FILE* marker = std::fopen(restartMarkerFile, "w")) std::fclose(marker);
+    if (std::FILE* marker = std::fopen(restartMarker, "w")) std::fclose(marker);
 
     const auto deadline = std::chrono::steady_clock::now() + boardExitTimeout;
     while (findWindowByTitle(boardWindowTitle) != 0) {
         // A board that could not save its ink stays and deletes the marker: it will not end.
         std::error_code unknown;
-        const bool refused = !std::filesystem::exists(restartMarkerFile, unknown) && !unknown;
+        const bool refused = !std::filesystem::exists(restartMarker, unknown) && !unknown;
         if (refused || std::chrono::steady_clock::now() >= deadline) {
             // A board that does not quit must not quit later with nobody to start it again.
             std::error_code ignored;
-            std::filesystem::remove(restartMarkerFile, ignored);
+            std::filesystem::remove(restartMarker, ignored);
             addNoticeOnce(restartFailedNotice, failureColor, 1);
             return;
         }
@@ -180,7 +180,7 @@ void restartBoard() {
 
 int runSettingsProgram() {
     SettingsState& s = settingsState;
-    readUserSettingsFile(settingsFile, s.settings);
+    readUserSettingsFile(userSettingsFile, s.settings);
     s.lightMode = s.settings.whiteBoard;
     s.safeMode = s.settings.safeMode;
     const ScreenSize screen = screenSize();

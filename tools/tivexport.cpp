@@ -9,7 +9,7 @@
 #include "board/canvas/page_backup.hpp"
 #include "board/canvas/pdf_export.hpp"
 #include "board/shell/app_state.hpp"
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 #include "platform/platform.hpp"
 
 #include <algorithm>

@@ -13,7 +13,8 @@
 #include "board/shell/markers.hpp"
 #include "board/shell/notifications.hpp"
 #include "board/shell/redraw.hpp"
-#include "board/shell/settings_file.hpp"
+#include "contract/names.hpp"
+#include "contract/settings_file.hpp"
 #include "board/toolbar/control_centre.hpp"
 #include "board/toolbar/extension_launcher.hpp"
 #include "board/toolbar/extension_shortcuts.hpp"
@@ -70,9 +71,6 @@ struct PicturePreparation {
     BoardPictureView view;
     bool begun = false;
 };
-
-// The settings file in the working directory.
-inline constexpr const char* userSettingsFile = "User.ini";
 
 struct AppState {
     // Read once at start-up; the board uses seven of the ten keys and never writes them back.

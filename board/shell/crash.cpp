@@ -12,6 +12,7 @@
 #include "board/shell/app_state.hpp"
 #include "board/shell/frame.hpp"
 #include "board/shell/startup.hpp"
+#include "contract/names.hpp"
 #include "kit/text.hpp"
 #include "kit/window.hpp"
 #include "platform/platform.hpp"

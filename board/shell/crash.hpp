@@ -18,7 +18,6 @@
 
 inline constexpr const char* errorLogFile = "TivSlateError.log";
 inline constexpr const char* crashCounterFile = "Wrongnum";
-inline constexpr const char* repairProgram = "TivSlateFix";
 // Crashes in a row (with no good start between them) after which the board stops restarting.
 inline constexpr int crashRestartLimit = 5;
 

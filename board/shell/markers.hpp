@@ -9,8 +9,7 @@
 // window is still there, says that the restart did not happen.
 #pragma once
 
-inline constexpr const char* restartMarker = "Restart";
-inline constexpr const char* restoreMarker = "Restore";
+#include "contract/names.hpp"
 
 struct MarkerWatch {
     // From the start-up's deletion of an earlier run's markers until the crash screen, which

@@ -5,9 +5,8 @@
 // start an empty board. Called by main(); returns the process's exit code.
 #pragma once
 
-// The board window's title, which is also the board's identity for the other programs.
-inline constexpr const char* boardWindowTitle = "TivSlate";
-inline constexpr const char* uiFontFile = "Fonter.dll";
+#include "contract/names.hpp"
+
 inline constexpr const char* programIconFile = "Virodi.Icon.dll";
 
 int runBoard();

@@ -12,6 +12,7 @@
 #include "board/toolbar/options_strip.hpp"
 #include "board/toolbar/tool_assets.hpp"
 #include "board/toolbar/toolbar.hpp"
+#include "contract/names.hpp"
 #include "kit/input.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/shapes.hpp"

@@ -15,8 +15,6 @@
 #include <array>
 #include <cstdint>
 
-// The program that "设置" starts.
-inline constexpr const char* settingsProgram = "TivSlateSet";
 inline constexpr const char* settingsFailedText = "无法打开设置界面";
 inline constexpr std::int32_t settingsFailedId = 1100;
 

@@ -7,7 +7,7 @@
 
 #include "board/canvas/backup_text.hpp"
 #include "board/canvas/page_backup.hpp"
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 #include "tests/e2e/screen_text.hpp"
 #include "tests/support/files.hpp"
 

@@ -7,7 +7,7 @@
 #include "board/shell/initialisation.hpp"
 #include "board/shell/main_loop.hpp"
 #include "board/shell/notifications.hpp"
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 #include "platform/platform.hpp"
 
 #include <gtest/gtest.h>

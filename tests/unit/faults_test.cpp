@@ -12,7 +12,7 @@
 #include "board/shell/crash.hpp"
 #include "board/shell/markers.hpp"
 #include "board/shell/notifications.hpp"
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 #include "board/toolbar/extensions.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/small_disk.hpp"

@@ -3,7 +3,7 @@
 // checked by qpdf and rendered by pdftoppm, or a message and no file.
 #include "board/canvas/backup_text.hpp"
 #include "board/canvas/page_backup.hpp"
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/programs.hpp"
 

@@ -4,7 +4,7 @@
 // settings program (read at start-up, rewrite after every change). The file can hold anything
 // a user or a broken disk puts there, so every read here ends at the end of the stream and no
 // value can overflow.
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 
 #include "platform/platform.hpp"
 
