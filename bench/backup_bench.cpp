@@ -9,7 +9,7 @@
 // copy of the page's segments. The files live in a temporary folder; the page cache holds
 // them, so the figures are formatting, parsing and system calls rather than the disk.
 #include "board/canvas/backup.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "platform/platform.hpp"
 
 #include <benchmark/benchmark.h>

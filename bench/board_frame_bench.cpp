@@ -25,10 +25,11 @@
 // Run: build-bench/bench/board_frame_bench after a release build (README, "Benchmarks").
 #include "bench/handwriting.hpp"
 #include "board/canvas/canvas_model.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/frame.hpp"
 #include "board/shell/initialisation.hpp"
 #include "board/shell/main_loop.hpp"
+#include "board/shell/notifications.hpp"
 #include "board/shell/startup.hpp"
 #include "kit/input.hpp"
 #include "kit/sfml_compat.hpp"

@@ -7,7 +7,7 @@
 // files go to a temporary documents folder; the page cache holds them.
 #include "board/canvas/backup.hpp"
 #include "board/canvas/pdf_export.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 #include "board/canvas/backup.hpp"
 #include "board/canvas/page_backup.hpp"
 #include "board/canvas/pdf_export.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "contract/settings_file.hpp"
 #include "platform/platform.hpp"
 

@@ -7,7 +7,7 @@
 #include "board/canvas/backup.hpp"
 
 #include "board/canvas/page_backup.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/notifications.hpp"
 #include "platform/platform.hpp"
 

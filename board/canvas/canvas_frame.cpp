@@ -12,7 +12,7 @@
 #include "board/canvas/move.hpp"
 #include "board/canvas/pen.hpp"
 #include "board/canvas/virtual_board.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "kit/input.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/line_batch.hpp"

@@ -1,7 +1,7 @@
 // canvas_model.cpp: coordinates, the chunking of strokes and the page operations.
 #include "board/canvas/canvas_model.hpp"
 
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/notifications.hpp"
 
 #include <algorithm>
@@ -144,10 +144,6 @@ void appendStroke(const std::vector<Segment>& stroke) {
 }
 
 // ---- Pages ----
-
-void clearPage(Page& page) {
-    page.chunks.clear();
-}
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "board/canvas/backup.hpp"
 #include "board/canvas/undo.hpp"
 #include "board/canvas/virtual_board.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "kit/shapes.hpp"
 
 #include <SFML/Graphics/ConvexShape.hpp>

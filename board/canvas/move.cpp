@@ -8,7 +8,7 @@
 #include "board/canvas/move.hpp"
 
 #include "board/canvas/canvas_frame.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "kit/kit_state.hpp"
 
 #include <algorithm>

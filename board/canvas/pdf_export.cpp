@@ -8,7 +8,7 @@
 
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/eraser.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/notifications.hpp"
 
 #include <hpdf.h>

@@ -7,7 +7,7 @@
 #include "board/canvas/line_correction.hpp"
 #include "board/canvas/move.hpp"
 #include "board/canvas/undo.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "kit/input.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/line_batch.hpp"

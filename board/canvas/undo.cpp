@@ -5,7 +5,7 @@
 #include "board/canvas/undo.hpp"
 
 #include "board/canvas/backup.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 #include "board/canvas/virtual_board.hpp"
 
 #include "board/canvas/backup.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/dialogs.hpp"
 #include "board/shell/notifications.hpp"
 

@@ -9,7 +9,7 @@
 // object is destroyed under them.
 #include "board/shell/crash.hpp"
 
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/frame.hpp"
 #include "board/shell/startup.hpp"
 #include "contract/names.hpp"

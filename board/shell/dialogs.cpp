@@ -4,7 +4,7 @@
 // driver, so the animation clocks of its icon keep running. Called on the user-interface thread.
 #include "board/shell/dialogs.hpp"
 
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/frame.hpp"
 #include "board/shell/notifications.hpp"
 #include "kit/color_picker.hpp"

@@ -7,7 +7,7 @@
 // skipped (board/shell/redraw.hpp) it presents nothing and waits out the frame limit instead.
 #pragma once
 
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 

@@ -3,7 +3,8 @@
 #include "board/shell/initialisation.hpp"
 
 #include "board/canvas/backup.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/canvas/touch.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/main_loop.hpp"
 #include "board/shell/notifications.hpp"
 #include "board/toolbar/control_centre.hpp"

@@ -5,7 +5,7 @@
 // can check them without a window.
 #pragma once
 
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>

@@ -2,7 +2,7 @@
 #include "board/shell/markers.hpp"
 
 #include "board/canvas/backup.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/main_loop.hpp"
 #include "platform/platform.hpp"
 

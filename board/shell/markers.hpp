@@ -9,18 +9,8 @@
 // window is still there, says that the restart did not happen.
 #pragma once
 
+#include "board/records/services.hpp"
 #include "contract/names.hpp"
-
-struct MarkerWatch {
-    // From the start-up's deletion of an earlier run's markers until the crash screen, which
-    // ends the board its own way.
-    bool armed = false;
-    // Frames watched; the files are tested from the 61st on.
-    int frames = 0;
-    // A marker that stayed after a failed save (it could not be deleted) is not obeyed again
-    // until it is gone: every frame would save and fail once more.
-    bool refused = false;
-};
 
 // Whether one of the marker files can be opened for reading in the working directory.
 bool markerFilePresent();

@@ -4,7 +4,7 @@
 // user-interface thread, called by the initialisation, the main loop and the developer toggle.
 #include "board/shell/notifications.hpp"
 
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "kit/image_effects.hpp"
 #include "kit/shapes.hpp"
 #include "kit/text.hpp"

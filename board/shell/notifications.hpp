@@ -8,6 +8,7 @@
 // states of the launcher and the update screen.
 #pragma once
 
+#include "board/records/services.hpp"
 #include "kit/busy_line.hpp"
 
 #include <SFML/Graphics/Color.hpp>
@@ -17,54 +18,6 @@
 #include <deque>
 #include <mutex>
 #include <string>
-
-// Kinds of notification. Any other value draws the text alone and times out like Information.
-inline constexpr std::int32_t notificationInformation = 0;
-inline constexpr std::int32_t notificationError = 1;
-inline constexpr std::int32_t notificationWarning = 2;
-// A busy notice stays open until something else closes it.
-inline constexpr std::int32_t notificationBusy = 3;
-
-// The id of the developer-mode notices: a new one replaces those still queued.
-inline constexpr std::int32_t developerNotificationId = 5;
-
-struct Notification {
-    std::int32_t id = 0;
-    std::string text;
-    sf::Color color = sf::Color(0, 0, 0, 255);
-    std::int32_t kind = notificationInformation;
-    // Frames spent fully open, out of `duration`.
-    int shownFrames = 0;
-    int duration = 0;
-    bool closing = false;
-    // Opening and closing clocks, 0 to 20.
-    int inFrames = 0;
-    int outFrames = 0;
-    // Opacity of text, icon and lines.
-    int alpha = 0;
-};
-
-// Entries are appended at the end by any thread; only the first one is animated and drawn,
-// on the user-interface thread, and removed when it has closed. Every access holds the lock.
-struct NotificationQueue {
-    std::mutex lock;
-    std::deque<Notification> entries;
-};
-
-// The resting capsule and the open bar, computed once from the screen size.
-struct NotificationLayout {
-    int screenWidth = 0;
-    int screenHeight = 0;
-    int restX = 0;
-    int restY = 0;
-    int restWidth = 0;
-    int restHeight = 0;
-    int openX = 0;
-    int openY = 0;
-    int openWidth = 0;
-    int openHeight = 0;
-    int drop = 0;
-};
 
 NotificationLayout notificationLayout(int screenWidth, int screenHeight);
 // The colour an entry is stored with: red in safe mode, and light red for errors whatever else.

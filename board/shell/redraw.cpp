@@ -4,7 +4,8 @@
 #include "board/shell/redraw.hpp"
 
 #include "board/canvas/move.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
+#include "board/shell/notifications.hpp"
 
 #include <SFML/System/Sleep.hpp>
 

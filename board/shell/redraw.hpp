@@ -13,6 +13,7 @@
 // rules keep their rates.
 #pragma once
 
+#include "board/records/services.hpp"
 #include "kit/kit_state.hpp"
 #include "platform/platform.hpp"
 
@@ -20,37 +21,6 @@
 #include <SFML/System/Clock.hpp>
 
 #include <cstdint>
-
-// Frames still drawn after the last change, so a panel whose drawing lags its state by a frame
-// or two (the notification bar, the pointer-over-panel flag) shows its last step.
-inline constexpr int settleTailFrames = 3;
-// The longest run of skipped frames: contents lost to a window that covered the board for a
-// moment without taking the focus (X11 without a compositor keeps no copy, and SFML hears
-// nothing of it) come back within five seconds. One such frame costs about a sixtieth of a
-// second of drawing, so five seconds keep it a small part of the idle board's cost.
-inline constexpr int longestSkip = 300;
-
-// app.redraw.
-struct RedrawState {
-    // Off under TIVSLATE_DRAW_EVERY_FRAME (benchmarks compare with a board drawing every frame).
-    bool skipping = true;
-    // Set by noteMotion during a frame; read and cleared when the frame ends.
-    bool motion = false;
-    int framesToDraw = settleTailFrames;
-    int framesSinceDrawn = 0;
-    // The last frame was skipped: the frame driver waits instead of presenting.
-    bool presentSkipped = false;
-    sf::Clock frameClock;
-    // Calls of the frame driver, so the main loop sees the frames of a modal screen in between.
-    std::uint64_t frameDriverCalls = 0;
-    std::uint64_t frameDriverCallsSeen = 0;
-    // The input of the last frame, to tell whether this frame's differs.
-    InputRecord lastInput;
-    DesktopInput lastDesktop;
-    // Counts for the benchmarks.
-    std::uint64_t drawnFrames = 0;
-    std::uint64_t skippedFrames = 0;
-};
 
 // Something drawn this frame will look different in the next one.
 void noteMotion();

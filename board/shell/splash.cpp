@@ -2,7 +2,7 @@
 #include "board/shell/splash.hpp"
 
 #include "board/canvas/canvas_frame.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/frame.hpp"
 #include "kit/text.hpp"
 

@@ -2,7 +2,7 @@
 #include "board/shell/startup.hpp"
 
 #include "board/canvas/backup.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/crash.hpp"
 #include "board/shell/initialisation.hpp"
 #include "board/shell/main_loop.hpp"

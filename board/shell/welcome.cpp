@@ -5,7 +5,7 @@
 // shares nothing with this one. A missing picture pack ends in the crash screen.
 #include "board/shell/welcome.hpp"
 
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/crash.hpp"
 #include "board/shell/frame.hpp"
 #include "board/shell/splash.hpp"

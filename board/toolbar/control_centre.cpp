@@ -4,7 +4,7 @@
 #include "board/toolbar/control_centre.hpp"
 
 #include "board/canvas/canvas_model.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/notifications.hpp"
 #include "board/toolbar/extension_launcher.hpp"
 #include "board/toolbar/extension_shortcuts.hpp"

@@ -1,7 +1,7 @@
 // minimise.cpp: the minimise sequence and its geometry.
 #include "board/toolbar/minimise.hpp"
 
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/frame.hpp"
 #include "board/toolbar/panel_style.hpp"
 #include "kit/easing.hpp"

@@ -6,7 +6,7 @@
 #include "board/canvas/move.hpp"
 #include "board/canvas/pdf_export.hpp"
 #include "board/canvas/virtual_board.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/dialogs.hpp"
 #include "board/shell/notifications.hpp"
 #include "board/toolbar/tool_assets.hpp"

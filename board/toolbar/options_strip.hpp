@@ -8,6 +8,7 @@
 // calls drawFillCard last. The actions and the geometry are plain functions for the tests.
 #pragma once
 
+#include "board/records/panels.hpp"
 #include "board/toolbar/panel_style.hpp"
 #include "board/toolbar/tween.hpp"
 
@@ -21,26 +22,6 @@ inline constexpr int swatchCount = 13;
 // The cell after the swatches, which opens the colour picker.
 inline constexpr int colorPickerCell = 13;
 inline constexpr std::int32_t penWidths[4] = {3, 7, 11, 15};
-
-// app.optionsStrip: the strip's and the fill card's tweens.
-struct OptionsStripState {
-    // Height of the strip's top above the bottom row, and the strip's width.
-    Tween rise;
-    Tween width;
-    // Size in percent of the swatch that holds the pen colour.
-    Tween select;
-    std::array<Tween, 3> tipRaise;
-    std::array<Tween, 3> tipPop;
-    Tween tipUnderline;
-    std::array<Tween, 2> shapeDrop;
-    std::array<Tween, 2> shapePop;
-    Tween shapeUnderline;
-    Tween cardX;
-    Tween cardY;
-    // optionsPanelOpen as the strip last saw it: a pen or eraser stroke clears the flag, and
-    // the strip then lowers itself by the close rule.
-    bool openSeen = false;
-};
 
 // The strip's and the card's resting state after loading: closed, soft pen raised, square
 // eraser down in front, the card below the screen.

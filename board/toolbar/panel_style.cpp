@@ -2,7 +2,7 @@
 #include "board/toolbar/panel_style.hpp"
 
 #include "board/canvas/canvas_frame.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "kit/easing.hpp"
 #include "kit/image_effects.hpp"
 #include "kit/input.hpp"

@@ -3,7 +3,7 @@
 #include "board/toolbar/tool_assets.hpp"
 
 #include "assets/asset_pack.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/crash.hpp"
 #include "board/toolbar/extension_shortcuts.hpp"
 #include "board/toolbar/extensions.hpp"
@@ -91,11 +91,6 @@ void tintIcons(ToolIcons& icons, const PanelColors& colors) {
 }
 
 } // namespace
-
-ToolIcons& toolIcons() {
-    if (!app.icons) app.icons.emplace();
-    return *app.icons;
-}
 
 bool loadPackTextures(const std::string& pack, const char* const* names, KitTexture* textures, int count) {
     const bool extracted = extractAssetPack(pack, "", std::string(AssetPack::marker));

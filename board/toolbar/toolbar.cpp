@@ -4,7 +4,7 @@
 
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/undo.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/toolbar/options_strip.hpp"
 #include "board/toolbar/tool_assets.hpp"
 #include "kit/shapes.hpp"

@@ -16,14 +16,6 @@ float applyCurve(Curve curve, float t) {
     return t;
 }
 
-Tween restingTween(std::int32_t value) {
-    Tween tween;
-    tween.from = value;
-    tween.to = value;
-    tween.value = value;
-    return tween;
-}
-
 void restartTween(Tween& tween, std::int32_t to) {
     restartTween(tween, tween.value, to);
 }

@@ -8,7 +8,7 @@
 #include "board/update/update_installer.hpp"
 
 #include "assets/asset_pack.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/frame.hpp"
 #include "board/shell/notifications.hpp"
 #include "kit/shapes.hpp"

@@ -7,7 +7,7 @@
 //                            again after the answer, 1 when not
 //   dialog_driver picker     the pen's colour picker on a red pen; writes the colour it returns
 //                            to "picked.txt" as "r g b a"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/dialogs.hpp"
 #include "board/shell/frame.hpp"
 #include "board/shell/startup.hpp"

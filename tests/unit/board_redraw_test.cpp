@@ -8,7 +8,7 @@
 // picture the other run drew in that frame.
 #include "board/canvas/canvas_model.hpp"
 #include "board/canvas/move.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/frame.hpp"
 #include "board/shell/main_loop.hpp"
 #include "board/shell/notifications.hpp"

@@ -1,6 +1,8 @@
 // board_shell_test.cpp: the board's frame clocks, the growth of the launch window, the rules
 // of the status overlay, checked without a window, the marker watch, and developer mode's click
 // outlines.
+#include "board/canvas/backup.hpp"
+#include "board/canvas/canvas_model.hpp"
 #include "board/shell/frame.hpp"
 #include "board/shell/initialisation.hpp"
 #include "board/shell/main_loop.hpp"

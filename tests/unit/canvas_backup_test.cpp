@@ -10,7 +10,7 @@
 #include "board/canvas/pen.hpp"
 #include "board/canvas/undo.hpp"
 #include "board/canvas/virtual_board.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "board/canvas/canvas_model.hpp"
 #include "board/canvas/eraser.hpp"
 #include "board/canvas/move.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/line_batch.hpp"
 #include "kit/sfml_compat.hpp"

@@ -6,7 +6,7 @@
 #include "board/canvas/eraser.hpp"
 #include "board/canvas/undo.hpp"
 #include "board/canvas/virtual_board.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/sfml_compat.hpp"
 

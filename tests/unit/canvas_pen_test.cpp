@@ -5,7 +5,7 @@
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
 #include "board/canvas/pen.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/sfml_compat.hpp"
 #include "kit/window.hpp"

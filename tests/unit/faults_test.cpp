@@ -8,12 +8,12 @@
 // The disk is a small tmpfs of the test's own (tests/support/small_disk.hpp), which needs root;
 // elsewhere the tests skip and say so. Linux only.
 #include "board/canvas/backup.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/crash.hpp"
 #include "board/shell/markers.hpp"
 #include "board/shell/notifications.hpp"
-#include "contract/settings_file.hpp"
 #include "board/toolbar/extensions.hpp"
+#include "contract/settings_file.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/small_disk.hpp"
 

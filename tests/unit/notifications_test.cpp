@@ -1,5 +1,5 @@
 // notifications_test.cpp: the notification queue, its colour rules and the toast bar's layout.
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/notifications.hpp"
 #include "kit/sfml_compat.hpp"
 

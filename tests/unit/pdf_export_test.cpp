@@ -4,7 +4,7 @@
 // export's worker and its notices.
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/pdf_export.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/sfml_compat.hpp"
 #include "tests/support/files.hpp"

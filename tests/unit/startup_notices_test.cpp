@@ -4,7 +4,7 @@
 // off, only the warnings and failures among them, beside the answers to the user's own actions.
 #include "board/canvas/backup.hpp"
 #include "board/canvas/canvas_model.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/shell/initialisation.hpp"
 #include "board/shell/notifications.hpp"
 #include "platform/platform.hpp"

@@ -4,7 +4,7 @@
 // erase-all's return to the pen, a stroke closing the strip, the click geometry at 1920 x 1080,
 // and the icons loaded from a pack with every extracted file deleted.
 #include "board/canvas/undo.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/toolbar/options_strip.hpp"
 #include "board/toolbar/tool_assets.hpp"
 #include "board/toolbar/toolbar.hpp"

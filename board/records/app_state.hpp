@@ -3,33 +3,23 @@
 // Every field holds its initial value before the entry point runs. The kit's own record
 // (kit/kit_state.hpp) holds what the three programs share: the drawing style, the font and
 // text object, the input record, the close request and the input cool-down. Field groups of
-// the canvas, the toolbar and the notifications join this record with those parts.
+// the canvas, the toolbar and the services are plain records of board/records/, so this header
+// and every part that includes it see no function of a part.
 #pragma once
 
-#include "board/canvas/backup.hpp"
-#include "board/canvas/canvas_model.hpp"
-#include "board/canvas/line_correction.hpp"
-#include "board/canvas/touch.hpp"
-#include "board/shell/markers.hpp"
-#include "board/shell/notifications.hpp"
-#include "board/shell/redraw.hpp"
+#include "board/records/backup.hpp"
+#include "board/records/canvas.hpp"
+#include "board/records/ink.hpp"
+#include "board/records/panels.hpp"
+#include "board/records/services.hpp"
+#include "board/records/tools.hpp"
 #include "contract/names.hpp"
 #include "contract/settings_file.hpp"
-#include "board/toolbar/control_centre.hpp"
-#include "board/toolbar/extension_launcher.hpp"
-#include "board/toolbar/extension_shortcuts.hpp"
-#include "board/toolbar/extensions.hpp"
-#include "board/toolbar/options_strip.hpp"
-#include "board/toolbar/panel_style.hpp"
-#include "board/toolbar/tool_assets.hpp"
-#include "board/toolbar/toolbar.hpp"
-#include "kit/busy_line.hpp"
 #include "kit/textures.hpp"
 #include "platform/platform.hpp"
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Rect.hpp>
-#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <atomic>
@@ -38,39 +28,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// Pulsing values, angles and an eased progress that the status icons and the busy line read.
-// They advance once per frame in every screen, from the first splash frame on.
-struct AnimationClocks {
-    int pulseSlow = 0;
-    bool pulseSlowFalling = false;
-    int spinSlow = 0;
-    int pulseFast = 0;
-    bool pulseFastFalling = false;
-    int spinFast = 0;
-    // The busy line's sweep, the same clock as the repair program's bar.
-    EaseClock ease;
-};
-
-// The view the board's picture of its frozen ink was captured at.
-struct BoardPictureView {
-    std::int32_t page = -1;
-    std::int32_t offX = 0;
-    std::int32_t offY = 0;
-    std::int32_t zoom = 100;
-};
-
-// The board's picture in the making, off screen, while the splash shows: the restored page's
-// frozen chunks drawn a few in each splash frame, so that the main loop's first frame shows them
-// from the picture instead of drawing every segment at once.
-struct PicturePreparation {
-    std::optional<sf::RenderTexture> target;
-    // The page's chunks as they were when the drawing began, and the next one to draw.
-    std::vector<ChunkRef> chunks;
-    std::size_t nextChunk = 1;
-    BoardPictureView view;
-    bool begun = false;
-};
 
 struct AppState {
     // Read once at start-up; the board uses seven of the ten keys and never writes them back.
@@ -260,3 +217,7 @@ extern AppState app;
 void loadUserSettings();
 // Creates or replaces "User.ini" with the default settings; a failure is silently skipped.
 void writeDefaultUserSettings();
+
+// The icon slots (app.icons), made on first use: a texture needs the graphics context, which
+// the process-wide record must not open before the program has checked for a display.
+ToolIcons& toolIcons();

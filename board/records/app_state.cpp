@@ -1,5 +1,5 @@
 // app_state.cpp: the board program's state record, with its fixed initial values.
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 
 AppState app;
 
@@ -9,4 +9,9 @@ void loadUserSettings() {
 
 void writeDefaultUserSettings() {
     writeUserSettingsFile(userSettingsFile, UserSettings{});
+}
+
+ToolIcons& toolIcons() {
+    if (!app.icons) app.icons.emplace();
+    return *app.icons;
 }
