@@ -17,6 +17,7 @@
 #include "bench/handwriting.hpp"
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
+#include "board/canvas/ink_look.hpp"
 #include "board/records/app_state.hpp"
 #include "kit/sfml_compat.hpp"
 #include "kit/window.hpp"

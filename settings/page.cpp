@@ -13,7 +13,8 @@
 #include "kit/textures.hpp"
 #include "kit/window.hpp"
 #include "platform/platform.hpp"
-#include "settings/shell.hpp"
+#include "settings/frame.hpp"
+#include "settings/restart.hpp"
 
 #include <algorithm>
 #include <cmath>

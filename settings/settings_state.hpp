@@ -32,6 +32,8 @@ inline const sf::Color boardNotRunningColor = sf::Color(150, 200, 255, 255);
 inline const sf::Color savedColor = sf::Color(100, 255, 100, 255);
 inline const sf::Color restartBannerColor = sf::Color(230, 230, 100, 255);
 inline const sf::Color failureColor = sf::Color(255, 100, 100, 255);
+// The light page's window behind its cards.
+inline const sf::Color lightPageBackground = sf::Color(210, 210, 210, 255);
 
 // One card at the top of the page.
 struct Notice {

@@ -7,6 +7,7 @@
 #include "board/canvas/eraser.hpp"
 
 #include "board/canvas/backup.hpp"
+#include "board/canvas/ink_look.hpp"
 #include "board/canvas/undo.hpp"
 #include "board/canvas/virtual_board.hpp"
 #include "board/records/app_state.hpp"

@@ -7,7 +7,7 @@
 // of date.
 #include "board/canvas/move.hpp"
 
-#include "board/canvas/canvas_frame.hpp"
+#include "board/canvas/ink_look.hpp"
 #include "board/records/app_state.hpp"
 #include "kit/kit_state.hpp"
 

@@ -2,8 +2,8 @@
 #include "board/canvas/pen.hpp"
 
 #include "board/canvas/backup.hpp"
-#include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
+#include "board/canvas/ink_look.hpp"
 #include "board/canvas/line_correction.hpp"
 #include "board/canvas/move.hpp"
 #include "board/canvas/undo.hpp"

@@ -11,7 +11,6 @@
 
 #include "board/records/app_state.hpp"
 #include "board/shell/frame.hpp"
-#include "board/shell/startup.hpp"
 #include "contract/names.hpp"
 #include "kit/text.hpp"
 #include "kit/window.hpp"

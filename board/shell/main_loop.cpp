@@ -9,6 +9,7 @@
 #include "board/canvas/backup.hpp"
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
+#include "board/canvas/ink_look.hpp"
 #include "board/canvas/pen.hpp"
 #include "board/shell/crash.hpp"
 #include "board/shell/frame.hpp"
@@ -45,13 +46,6 @@ sf::Color clockTextColor(const UserSettings& settings, const std::string& channe
     auto darker = [](std::uint8_t c) { return static_cast<std::uint8_t>(c * 0.6); };
     const sf::Color main = settings.mainColor;
     return sf::Color(darker(main.r), darker(main.g), darker(main.b), alpha);
-}
-
-bool opensForReading(const char* name) {
-    std::FILE* file = std::fopen(name, "rb");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
 }
 
 // -------------------------------------------------------------------------------------------------

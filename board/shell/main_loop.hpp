@@ -31,5 +31,3 @@ void toggleDeveloperMode(bool on);
 std::string formatClockText(int hours, int minutes);
 // The clock's colour at alpha 255 - barAlpha, by board colour, developer mode and channel.
 sf::Color clockTextColor(const UserSettings& settings, const std::string& channel, int barAlpha);
-// Whether the file can be opened for reading: how the board tells that a file exists.
-bool opensForReading(const char* name);

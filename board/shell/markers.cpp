@@ -3,10 +3,16 @@
 
 #include "board/canvas/backup.hpp"
 #include "board/records/app_state.hpp"
-#include "board/shell/main_loop.hpp"
 #include "platform/platform.hpp"
 
 #include <cstdio>
+
+bool opensForReading(const char* name) {
+    std::FILE* file = std::fopen(name, "rb");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+}
 
 bool markerFilePresent() {
     return opensForReading(restoreMarker) || opensForReading(restartMarker);

@@ -12,6 +12,8 @@
 #include "board/records/services.hpp"
 #include "contract/names.hpp"
 
+// Whether the file can be opened for reading: how the board tells that a file exists.
+bool opensForReading(const char* name);
 // Whether one of the marker files can be opened for reading in the working directory.
 bool markerFilePresent();
 // Called by the frame driver once per frame: while armed and from the 61st frame on, a marker

@@ -9,6 +9,7 @@
 #include "board/shell/markers.hpp"
 #include "board/shell/splash.hpp"
 #include "board/shell/welcome.hpp"
+#include "board/toolbar/tool_assets.hpp"
 #include "kit/text.hpp"
 #include "kit/textures.hpp"
 #include "kit/window.hpp"

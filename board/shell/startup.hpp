@@ -7,8 +7,6 @@
 
 #include "contract/names.hpp"
 
-inline constexpr const char* programIconFile = "Virodi.Icon.dll";
-
 int runBoard();
 
 // Safe mode turns off animations and antialiasing and paints the theme red; otherwise the

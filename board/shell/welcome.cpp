@@ -9,7 +9,6 @@
 #include "board/shell/crash.hpp"
 #include "board/shell/frame.hpp"
 #include "board/shell/splash.hpp"
-#include "board/shell/startup.hpp"
 #include "board/toolbar/tool_assets.hpp"
 #include "board/update/update_installer.hpp"
 #include "kit/input.hpp"

@@ -274,11 +274,6 @@ float foldTweenDuration(int k) {
     return static_cast<float>(4 * (k + 1)) + 40.0f / 3.0f;
 }
 
-std::int32_t tweenStepFor(float duration, bool enableAnimation) {
-    // Frames are whole, so the integer part of frame + duration is frame + that of duration.
-    return enableAnimation ? 1 : static_cast<std::int32_t>(duration);
-}
-
 void setupControlCentre() {
     const PanelLayout& layout = layoutNow();
     ControlCentreState& centre = app.centre;

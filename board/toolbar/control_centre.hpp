@@ -31,9 +31,6 @@ struct PanelLine {
 // Fold tween k runs 4(k + 1) + 40 / 3 frames; the page indicator 40 / 3.
 float foldTweenDuration(int k);
 inline constexpr float pageIndicatorDuration = 40.0f / 3.0f;
-// The frame step of a tween of that duration: 1 with animations on; with them off the new
-// frame is the integer part of frame + duration, so the tween ends on its second advance.
-std::int32_t tweenStepFor(float duration, bool enableAnimation);
 
 // Puts the control centre folded, the pill hidden and every other tween at rest.
 void setupControlCentre();

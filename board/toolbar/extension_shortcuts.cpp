@@ -4,7 +4,6 @@
 
 #include "board/records/app_state.hpp"
 #include "board/shell/notifications.hpp"
-#include "board/toolbar/control_centre.hpp"
 #include "board/toolbar/extension_launcher.hpp"
 #include "board/toolbar/toolbar.hpp"
 #include "kit/input.hpp"

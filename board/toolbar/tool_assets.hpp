@@ -19,6 +19,8 @@ inline constexpr const char* toolbarPackFile = "Virodi.ToolBar.dll";
 inline constexpr const char* openIconFile = "Virodi.Open.dll";
 inline constexpr const char* pinIconFile = "Virodi.Tag.dll";
 inline constexpr const char* safeIconFile = "Virodi.Safe.dll";
+// The board window's icon, which the welcome screen shows too.
+inline constexpr const char* programIconFile = "Virodi.Icon.dll";
 
 // Extracts the pack into the working directory and loads the named files of it into the
 // textures, deleting each file after loading (also when it failed to load). False when the

@@ -39,8 +39,6 @@ void selectTool(std::int32_t tool, sf::Color tint);
 // Moves the toolbar's centre (the willow-leaf pen shifts it B / 4 to the right); the highlight
 // bar follows.
 void moveToolbarCentre(std::int32_t x);
-// The pen colour as the previews show it: white turns black on the white board.
-sf::Color penPreviewColor();
 
 // ---- Geometry (current centre and width, slide offset included where drawn) ----
 

@@ -39,3 +39,8 @@ void advanceTween(Tween& tween, Curve curve, float duration, std::int32_t step) 
 bool tweenResting(const Tween& tween, float duration) {
     return static_cast<float>(tween.frame) > duration;
 }
+
+std::int32_t tweenStepFor(float duration, bool enableAnimation) {
+    // Frames are whole, so the integer part of frame + duration is frame + that of duration.
+    return enableAnimation ? 1 : static_cast<std::int32_t>(duration);
+}

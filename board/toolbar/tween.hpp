@@ -18,3 +18,6 @@ void restartTween(Tween& tween, std::int32_t from, std::int32_t to);
 // loop that the panels still move (noteMotion), so the frames of its motion are drawn.
 void advanceTween(Tween& tween, Curve curve, float duration, std::int32_t step);
 bool tweenResting(const Tween& tween, float duration);
+// The frame step of a tween of that duration: 1 with animations on; with them off the new
+// frame is the integer part of frame + duration, so the tween ends on its second advance.
+std::int32_t tweenStepFor(float duration, bool enableAnimation);

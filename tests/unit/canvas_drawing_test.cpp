@@ -5,6 +5,7 @@
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
 #include "board/canvas/eraser.hpp"
+#include "board/canvas/ink_look.hpp"
 #include "board/canvas/move.hpp"
 #include "board/records/app_state.hpp"
 #include "kit/kit_state.hpp"

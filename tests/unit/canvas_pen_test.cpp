@@ -4,6 +4,7 @@
 #include "board/canvas/backup.hpp"
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
+#include "board/canvas/ink_look.hpp"
 #include "board/canvas/pen.hpp"
 #include "board/records/app_state.hpp"
 #include "kit/kit_state.hpp"
