@@ -3,7 +3,7 @@
 // with its text and gauge, and an open busy notice with its spinner and busy line, each against
 // the frame's clear alone. Runs on a private X server.
 #include "board/records/app_state.hpp"
-#include "board/shell/notifications.hpp"
+#include "board/services/notifications.hpp"
 #include "kit/sfml_compat.hpp"
 #include "kit/text.hpp"
 

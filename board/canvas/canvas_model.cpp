@@ -2,7 +2,7 @@
 #include "board/canvas/canvas_model.hpp"
 
 #include "board/records/app_state.hpp"
-#include "board/shell/notifications.hpp"
+#include "board/services/notifications.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -32,10 +32,6 @@ constexpr std::int32_t newChunkNoticeId = 4;
 } // namespace
 
 // ---- Chunks ----
-
-Page& currentPage() {
-    return app.pages[static_cast<std::size_t>(app.currentPage)];
-}
 
 Chunk& editChunk(Page& page, std::size_t index) {
     ChunkRef& held = page.chunks[index];

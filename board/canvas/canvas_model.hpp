@@ -29,8 +29,6 @@ std::int32_t toBoard(float screen, std::int32_t offset, float zoom);
 
 // ---- Chunks and pages ----
 
-// The current page; the page list is never empty.
-Page& currentPage();
 // Chunk `index` of the page, ready to change: a chunk still shared with a snapshot (or the
 // autosave's copy) is replaced by a private copy first.
 Chunk& editChunk(Page& page, std::size_t index);

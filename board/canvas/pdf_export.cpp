@@ -9,7 +9,7 @@
 #include "board/canvas/eraser.hpp"
 #include "board/canvas/ink_look.hpp"
 #include "board/records/app_state.hpp"
-#include "board/shell/notifications.hpp"
+#include "board/services/notifications.hpp"
 
 #include <hpdf.h>
 

@@ -11,6 +11,10 @@ void writeDefaultUserSettings() {
     writeUserSettingsFile(userSettingsFile, UserSettings{});
 }
 
+Page& currentPage() {
+    return app.pages[static_cast<std::size_t>(app.currentPage)];
+}
+
 ToolIcons& toolIcons() {
     if (!app.icons) app.icons.emplace();
     return *app.icons;

@@ -218,6 +218,9 @@ void loadUserSettings();
 // Creates or replaces "User.ini" with the default settings; a failure is silently skipped.
 void writeDefaultUserSettings();
 
+// The current page; the page list is never empty.
+Page& currentPage();
+
 // The icon slots (app.icons), made on first use: a texture needs the graphics context, which
 // the process-wide record must not open before the program has checked for a display.
 ToolIcons& toolIcons();

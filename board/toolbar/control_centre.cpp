@@ -5,7 +5,7 @@
 
 #include "board/canvas/canvas_model.hpp"
 #include "board/records/app_state.hpp"
-#include "board/shell/notifications.hpp"
+#include "board/services/notifications.hpp"
 #include "board/toolbar/extension_launcher.hpp"
 #include "board/toolbar/extension_shortcuts.hpp"
 #include "board/toolbar/minimise.hpp"

@@ -5,7 +5,7 @@
 #include "board/toolbar/extension_launcher.hpp"
 
 #include "board/records/app_state.hpp"
-#include "board/shell/frame.hpp"
+#include "board/services/frame.hpp"
 #include "board/toolbar/extensions.hpp"
 #include "kit/easing.hpp"
 #include "kit/image_effects.hpp"

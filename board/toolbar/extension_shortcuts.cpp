@@ -3,7 +3,7 @@
 #include "board/toolbar/extension_shortcuts.hpp"
 
 #include "board/records/app_state.hpp"
-#include "board/shell/notifications.hpp"
+#include "board/services/notifications.hpp"
 #include "board/toolbar/extension_launcher.hpp"
 #include "board/toolbar/toolbar.hpp"
 #include "kit/input.hpp"

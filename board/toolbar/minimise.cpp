@@ -2,7 +2,7 @@
 #include "board/toolbar/minimise.hpp"
 
 #include "board/records/app_state.hpp"
-#include "board/shell/frame.hpp"
+#include "board/services/frame.hpp"
 #include "board/toolbar/panel_style.hpp"
 #include "kit/easing.hpp"
 #include "kit/textures.hpp"

@@ -4,7 +4,7 @@
 
 #include "assets/asset_pack.hpp"
 #include "board/records/app_state.hpp"
-#include "board/shell/crash.hpp"
+#include "board/services/crash.hpp"
 #include "board/toolbar/extension_shortcuts.hpp"
 #include "board/toolbar/extensions.hpp"
 #include "board/toolbar/options_strip.hpp"

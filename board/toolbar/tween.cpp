@@ -1,7 +1,7 @@
 // tween.cpp: advancing and restarting tweens.
 #include "board/toolbar/tween.hpp"
 
-#include "board/shell/redraw.hpp"
+#include "board/services/redraw.hpp"
 #include "kit/easing.hpp"
 
 float applyCurve(Curve curve, float t) {

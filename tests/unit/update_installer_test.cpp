@@ -5,7 +5,7 @@
 
 #include "assets/asset_pack.hpp"
 #include "board/records/app_state.hpp"
-#include "board/shell/notifications.hpp"
+#include "board/services/notifications.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/sfml_compat.hpp"
 #include "kit/window.hpp"

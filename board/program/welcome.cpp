@@ -3,12 +3,12 @@
 // Called once by the start-up on a first start. Everything draws into the board's window
 // through the frame driver; the start sound plays on a detached thread of its own, which
 // shares nothing with this one. A missing picture pack ends in the crash screen.
-#include "board/shell/welcome.hpp"
+#include "board/program/welcome.hpp"
 
+#include "board/program/splash.hpp"
 #include "board/records/app_state.hpp"
-#include "board/shell/crash.hpp"
-#include "board/shell/frame.hpp"
-#include "board/shell/splash.hpp"
+#include "board/services/crash.hpp"
+#include "board/services/frame.hpp"
 #include "board/toolbar/tool_assets.hpp"
 #include "board/update/update_installer.hpp"
 #include "kit/input.hpp"

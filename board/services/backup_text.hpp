@@ -6,7 +6,7 @@
 // run in the fuzz targets as they run in the board.
 #pragma once
 
-#include "board/canvas/canvas_model.hpp"
+#include "board/records/ink.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // backup_text.cpp: writing and reading the backup files' nine-number lines. The backup's save
 // and restore and the page file's writer and reader call it.
-#include "board/canvas/backup_text.hpp"
+#include "board/services/backup_text.hpp"
 
 #include <charconv>
 #include <cstdio>

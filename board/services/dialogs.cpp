@@ -2,11 +2,11 @@
 //
 // The dialog draws into a second window at 30 frames per second through the board's frame
 // driver, so the animation clocks of its icon keep running. Called on the user-interface thread.
-#include "board/shell/dialogs.hpp"
+#include "board/services/dialogs.hpp"
 
 #include "board/records/app_state.hpp"
-#include "board/shell/frame.hpp"
-#include "board/shell/notifications.hpp"
+#include "board/services/frame.hpp"
+#include "board/services/notifications.hpp"
 #include "kit/color_picker.hpp"
 #include "kit/input.hpp"
 #include "kit/shapes.hpp"

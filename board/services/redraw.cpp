@@ -1,19 +1,16 @@
 // redraw.cpp: the main loop's choice between drawing a frame and leaving the screen as it is,
 // and the frame driver's present or wait. Called by the main loop and the frame driver; the
 // panels' tweens report their motion through noteMotion.
-#include "board/shell/redraw.hpp"
+#include "board/services/redraw.hpp"
 
-#include "board/canvas/move.hpp"
 #include "board/records/app_state.hpp"
-#include "board/shell/notifications.hpp"
+#include "board/services/notifications.hpp"
 
 #include <SFML/System/Sleep.hpp>
 
 #include <cstdlib>
 
 namespace {
-
-constexpr std::int32_t moveTool = 2;
 
 bool sameDesktop(const DesktopInput& a, const DesktopInput& b) {
     return a.pointerX == b.pointerX && a.pointerY == b.pointerY && a.keysDown == b.keysDown &&
@@ -48,7 +45,8 @@ void noteMotion() {
 bool boardAtRest() {
     const bool drifting = app.driftX != 0 || app.driftY != 0 || app.resetFrame <= offsetResetFrames;
     // With the move tool the drag keeps the pen's lock at its top, a state that does not change.
-    const bool penCounting = app.settleFrames > 0 || (app.penLockFrames > 0 && app.currentTool != moveTool);
+    const bool penCounting =
+        app.settleFrames > 0 || (app.penLockFrames > 0 && app.currentTool != toolbarMove);
     const bool inkMoving = !app.liveStroke.empty() || !app.lassoPoints.empty() || !app.fadeLines.empty() ||
                            app.pageFlash > 0 || app.boardChanged;
     const PanelState& panels = app.panels;

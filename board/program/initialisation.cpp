@@ -1,12 +1,12 @@
 // initialisation.cpp: the board's set-up before the splash, in its fixed order, and the start-up
 // notices with the greeting.
-#include "board/shell/initialisation.hpp"
+#include "board/program/initialisation.hpp"
 
-#include "board/canvas/backup.hpp"
 #include "board/canvas/touch.hpp"
+#include "board/program/main_loop.hpp"
 #include "board/records/app_state.hpp"
-#include "board/shell/main_loop.hpp"
-#include "board/shell/notifications.hpp"
+#include "board/services/backup.hpp"
+#include "board/services/notifications.hpp"
 #include "board/toolbar/control_centre.hpp"
 #include "board/toolbar/tool_assets.hpp"
 #include "kit/kit_state.hpp"

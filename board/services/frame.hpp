@@ -4,7 +4,7 @@
 // the shared animation clocks and watches the settings program's markers (markers.hpp). Called
 // by the splash, the main loop and every modal screen (the colour picker through the options
 // the board hands the kit) before it clears and draws its next frame. After a frame that the main loop
-// skipped (board/shell/redraw.hpp) it presents nothing and waits out the frame limit instead.
+// skipped (board/services/redraw.hpp) it presents nothing and waits out the frame limit instead.
 #pragma once
 
 #include "board/records/app_state.hpp"

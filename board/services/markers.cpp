@@ -1,8 +1,8 @@
 // markers.cpp: the marker watch that the frame driver runs in every frame.
-#include "board/shell/markers.hpp"
+#include "board/services/markers.hpp"
 
-#include "board/canvas/backup.hpp"
 #include "board/records/app_state.hpp"
+#include "board/services/backup.hpp"
 #include "platform/platform.hpp"
 
 #include <cstdio>

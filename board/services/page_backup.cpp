@@ -3,9 +3,9 @@
 // The reader trusts nothing it reads: the end line's check value must match before anything
 // else is looked at, and every count and index is bounded before it is used, so a damaged or
 // hostile file costs no more memory than its own size and a bounded number of chunks.
-#include "board/canvas/page_backup.hpp"
+#include "board/services/page_backup.hpp"
 
-#include "board/canvas/backup_text.hpp"
+#include "board/services/backup_text.hpp"
 
 #include <charconv>
 #include <limits>

@@ -22,7 +22,7 @@
 // state.
 #pragma once
 
-#include "board/canvas/canvas_model.hpp"
+#include "board/records/ink.hpp"
 
 #include <cstdint>
 #include <filesystem>

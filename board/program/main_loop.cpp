@@ -1,20 +1,20 @@
 // main_loop.cpp: the board's main loop.
 //
 // Per frame: the taskbar by focus, the frame driver (which also watches the settings program's
-// markers, board/shell/markers.hpp), the clear, then (while the board has the focus) the board's
+// markers, board/services/markers.hpp), the clear, then (while the board has the focus) the board's
 // layers and the status overlay over them, and the developer key. A frame whose pixels would
-// not change is not drawn at all (board/shell/redraw.hpp); its counters run all the same.
-#include "board/shell/main_loop.hpp"
+// not change is not drawn at all (board/services/redraw.hpp); its counters run all the same.
+#include "board/program/main_loop.hpp"
 
-#include "board/canvas/backup.hpp"
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
 #include "board/canvas/ink_look.hpp"
 #include "board/canvas/pen.hpp"
-#include "board/shell/crash.hpp"
-#include "board/shell/frame.hpp"
-#include "board/shell/notifications.hpp"
-#include "board/shell/redraw.hpp"
+#include "board/services/backup.hpp"
+#include "board/services/crash.hpp"
+#include "board/services/frame.hpp"
+#include "board/services/notifications.hpp"
+#include "board/services/redraw.hpp"
 #include "board/toolbar/control_centre.hpp"
 #include "kit/image_effects.hpp"
 #include "kit/text.hpp"

@@ -7,10 +7,10 @@
 // why and stays until it is closed.
 // The process then ends at once with -1: other workers may still be running, so no static
 // object is destroyed under them.
-#include "board/shell/crash.hpp"
+#include "board/services/crash.hpp"
 
 #include "board/records/app_state.hpp"
-#include "board/shell/frame.hpp"
+#include "board/services/frame.hpp"
 #include "contract/names.hpp"
 #include "kit/text.hpp"
 #include "kit/window.hpp"

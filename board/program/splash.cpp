@@ -1,9 +1,9 @@
 // splash.cpp: the launch splash and the window's growth to the full screen.
-#include "board/shell/splash.hpp"
+#include "board/program/splash.hpp"
 
 #include "board/canvas/canvas_frame.hpp"
 #include "board/records/app_state.hpp"
-#include "board/shell/frame.hpp"
+#include "board/services/frame.hpp"
 #include "kit/text.hpp"
 
 #include <chrono>

@@ -6,7 +6,7 @@
 // every page, with its offset and zoom, and says which one was current. Both are written at
 // the same moments from the same copy: by the worker ten foreground seconds after the last
 // change of the ink (thirty at the latest while it keeps changing), and on the user-interface
-// thread by the marker watch of the frame driver (board/shell/markers.hpp) just before the board
+// thread by the marker watch of the frame driver (board/services/markers.hpp) just before the board
 // ends. The initialisation reads them back; a normal end deletes both.
 //
 // The worker never reads the pages itself: it asks the user-interface thread, which hands it
@@ -19,9 +19,9 @@
 // it, the page file first, so a crash or a kill in the middle leaves a pair that restores.
 #pragma once
 
-#include "board/canvas/backup_text.hpp"
-#include "board/canvas/canvas_model.hpp"
 #include "board/records/backup.hpp"
+#include "board/records/ink.hpp"
+#include "board/services/backup_text.hpp"
 
 #include <atomic>
 #include <cstdint>

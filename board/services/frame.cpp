@@ -1,8 +1,8 @@
 // frame.cpp: the frame driver and the animation clocks.
-#include "board/shell/frame.hpp"
+#include "board/services/frame.hpp"
 
-#include "board/shell/markers.hpp"
-#include "board/shell/redraw.hpp"
+#include "board/services/markers.hpp"
+#include "board/services/redraw.hpp"
 #include "kit/input.hpp"
 
 namespace {

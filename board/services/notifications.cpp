@@ -2,7 +2,7 @@
 //
 // postNotification is the one entry that workers call; everything else runs on the
 // user-interface thread, called by the initialisation, the main loop and the developer toggle.
-#include "board/shell/notifications.hpp"
+#include "board/services/notifications.hpp"
 
 #include "board/records/app_state.hpp"
 #include "kit/image_effects.hpp"

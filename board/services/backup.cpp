@@ -4,11 +4,11 @@
 // The text is built and written outside the user-interface thread's frame where it can be:
 // the worker formats its copy on its own thread, and the user-interface thread's part of an
 // autosave is handing over chunk lists and comparing the other pages with the last save.
-#include "board/canvas/backup.hpp"
+#include "board/services/backup.hpp"
 
-#include "board/canvas/page_backup.hpp"
 #include "board/records/app_state.hpp"
-#include "board/shell/notifications.hpp"
+#include "board/services/notifications.hpp"
+#include "board/services/page_backup.hpp"
 #include "platform/platform.hpp"
 
 #include <cstdio>

@@ -3,9 +3,9 @@
 // The process ends through endProcess on every path: its detached workers may still run, so no
 // static destructor may tear down the state they use. An exception that escapes start-up is a
 // fatal error like one in a frame of the main loop.
-#include "board/shell/crash.hpp"
-#include "board/shell/main_loop.hpp"
-#include "board/shell/startup.hpp"
+#include "board/program/main_loop.hpp"
+#include "board/program/startup.hpp"
+#include "board/services/crash.hpp"
 #include "platform/platform.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
