@@ -1,12 +1,9 @@
-// canvas_model.hpp: the ink records (segments, chunks, pages), the two coordinate systems and
-// the page operations.
+// canvas_model.hpp: the two coordinate systems and the operations on the ink records
+// (board/records/ink.hpp): chunks, extents, strokes and page changes.
 //
-// A page holds its segments in chunks of fewer than 1000 (unless one stroke alone is longer):
-// chunk 0 is the active chunk that new strokes go to, the others are frozen and drawn once into
-// the board's cache picture. Chunks are shared, read-only, between a page and its undo
-// snapshots; whoever changes a chunk goes through editChunk, which copies a shared chunk first,
-// so a snapshot costs the chunk list and never a segment. The pen, the erasers, undo, the
-// control centre's page buttons and the developer overlay call these.
+// Whoever changes a chunk goes through editChunk, which copies a chunk still shared with an undo
+// snapshot first, so a snapshot costs the chunk list and never a segment. The pen, the erasers,
+// undo, the control centre's page buttons and the developer overlay call these.
 #pragma once
 
 #include "board/records/ink.hpp"

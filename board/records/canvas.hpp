@@ -1,5 +1,5 @@
-// canvas.hpp: the records of the canvas that AppState holds: the tools' ids, the straightened
-// lines' highlights, the touch contacts and the board's picture.
+// canvas.hpp: the records of the canvas that AppState holds: the offset reset's length, the
+// straightened lines' highlights, the touch contacts and the board's picture.
 #pragma once
 
 #include "board/records/ink.hpp"
