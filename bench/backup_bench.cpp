@@ -8,8 +8,9 @@
 // hand-over of every page against the hand-over of the shown page alone and against a full
 // copy of the page's segments. The files live in a temporary folder; the page cache holds
 // them, so the figures are formatting, parsing and system calls rather than the disk.
-#include "board/canvas/backup.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/canvas/canvas_model.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/backup.hpp"
 #include "platform/platform.hpp"
 
 #include <benchmark/benchmark.h>

@@ -8,7 +8,7 @@
 //
 // Each reports "resident MiB": the growth of the resident memory over the measured part. Run:
 // tools/run-benchmarks.sh, or build-bench/bench/extension_memory_bench after a release build.
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/toolbar/extension_launcher.hpp"
 #include "board/toolbar/extension_shortcuts.hpp"
 #include "board/toolbar/extensions.hpp"

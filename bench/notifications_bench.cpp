@@ -2,8 +2,8 @@
 // render texture as the main loop draws it: the resting capsule, an open information notice
 // with its text and gauge, and an open busy notice with its spinner and busy line, each against
 // the frame's clear alone. Runs on a private X server.
-#include "board/shell/app_state.hpp"
-#include "board/shell/notifications.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/notifications.hpp"
 #include "kit/sfml_compat.hpp"
 #include "kit/text.hpp"
 

@@ -5,9 +5,9 @@
 // whole-board writer), and the press (copy, busy notice, worker start) against a frame of
 // 16.7 ms and against making the document on the user-interface thread, the simpler way. The
 // files go to a temporary documents folder; the page cache holds them.
-#include "board/canvas/backup.hpp"
 #include "board/canvas/pdf_export.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/backup.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,8 @@
 //
 // Run: tools/run-benchmarks.sh, or build-bench/bench/toolbar_bench after a release build.
 #include "board/canvas/canvas_frame.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/canvas/ink_look.hpp"
+#include "board/records/app_state.hpp"
 #include "board/toolbar/options_strip.hpp"
 #include "board/toolbar/tool_assets.hpp"
 #include "board/toolbar/toolbar.hpp"

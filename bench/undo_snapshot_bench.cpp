@@ -7,7 +7,7 @@
 // (mallinfo2) before and after; the counters are in bytes. Full copies are measured for 20
 // snapshots and scaled to 1000, since 1000 of them would need over 4 GB.
 #include "board/canvas/undo.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

@@ -100,7 +100,7 @@ bool prepareRepairFont() {
     // full disk cut short would otherwise leave the window without text in every later run.
     std::string font;
     std::string copied;
-    if (readWholeFile(repairFontSource, font) && (!readWholeFile(copy, copied) || copied != font))
+    if (readWholeFile(uiFontFile, font) && (!readWholeFile(copy, copied) || copied != font))
         replaceFileAtomically(copy, font);
     return openUiFont(copy);
 }

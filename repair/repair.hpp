@@ -6,6 +6,7 @@
 // window's texts and geometry are plain functions, so tests call them directly.
 #pragma once
 
+#include "contract/names.hpp"
 #include "kit/busy_line.hpp"
 #include "kit/touch.hpp"
 #include "platform/platform.hpp"
@@ -21,9 +22,7 @@ inline constexpr const char* repairWindowTitle = "TivSlate自动修复终端 X_X
 inline constexpr const char* repairArchive = "Repair.dll";
 // The archive's name while it is being extracted.
 inline constexpr const char* repairArchiveWhileExtracting = "Repair.zip";
-inline constexpr const char* repairFontSource = "Fonter.dll";
 inline constexpr const char* repairErrorCode = "0xc000740";
-inline constexpr const char* boardProgram = "TivSlate";
 
 // The fixed waits of the worker, in milliseconds. They give a board that is closing time to let
 // go of its files, and leave the result on screen; tests run the worker without them.

@@ -13,7 +13,8 @@
 #include "kit/textures.hpp"
 #include "kit/window.hpp"
 #include "platform/platform.hpp"
-#include "settings/shell.hpp"
+#include "settings/frame.hpp"
+#include "settings/restart.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -546,11 +547,11 @@ void runChangeSteps(int option, bool boardRunning) {
 }
 
 void restoreInstallation() {
-    if (std::FILE* marker = std::fopen(restoreMarkerFile, "w")) std::fclose(marker);
+    if (std::FILE* marker = std::fopen(restoreMarker, "w")) std::fclose(marker);
     if (startInstalledProgram(repairProgram)) endProcess(0);
     // The board must not quit for a repair that never comes.
     std::error_code ignored;
-    std::filesystem::remove(restoreMarkerFile, ignored);
+    std::filesystem::remove(restoreMarker, ignored);
     addNoticeOnce(restoreFailedNotice, failureColor, 1);
 }
 

@@ -6,7 +6,7 @@
 // animation and the change steps) are plain functions beside it, so tests call them directly.
 #pragma once
 
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 #include "settings/settings_state.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>

@@ -38,5 +38,5 @@ void removeNotice(std::size_t index) {
 }
 
 bool writeSettings() {
-    return writeUserSettingsFile(settingsFile, settingsState.settings);
+    return writeUserSettingsFile(userSettingsFile, settingsState.settings);
 }

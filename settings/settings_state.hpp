@@ -7,7 +7,8 @@
 // user-interface thread.
 #pragma once
 
-#include "board/shell/settings_file.hpp"
+#include "contract/names.hpp"
+#include "contract/settings_file.hpp"
 #include "kit/textures.hpp"
 #include "kit/touch.hpp"
 
@@ -31,14 +32,8 @@ inline const sf::Color boardNotRunningColor = sf::Color(150, 200, 255, 255);
 inline const sf::Color savedColor = sf::Color(100, 255, 100, 255);
 inline const sf::Color restartBannerColor = sf::Color(230, 230, 100, 255);
 inline const sf::Color failureColor = sf::Color(255, 100, 100, 255);
-
-// The files that the program reads, writes and starts, all in the working directory.
-inline constexpr const char* settingsFile = "User.ini";
-inline constexpr const char* restartMarkerFile = "Restart";
-inline constexpr const char* restoreMarkerFile = "Restore";
-inline constexpr const char* boardProgram = "TivSlate";
-inline constexpr const char* repairProgram = "TivSlateFix";
-inline constexpr const char* boardWindowTitle = "TivSlate";
+// The light page's window behind its cards.
+inline const sf::Color lightPageBackground = sf::Color(210, 210, 210, 255);
 
 // One card at the top of the page.
 struct Notice {

@@ -1,6 +1,6 @@
-// shell.cpp: the settings program's start-up, icon loading, frame loop and board restart.
+// shell.cpp: the settings program's start-up, icon loading and frame loop.
 //
-// Called by main(); the page calls restartBoard and settingsFrame. The program edits
+// Called by main(). The program edits
 // "User.ini" for the board, so its start-up reads the file before anything else and its
 // colours, icons and background stay as read until it is started again.
 #include "settings/shell.hpp"
@@ -12,6 +12,7 @@
 #include "kit/textures.hpp"
 #include "kit/window.hpp"
 #include "platform/platform.hpp"
+#include "settings/frame.hpp"
 #include "settings/page.hpp"
 #include "settings/settings_state.hpp"
 
@@ -147,40 +148,9 @@ void loadSettingsIcons() {
                   s.aboutIcons);
 }
 
-void settingsFrame(int frameLimit, sf::RenderWindow& window) {
-    window.setFramerateLimit(static_cast<unsigned>(frameLimit));
-    window.display();
-    pollInput(window);
-}
-
-void restartBoard() {
-    // The board polls for the marker, saves its page and quits.
-    if (std::FILE* marker = std::fopen(restartMarkerFile, "w")) std::fclose(marker);
-
-    const auto deadline = std::chrono::steady_clock::now() + boardExitTimeout;
-    while (findWindowByTitle(boardWindowTitle) != 0) {
-        // A board that could not save its ink stays and deletes the marker: it will not end.
-        std::error_code unknown;
-        const bool refused = !std::filesystem::exists(restartMarkerFile, unknown) && !unknown;
-        if (refused || std::chrono::steady_clock::now() >= deadline) {
-            // A board that does not quit must not quit later with nobody to start it again.
-            std::error_code ignored;
-            std::filesystem::remove(restartMarkerFile, ignored);
-            addNoticeOnce(restartFailedNotice, failureColor, 1);
-            return;
-        }
-        sleepMilliseconds(10);
-    }
-    if (!startInstalledProgram(boardProgram)) {
-        addNoticeOnce(restartFailedNotice, failureColor, 1);
-        return;
-    }
-    endProcess(0);
-}
-
 int runSettingsProgram() {
     SettingsState& s = settingsState;
-    readUserSettingsFile(settingsFile, s.settings);
+    readUserSettingsFile(userSettingsFile, s.settings);
     s.lightMode = s.settings.whiteBoard;
     s.safeMode = s.settings.safeMode;
     const ScreenSize screen = screenSize();

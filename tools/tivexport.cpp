@@ -5,11 +5,11 @@
 // page file beside the backup file when it belongs to it, as the board's restore takes them;
 // otherwise the backup file's page alone. The board's colours come from "User.ini" beside the
 // backup file (the installation folder), the screen from the display when there is one.
-#include "board/canvas/backup.hpp"
-#include "board/canvas/page_backup.hpp"
 #include "board/canvas/pdf_export.hpp"
-#include "board/shell/app_state.hpp"
-#include "board/shell/settings_file.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/backup.hpp"
+#include "board/services/page_backup.hpp"
+#include "contract/settings_file.hpp"
 #include "platform/platform.hpp"
 
 #include <algorithm>

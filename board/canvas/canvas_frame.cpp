@@ -8,11 +8,12 @@
 
 #include "board/canvas/canvas_model.hpp"
 #include "board/canvas/eraser.hpp"
+#include "board/canvas/ink_look.hpp"
 #include "board/canvas/line_correction.hpp"
 #include "board/canvas/move.hpp"
 #include "board/canvas/pen.hpp"
 #include "board/canvas/virtual_board.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "kit/input.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/line_batch.hpp"
@@ -634,34 +635,6 @@ void drawPageFlash(sf::RenderTarget& target) {
 }
 
 } // namespace
-
-sf::Color boardBackgroundFor(bool whiteBoard) {
-    return whiteBoard ? sf::Color(230, 230, 230, 255) : sf::Color(30, 30, 30, 255);
-}
-
-sf::Color boardBackground() {
-    return boardBackgroundFor(app.settings.whiteBoard);
-}
-
-sf::Color inkColorFor(bool whiteBoard, std::int32_t red, std::int32_t green, std::int32_t blue) {
-    if (whiteBoard && red == 255 && green == 255 && blue == 255) return sf::Color(0, 0, 0, 255);
-    return sf::Color(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
-                     static_cast<std::uint8_t>(blue), 255);
-}
-
-sf::Color inkColor(std::int32_t red, std::int32_t green, std::int32_t blue) {
-    return inkColorFor(app.settings.whiteBoard, red, green, blue);
-}
-
-float drawnLineWidth(const Segment& segment, float zoom) {
-    return std::max(1.0f, std::round(segment.width) * zoom);
-}
-
-bool pointerDown() {
-    const InputRecord& input = kitState.input;
-    const bool button = input.leftHeld || input.rightHeld || input.leftPressed || input.rightPressed;
-    return (button && app.touchCount < 2) || app.touchCount >= 1;
-}
 
 void drawChunks(std::size_t first, std::size_t last, sf::RenderTarget& target) {
     Page& page = currentPage();

@@ -17,17 +17,6 @@
 
 #include <cstdint>
 
-// The clear colour of the main loop: dark, or light on the white board.
-sf::Color boardBackgroundFor(bool whiteBoard);
-sf::Color boardBackground();
-// Ink as drawn: opaque, and on the white board white ink turns black.
-sf::Color inkColorFor(bool whiteBoard, std::int32_t red, std::int32_t green, std::int32_t blue);
-sf::Color inkColor(std::int32_t red, std::int32_t green, std::int32_t blue);
-// The width a line segment is drawn at: its rounded width times the zoom factor, at least 1.
-float drawnLineWidth(const Segment& segment, float zoom);
-// A mouse button held or pressed this frame with fewer than two contacts, or any contact.
-bool pointerDown();
-
 void canvasFrame(sf::RenderWindow& window);
 // While the splash shows: draws the next `chunks` of the shown page's frozen chunks into the
 // board's picture in the making, off screen, with the window's antialiasing. The main loop's

@@ -1,8 +1,8 @@
 // canvas_model.cpp: coordinates, the chunking of strokes and the page operations.
 #include "board/canvas/canvas_model.hpp"
 
-#include "board/shell/app_state.hpp"
-#include "board/shell/notifications.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/notifications.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -32,10 +32,6 @@ constexpr std::int32_t newChunkNoticeId = 4;
 } // namespace
 
 // ---- Chunks ----
-
-Page& currentPage() {
-    return app.pages[static_cast<std::size_t>(app.currentPage)];
-}
 
 Chunk& editChunk(Page& page, std::size_t index) {
     ChunkRef& held = page.chunks[index];
@@ -144,10 +140,6 @@ void appendStroke(const std::vector<Segment>& stroke) {
 }
 
 // ---- Pages ----
-
-void clearPage(Page& page) {
-    page.chunks.clear();
-}
 
 namespace {
 

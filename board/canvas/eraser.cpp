@@ -6,10 +6,11 @@
 // board is open.
 #include "board/canvas/eraser.hpp"
 
-#include "board/canvas/backup.hpp"
+#include "board/canvas/ink_look.hpp"
 #include "board/canvas/undo.hpp"
 #include "board/canvas/virtual_board.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/backup.hpp"
 #include "kit/shapes.hpp"
 
 #include <SFML/Graphics/ConvexShape.hpp>
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr std::int32_t eraserTool = 1;
 // The pen rests this many frames after a palm.
 constexpr std::int32_t palmPenLockFrames = 15;
 
@@ -45,7 +45,7 @@ sf::Vector2i truncatedScreenPoint(float x, float y, std::int32_t offX, std::int3
 
 bool eraserEngaged(std::int32_t tool, std::int32_t touchCount, bool drifting) {
     if (drifting) return false;
-    return (tool == eraserTool && touchCount <= 1) || touchCount >= palmContacts;
+    return (tool == toolbarEraser && touchCount <= 1) || touchCount >= palmContacts;
 }
 
 bool eraserEngagedNow() {

@@ -2,7 +2,7 @@
 // highlights that show where a stroke was straightened.
 #include "board/canvas/line_correction.hpp"
 
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "kit/image_effects.hpp"
 #include "kit/shapes.hpp"
 

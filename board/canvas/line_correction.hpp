@@ -6,6 +6,7 @@
 #pragma once
 
 #include "board/canvas/canvas_model.hpp"
+#include "board/records/canvas.hpp"
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -13,17 +14,6 @@
 #include <cstdint>
 #include <vector>
 
-// The highlight of one corrected line, in board coordinates; its alpha counts down to 0.
-struct FadeLine {
-    sf::Color color = sf::Color(0, 0, 0, 0);
-    std::int32_t ax = 0;
-    std::int32_t ay = 0;
-    std::int32_t bx = 0;
-    std::int32_t by = 0;
-};
-
-// The shortest corrected line at screen scale 1, in board units.
-inline constexpr float fixLineBaseLength = 200.0f;
 // A stroke needs at least this many segments to be corrected.
 inline constexpr std::size_t fixLineMinSegments = 5;
 // An inner sample point further than this from the chord is an outlier.

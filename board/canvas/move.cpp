@@ -7,8 +7,8 @@
 // of date.
 #include "board/canvas/move.hpp"
 
-#include "board/canvas/canvas_frame.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/canvas/ink_look.hpp"
+#include "board/records/app_state.hpp"
 #include "kit/kit_state.hpp"
 
 #include <algorithm>
@@ -53,7 +53,6 @@ std::int32_t offsetResetValue(std::int32_t from, std::int32_t frame) {
 
 namespace {
 
-constexpr std::int32_t moveTool = 2;
 // Frames the pen keeps still after the board was moved by hand.
 constexpr std::int32_t moveLockFrames = 15;
 
@@ -79,7 +78,7 @@ void dragAndZoom(sf::Vector2i pointer, Page& page) {
 
 void moveFrame(sf::Vector2i pointer) {
     Page& page = currentPage();
-    if (app.currentTool == moveTool || (app.touchCount >= 2 && app.touchCount <= 5))
+    if (app.currentTool == toolbarMove || (app.touchCount >= 2 && app.touchCount <= 5))
         dragAndZoom(pointer, page);
     else
         app.previousPointer = sf::Vector2i(0, 0);

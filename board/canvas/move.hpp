@@ -7,13 +7,11 @@
 #pragma once
 
 #include "board/canvas/canvas_model.hpp"
+#include "board/records/canvas.hpp"
 
 #include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
-
-// The offset reset runs while its frame is at most this, so it takes this many frames plus one.
-inline constexpr std::int32_t offsetResetFrames = 60;
 
 // Drag and zoom (move tool or two to five contacts), then the drift step and the offset
 // reset step, at the frame's pointer position.

@@ -6,10 +6,10 @@
 // it yet. Runs on the export's worker (startPdfExport) and in the tivexport tool.
 #include "board/canvas/pdf_export.hpp"
 
-#include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/eraser.hpp"
-#include "board/shell/app_state.hpp"
-#include "board/shell/notifications.hpp"
+#include "board/canvas/ink_look.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/notifications.hpp"
 
 #include <hpdf.h>
 

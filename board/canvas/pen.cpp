@@ -1,13 +1,13 @@
 // pen.cpp: pen sampling, the live stroke's drawing and growth, and finishing a stroke.
 #include "board/canvas/pen.hpp"
 
-#include "board/canvas/backup.hpp"
-#include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
+#include "board/canvas/ink_look.hpp"
 #include "board/canvas/line_correction.hpp"
 #include "board/canvas/move.hpp"
 #include "board/canvas/undo.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/backup.hpp"
 #include "kit/input.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/line_batch.hpp"
@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr std::int32_t softPen = 0;
-constexpr std::int32_t leafPen = 2;
-constexpr std::int32_t penTool = 0;
 // Screen points of the pen's previous sample and stroke start while it is up.
 const sf::Vector2f noSample(-100.0f, -100.0f);
 
@@ -44,10 +41,10 @@ sf::Vector2f roundedScreenPoint(std::int32_t x, std::int32_t y, const Page& page
 Segment penSegment(sf::Vector2i p, const Page& page, float zoom) {
     Segment segment;
     sf::Vector2f from = app.lastSample;
-    if (app.penKind == leafPen && app.leafPenFill) from = app.strokeStart;
+    if (app.penKind == leafPenKind && app.leafPenFill) from = app.strokeStart;
     const std::int32_t startX = truncated(from.x - static_cast<float>(page.offX));
     const std::int32_t startY = truncated(from.y - static_cast<float>(page.offY));
-    if (app.penKind == leafPen && app.leafPenFill) {
+    if (app.penKind == leafPenKind && app.leafPenFill) {
         // Every segment of a filled leaf stroke fans out from the stroke's start.
         segment.fanX = static_cast<float>(startX) / zoom;
         segment.fanY = static_cast<float>(startY) / zoom;
@@ -63,7 +60,7 @@ Segment penSegment(sf::Vector2i p, const Page& page, float zoom) {
     segment.green = whiteOnWhite ? 0 : pen.g;
     segment.blue = whiteOnWhite ? 0 : pen.b;
     // The soft pen starts at two thirds of the width and grows while it stays down.
-    const std::int32_t width = app.penKind == softPen ? 2 * app.penWidth / 3 : app.penWidth;
+    const std::int32_t width = app.penKind == softPenKind ? 2 * app.penWidth / 3 : app.penWidth;
     segment.width = static_cast<float>(width) * app.screenScale;
     segment.layer = app.layerGeneration;
     return segment;
@@ -130,7 +127,7 @@ namespace {
 // The pen tool on a focused board that neither drifts nor animates its offset back.
 bool penTakesPointer() {
     const bool still = app.driftX == 0 && app.driftY == 0 && app.resetFrame > 60;
-    return kitState.desktop.windowFocused && still && app.currentTool == penTool;
+    return kitState.desktop.windowFocused && still && app.currentTool == toolbarPen;
 }
 
 bool pointerOnBoard() {
@@ -169,13 +166,13 @@ void sampleRelease(sf::RenderWindow& window) {
 void drawLiveStroke(sf::RenderTarget& target) {
     const Page& page = currentPage();
     const float zoom = zoomFactor();
-    if (app.penKind == leafPen) {
+    if (app.penKind == leafPenKind) {
         drawLeafStroke(page, zoom, target);
         return;
     }
     const auto w = static_cast<float>(app.screenWidth);
     const auto h = static_cast<float>(app.screenHeight);
-    const bool growing = app.penKind == softPen && pointerDown();
+    const bool growing = app.penKind == softPenKind && pointerDown();
     const float fullWidth = static_cast<float>(app.penWidth) * app.screenScale;
     for (Segment& segment : app.liveStroke) {
         const sf::Vector2f from = roundedScreenPoint(segment.x0, segment.y0, page, zoom);
@@ -190,7 +187,7 @@ void drawLiveStroke(sf::RenderTarget& target) {
 }
 
 void finishStroke() {
-    if (app.penKind != leafPen && app.liveStroke.size() > 1) correctLine();
+    if (app.penKind != leafPenKind && app.liveStroke.size() > 1) correctLine();
     const std::size_t count = app.liveStroke.size();
     const std::size_t held = chunkAt(currentPage(), 0).segments.size();
     if (count >= 1 && count <= 2) {

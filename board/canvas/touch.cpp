@@ -4,7 +4,7 @@
 // touch replaces the pointer position while contacts are down.
 #include "board/canvas/touch.hpp"
 
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -6,6 +6,7 @@
 // it the frame's touch messages after the mouse events; tests feed it synthetic ones.
 #pragma once
 
+#include "board/records/canvas.hpp"
 #include "kit/kit_state.hpp"
 #include "platform/platform.hpp"
 
@@ -17,14 +18,6 @@
 inline constexpr float palmContactHeight = 30.0f;
 // The contact count a palm reports, so that it erases whatever tool is selected.
 inline constexpr std::int32_t palmTouchCount = 10;
-
-// The board's touch state, kept across frames.
-struct BoardTouch {
-    // The contacts down, each with its last report, ordered by identifier read as signed.
-    std::map<std::int32_t, TouchMessage> down;
-    // Largest distance between two contacts of the previous scan; 0 when it had fewer than two.
-    float lastPinchSpan = 0.0f;
-};
 
 // One scan of the screen: every contact down at that moment, those that lift in it included.
 // Each scan overwrites the fields it sets, so the last scan of a frame decides.

@@ -4,8 +4,8 @@
 // chunks of a snapshot are ever put back; the board's picture is captured again afterwards.
 #include "board/canvas/undo.hpp"
 
-#include "board/canvas/backup.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/backup.hpp"
 
 #include <utility>
 

@@ -4,10 +4,10 @@
 // it opened, on whichever page. The stash restores only the page it was taken from.
 #include "board/canvas/virtual_board.hpp"
 
-#include "board/canvas/backup.hpp"
-#include "board/shell/app_state.hpp"
-#include "board/shell/dialogs.hpp"
-#include "board/shell/notifications.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/backup.hpp"
+#include "board/services/dialogs.hpp"
+#include "board/services/notifications.hpp"
 
 #include <algorithm>
 

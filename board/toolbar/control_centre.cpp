@@ -4,14 +4,15 @@
 #include "board/toolbar/control_centre.hpp"
 
 #include "board/canvas/canvas_model.hpp"
-#include "board/shell/app_state.hpp"
-#include "board/shell/notifications.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/notifications.hpp"
 #include "board/toolbar/extension_launcher.hpp"
 #include "board/toolbar/extension_shortcuts.hpp"
 #include "board/toolbar/minimise.hpp"
 #include "board/toolbar/options_strip.hpp"
 #include "board/toolbar/tool_assets.hpp"
 #include "board/toolbar/toolbar.hpp"
+#include "contract/names.hpp"
 #include "kit/input.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/shapes.hpp"
@@ -271,11 +272,6 @@ void drawFadeVeil(sf::RenderWindow& window) {
 
 float foldTweenDuration(int k) {
     return static_cast<float>(4 * (k + 1)) + 40.0f / 3.0f;
-}
-
-std::int32_t tweenStepFor(float duration, bool enableAnimation) {
-    // Frames are whole, so the integer part of frame + duration is frame + that of duration.
-    return enableAnimation ? 1 : static_cast<std::int32_t>(duration);
 }
 
 void setupControlCentre() {

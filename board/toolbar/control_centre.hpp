@@ -7,6 +7,7 @@
 // layout units and the tweens, so the tests check them without a window.
 #pragma once
 
+#include "board/records/panels.hpp"
 #include "board/toolbar/panel_style.hpp"
 #include "board/toolbar/tween.hpp"
 
@@ -15,34 +16,8 @@
 #include <array>
 #include <cstdint>
 
-// The program that "设置" starts.
-inline constexpr const char* settingsProgram = "TivSlateSet";
 inline constexpr const char* settingsFailedText = "无法打开设置界面";
 inline constexpr std::int32_t settingsFailedId = 1100;
-
-// The panels' own state, a section of AppState (app.centre).
-struct ControlCentreState {
-    // The panel is unfolded or unfolding.
-    bool open = false;
-    // a0 drives the panel's size and its icon, a0 to a2 the slide of its three buttons; sw / 5
-    // folded, 0 unfolded.
-    std::array<Tween, 3> fold;
-    // Set by the minimise button; handled after all drawing of the frame.
-    bool minimiseRequested = false;
-    // The page indicator pill's y (bottom hides it) and the frames since the last page change,
-    // counted up to 121.
-    Tween pageIndicator;
-    std::int32_t pageIndicatorFrames = 0;
-    // Small offsets of the navigator's arrows after a press.
-    Tween nudgeLeft;
-    Tween nudgeRight;
-    // Sizes of the four side scroll buttons in percent: upper left, lower left, upper right,
-    // lower right.
-    std::array<Tween, 4> sidePops = {restingTween(100), restingTween(100), restingTween(100),
-                                     restingTween(100)};
-    // Alpha of the veil in the board's colour that fades the board in after a restore.
-    std::int32_t fade = 0;
-};
 
 struct PanelLine {
     std::int32_t x1 = 0;
@@ -56,9 +31,6 @@ struct PanelLine {
 // Fold tween k runs 4(k + 1) + 40 / 3 frames; the page indicator 40 / 3.
 float foldTweenDuration(int k);
 inline constexpr float pageIndicatorDuration = 40.0f / 3.0f;
-// The frame step of a tween of that duration: 1 with animations on; with them off the new
-// frame is the integer part of frame + duration, so the tween ends on its second advance.
-std::int32_t tweenStepFor(float duration, bool enableAnimation);
 
 // Puts the control centre folded, the pill hidden and every other tween at rest.
 void setupControlCentre();

@@ -4,8 +4,8 @@
 // Called by drawControlCentre at the end of a frame in which the more button asked for it.
 #include "board/toolbar/extension_launcher.hpp"
 
-#include "board/shell/app_state.hpp"
-#include "board/shell/frame.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/frame.hpp"
 #include "board/toolbar/extensions.hpp"
 #include "kit/easing.hpp"
 #include "kit/image_effects.hpp"

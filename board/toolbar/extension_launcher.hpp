@@ -8,6 +8,7 @@
 // drawLauncher draws one frame of it.
 #pragma once
 
+#include "board/records/panels.hpp"
 #include "board/toolbar/panel_style.hpp"
 #include "kit/textures.hpp"
 
@@ -25,20 +26,6 @@ inline constexpr double launcherBlurSigma = 10.0;
 // Frames that the board swallows whole after the launcher closed, so the press that closed it
 // does not reach the canvas.
 inline constexpr std::int32_t launcherCooldownFrames = 30;
-
-// The launcher's pictures of the board and the buffers they are read through. Each opening
-// takes full-screen pictures; kept in app, every opening after the first reuses their storage,
-// where new buffers each time left the allocator holding one more full-screen picture after
-// every opening.
-struct LauncherCaptures {
-    // The window as read back, and the board's picture taken from it.
-    sf::Texture readBack;
-    sf::Image board;
-    KitTexture plain;
-    KitTexture blurred;
-    // The launcher's last frame, which the closing fade starts from.
-    KitTexture last;
-};
 
 // One run of the launcher.
 struct LauncherView {

@@ -2,9 +2,8 @@
 // drawing, and the launch notice.
 #include "board/toolbar/extension_shortcuts.hpp"
 
-#include "board/shell/app_state.hpp"
-#include "board/shell/notifications.hpp"
-#include "board/toolbar/control_centre.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/notifications.hpp"
 #include "board/toolbar/extension_launcher.hpp"
 #include "board/toolbar/toolbar.hpp"
 #include "kit/input.hpp"

@@ -8,6 +8,7 @@
 // functions, so tests run them without a window.
 #pragma once
 
+#include "board/records/panels.hpp"
 #include "board/toolbar/extensions.hpp"
 #include "board/toolbar/panel_style.hpp"
 #include "board/toolbar/tween.hpp"
@@ -21,41 +22,8 @@
 
 // At most this many pinned entries get a shortcut.
 inline constexpr std::size_t maximumShortcuts = 4;
-// The shortcuts wait this many frames after start-up; shortcut m rises 20m frames later.
-inline constexpr std::int32_t shortcutDelayFrames = 150;
 inline constexpr const char* openingNotice = "正在打开：";
 inline constexpr const char* openFailedNotice = "无法打开：";
-
-struct ExtensionShortcut {
-    std::string applicationPath;
-    std::string name;
-    // The entry's icon in app.extensions, shared with it; -1: none.
-    std::int32_t icon = -1;
-    // Beside the toolbar, wherever the toolbar is this frame.
-    std::int32_t x = 0;
-    // From the bottom row (hidden) up to bottom - G - B, and back down where it would reach
-    // the page navigator.
-    Tween y;
-    // Percent; pops from 70 on a press.
-    Tween scale = restingTween(100);
-};
-
-struct LaunchNotice {
-    std::string text = "正在打开";
-    bool succeeded = true;
-    // The pill's y: the bottom row hides it.
-    Tween y;
-    // Frames since the last launch, counted up to 361; at 330 the pill goes down.
-    std::int32_t frames = 0;
-};
-
-// app.shortcuts.
-struct ShortcutBar {
-    std::vector<ExtensionShortcut> shortcuts;
-    // Frames since start-up, counted while the shortcuts rise (to 150 + 20n).
-    std::int32_t frames = 0;
-    LaunchNotice notice;
-};
 
 // The shortcuts of the first four pinned entries, in list order, hidden below the screen and
 // ready to rise; the notice hidden too.

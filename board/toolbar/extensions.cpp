@@ -3,7 +3,7 @@
 // Called by the toolbar's asset loading (the reader) and by the extension launcher (the writer).
 #include "board/toolbar/extensions.hpp"
 
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "platform/platform.hpp"
 
 #include "kit/image_effects.hpp"

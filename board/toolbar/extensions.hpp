@@ -7,6 +7,7 @@
 // functions, so tests and the fuzzer call them without a window.
 #pragma once
 
+#include "board/records/panels.hpp"
 #include "board/toolbar/panel_style.hpp"
 #include "kit/textures.hpp"
 
@@ -28,36 +29,6 @@ inline constexpr std::string_view extensionLineEnd = "\r\n";
 #else
 inline constexpr std::string_view extensionLineEnd = "\n";
 #endif
-
-// One record of the file: four white-space separated tokens, so no field holds white space.
-struct ExtensionRecord {
-    std::string name;
-    // Relative to the extensions folder; empty only in a record cut short by the end of the file.
-    std::string imagePath;
-    // What is opened, handed to the system's opener as it stands.
-    std::string applicationPath;
-    // The file's IsTag column was exactly "true": shown as a shortcut beside the toolbar.
-    bool pinned = false;
-};
-
-struct ExtensionEntry {
-    ExtensionRecord record;
-    // The entry's own icon, the fallback icon, or none (-1: nothing is drawn): an index into
-    // the list's icons.
-    std::int32_t icon = -1;
-};
-
-// app.extensions.
-struct ExtensionList {
-    std::vector<ExtensionEntry> entries;
-    // One texture per picture file, at the largest size it is drawn: the entries (and their
-    // shortcuts) that show the same picture share it. Users give hundreds of entries one icon.
-    std::deque<KitTexture> icons;
-    // The entries came from the file, or there was no file: the launcher may write the list
-    // back. False in safe mode, and when a file that exists could not be read, so that closing
-    // the launcher never replaces the user's list with an empty one.
-    bool writable = false;
-};
 
 // The records of the file's text, in order. A record is NAME, ImgPath, ApplicationPath, IsTag;
 // the token "END" as a NAME ends the list, and so does a NAME that is the text's last token. A

@@ -1,8 +1,8 @@
 // minimise.cpp: the minimise sequence and its geometry.
 #include "board/toolbar/minimise.hpp"
 
-#include "board/shell/app_state.hpp"
-#include "board/shell/frame.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/frame.hpp"
 #include "board/toolbar/panel_style.hpp"
 #include "kit/easing.hpp"
 #include "kit/textures.hpp"

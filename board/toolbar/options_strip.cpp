@@ -1,15 +1,15 @@
-// options_strip.cpp: the options strip's tweens, actions, geometry and frame, and the
-// willow-leaf pen's fill card.
+// options_strip.cpp: the options strip's tweens, actions, geometry and frame.
 #include "board/toolbar/options_strip.hpp"
 
 #include "board/canvas/eraser.hpp"
+#include "board/canvas/ink_look.hpp"
 #include "board/canvas/move.hpp"
 #include "board/canvas/pdf_export.hpp"
 #include "board/canvas/virtual_board.hpp"
-#include "board/shell/app_state.hpp"
-#include "board/shell/dialogs.hpp"
-#include "board/shell/notifications.hpp"
-#include "board/toolbar/tool_assets.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/dialogs.hpp"
+#include "board/services/notifications.hpp"
+#include "board/toolbar/fill_card.hpp"
 #include "board/toolbar/toolbar.hpp"
 #include "kit/shapes.hpp"
 #include "kit/text.hpp"
@@ -23,9 +23,6 @@ constexpr Curve widthCurve{Ease::OutBack, 1.0f};
 constexpr Curve selectCurve{Ease::OutBack, 1.5f};
 constexpr Curve itemCurve{Ease::OutBack, 4.0f};
 constexpr Curve underlineCurve{Ease::OutBack, 1.5f};
-constexpr Curve cardXCurve{Ease::OutPower, 4.0f};
-constexpr Curve cardOpeningCurve{Ease::OutBack, 2.5f};
-constexpr Curve cardClosingCurve{Ease::InPower, 4.0f};
 
 constexpr float iconImageSize = 512.0f;
 
@@ -51,18 +48,6 @@ PanelRect moveItemRect(const PanelLayout& layout, std::int32_t x, std::int32_t y
     const float side = fl(4 * layout.button / 5);
     const std::int32_t y = ys + layout.button / 2 - layout.bottom / 100;
     return {fl(x) - side / 2.0f, fl(y) - side / 2.0f, side, side};
-}
-
-// The top of the fill card when it stands beside the toolbar.
-std::int32_t cardTop() {
-    const PanelLayout& layout = app.panels.layout;
-    return layout.bottom - layout.gap - layout.button;
-}
-
-// The fill card's x beside the toolbar as it stands now.
-std::int32_t cardBesideToolbar() {
-    const PanelLayout& layout = app.panels.layout;
-    return app.toolbar.centre.value - app.toolbar.width.value / 2 - layout.gap - layout.button;
 }
 
 void drawIcon(const KitTexture& icon, std::int32_t x, std::int32_t y, float size, sf::RenderWindow& window) {
@@ -269,13 +254,10 @@ void choosePenTip(std::int32_t tip) {
     const bool leftLeafPen = app.penKind == leafPenKind;
     app.penKind = tip;
     if (tip == leafPenKind) {
-        // The card goes where it will stand once the toolbar has moved B / 4 to the right.
-        const std::int32_t besideNow = cardBesideToolbar();
-        restartTween(strip.cardX, besideNow, besideNow + layout.button / 4);
-        restartTween(strip.cardY, cardTop());
+        raiseFillCard();
         moveToolbarCentre(layout.screenWidth / 2 + layout.button / 4);
     } else if (leftLeafPen) {
-        restartTween(strip.cardY, layout.bottom);
+        lowerFillCard();
         moveToolbarCentre(layout.screenWidth / 2);
     }
 }
@@ -313,11 +295,6 @@ void resetOffsetFromStrip() {
 void exportPdfFromStrip() {
     closeOptionsStrip();
     startPdfExport();
-}
-
-void toggleLeafFill() {
-    app.leafPenFill = !app.leafPenFill;
-    restartTween(app.optionsStrip.cardY, cardTop() + app.panels.layout.button / 8, cardTop());
 }
 
 // ---- Geometry ----
@@ -378,12 +355,6 @@ PanelRect moveExportRect(const PanelLayout& layout, std::int32_t cx, std::int32_
     return moveItemRect(layout, cx + w / 4, ys);
 }
 
-sf::Vector2i fillCardPosition() {
-    const Tween& cardX = app.optionsStrip.cardX;
-    const std::int32_t x = tweenResting(cardX, tweenFrames) ? cardBesideToolbar() : cardX.value;
-    return {x, app.optionsStrip.cardY.value};
-}
-
 // ---- The frames ----
 
 bool advanceOptionsStrip() {
@@ -430,44 +401,4 @@ void drawOptionsStrip(sf::RenderWindow& window) {
         drawEraserOptions(window, cx, ys);
     else
         drawMoveOptions(window, cx, ys);
-}
-
-bool advanceFillCard() {
-    OptionsStripState& strip = app.optionsStrip;
-    const bool leafPen = app.penKind == leafPenKind;
-    // Shown with the willow-leaf pen and until its fall has run to its end.
-    if (!leafPen && tweenResting(strip.cardY, tweenFrames)) return false;
-    const std::int32_t step = app.panels.animationStep;
-    advanceTween(strip.cardX, cardXCurve, tweenFrames, step);
-    advanceTween(strip.cardY, leafPen ? cardOpeningCurve : cardClosingCurve, tweenFrames, step);
-    return true;
-}
-
-void drawFillCard(sf::RenderWindow& window) {
-    if (!advanceFillCard()) return;
-    const PanelLayout& layout = app.panels.layout;
-    const PanelColors& colors = app.panels.colors;
-    const std::int32_t b = layout.button;
-    const sf::Vector2i card = fillCardPosition();
-    const PanelRect rect{fl(card.x), fl(card.y), fl(b), fl(b)};
-    drawPanel(rect.x, rect.y, rect.w, rect.h, fl(layout.radius), colors.panelColor, colors.panelAlpha,
-              fl(layout.outline), window);
-    coverPointer(rect, window);
-
-    setTextAlign(TextAlign::Center, TextAlign::Bottom);
-    setTextColorAndSize(colors.panelTextColor, static_cast<unsigned>(layout.screenWidth / 100));
-    drawText(fl(card.x + b / 2), fl(card.y + 9 * b / 10), app.leafPenFill ? "填充" : "不填充", window);
-
-    const std::int32_t side = 2 * b / 5;
-    const float x = fl(card.x + b / 2 - side / 2);
-    const float y = fl(card.y + b / 2 - b / 10 - side / 2);
-    if (app.leafPenFill) {
-        kitState.style.fillColor = penPreviewColor();
-        fillRoundRect(x, y, fl(side), fl(side), fl(side / 5), window);
-    } else {
-        // At the panel's own outline width, which drawPanel left in the style.
-        kitState.style.lineColor = penPreviewColor();
-        drawRoundRectOutline(x, y, fl(side), fl(side), fl(side / 5), window);
-    }
-    if (clickedIn(rect, window)) toggleLeafFill();
 }

@@ -1,13 +1,14 @@
-// options_strip.hpp: the tool options strip above the toolbar and the willow-leaf pen's fill
-// card beside it.
+// options_strip.hpp: the tool options strip above the toolbar.
 //
 // The strip holds the current tool's settings: for the pen the colour swatches, the colour
 // picker, the widths and the three tips; for the eraser the virtual board's switch, "全部擦除"
 // and the two shapes; for move the offset reset and the PDF export. drawControlCentre calls drawOptionsStrip
-// before the toolbar, so the toolbar covers the strip while it rises from behind; drawToolbar
-// calls drawFillCard last. The actions and the geometry are plain functions for the tests.
+// before the toolbar, so the toolbar covers the strip while it rises from behind; choosing the
+// willow-leaf pen raises its fill card (fill_card.hpp). The actions and the geometry are plain functions for
+// the tests.
 #pragma once
 
+#include "board/records/panels.hpp"
 #include "board/toolbar/panel_style.hpp"
 #include "board/toolbar/tween.hpp"
 
@@ -21,26 +22,6 @@ inline constexpr int swatchCount = 13;
 // The cell after the swatches, which opens the colour picker.
 inline constexpr int colorPickerCell = 13;
 inline constexpr std::int32_t penWidths[4] = {3, 7, 11, 15};
-
-// app.optionsStrip: the strip's and the fill card's tweens.
-struct OptionsStripState {
-    // Height of the strip's top above the bottom row, and the strip's width.
-    Tween rise;
-    Tween width;
-    // Size in percent of the swatch that holds the pen colour.
-    Tween select;
-    std::array<Tween, 3> tipRaise;
-    std::array<Tween, 3> tipPop;
-    Tween tipUnderline;
-    std::array<Tween, 2> shapeDrop;
-    std::array<Tween, 2> shapePop;
-    Tween shapeUnderline;
-    Tween cardX;
-    Tween cardY;
-    // optionsPanelOpen as the strip last saw it: a pen or eraser stroke clears the flag, and
-    // the strip then lowers itself by the close rule.
-    bool openSeen = false;
-};
 
 // The strip's and the card's resting state after loading: closed, soft pen raised, square
 // eraser down in front, the card below the screen.
@@ -60,8 +41,6 @@ void eraseAllAndReturnToPen();
 void resetOffsetFromStrip();
 // "导出PDF": the strip closes and the export of every page starts.
 void exportPdfFromStrip();
-// A click on the fill card: fill on or off, and the card bounces.
-void toggleLeafFill();
 
 // ---- Geometry, for the strip whose top is at ys with the toolbar at cx, w wide ----
 
@@ -80,15 +59,9 @@ PanelRect eraserShapeRect(const PanelLayout& layout, std::int32_t cx, std::int32
 PanelRect moveResetRect(const PanelLayout& layout, std::int32_t cx, std::int32_t w, std::int32_t ys);
 // "导出PDF", the reset's mirror at cx + w / 4.
 PanelRect moveExportRect(const PanelLayout& layout, std::int32_t cx, std::int32_t w, std::int32_t ys);
-// Where the fill card stands this frame: beside the toolbar, or held by its tween for the 20
-// frames after the willow-leaf pen was chosen.
-sf::Vector2i fillCardPosition();
 
 // The strip's part of the frame before drawing: it follows a close by the canvas, advances
 // its tweens and tells whether the strip shows (open, or still going down).
 bool advanceOptionsStrip();
-// The fill card's tweens; whether the card shows (willow-leaf pen, or still going down).
-bool advanceFillCard();
 
 void drawOptionsStrip(sf::RenderWindow& window);
-void drawFillCard(sf::RenderWindow& window);

@@ -1,8 +1,8 @@
 // panel_style.cpp: layout units, user-interface colours and the start-up slide of the panels.
 #include "board/toolbar/panel_style.hpp"
 
-#include "board/canvas/canvas_frame.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/canvas/ink_look.hpp"
+#include "board/records/app_state.hpp"
 #include "kit/easing.hpp"
 #include "kit/image_effects.hpp"
 #include "kit/input.hpp"

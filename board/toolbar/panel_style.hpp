@@ -5,56 +5,13 @@
 // the control centre and the extension shortcuts read them from app.panels every frame.
 #pragma once
 
+#include "board/records/panels.hpp"
+
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 
 #include <cstdint>
 #include <vector>
-
-struct PanelLayout {
-    std::int32_t screenWidth = 0;  // sw
-    std::int32_t screenHeight = 0; // sh
-    std::int32_t bottom = 0;       // sh - 1, the lowest pixel row
-    std::int32_t button = 0;       // B = sh / 11: toolbar buttons, panel heights
-    std::int32_t gap = 0;          // G = sh / 100: from the screen edge and between panels
-    std::int32_t radius = 0;       // R = sw / 120: corner radius of every panel
-    std::int32_t outline = 0;      // sw / 600: outline width of every panel
-};
-
-struct PanelColors {
-    sf::Color iconTint = sf::Color(255, 255, 255, 255);
-    sf::Color highlightColor = sf::Color(255, 255, 255, 255);
-    sf::Color panelColor = sf::Color(0, 0, 0, 255);
-    std::uint8_t panelAlpha = 180;
-    sf::Color selectionOutlineColor = sf::Color(255, 255, 255, 255);
-    sf::Color panelTextColor = sf::Color(255, 255, 255, 255);
-};
-
-// A rectangle of a panel in window pixels: a click rectangle or the area that holds the pointer.
-struct PanelRect {
-    float x = 0.0f;
-    float y = 0.0f;
-    float w = 0.0f;
-    float h = 0.0f;
-};
-
-// app.panels.
-struct PanelState {
-    PanelLayout layout;
-    PanelColors colors;
-    std::int32_t animationStep = 1;
-    // The start-up slide: added to the toolbar's y, taken from left-side x, added to right-side x.
-    std::int32_t uiSlideOffset = 0;
-    std::int32_t startupSlideFrame = 0;
-    // Frames since start-up, up to 120: the toolbar buttons rise one after another on it.
-    std::int32_t framesSinceStart = 0;
-    // The panels as the last drawn frame laid them out: the canvas runs before the panels, so it
-    // tests its pointer against these.
-    std::vector<PanelRect> covers;
-    // The press now held went down on a panel: until it is released the canvas leaves the
-    // pointer alone, also where the panel has moved away from under it (a strip that closes).
-    bool pressOnPanel = false;
-};
 
 PanelLayout panelLayout(std::int32_t screenWidth, std::int32_t screenHeight);
 // From the theme colour, for the dark board or the white board.

@@ -3,8 +3,8 @@
 #include "board/toolbar/tool_assets.hpp"
 
 #include "assets/asset_pack.hpp"
-#include "board/shell/app_state.hpp"
-#include "board/shell/crash.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/crash.hpp"
 #include "board/toolbar/extension_shortcuts.hpp"
 #include "board/toolbar/extensions.hpp"
 #include "board/toolbar/options_strip.hpp"
@@ -91,11 +91,6 @@ void tintIcons(ToolIcons& icons, const PanelColors& colors) {
 }
 
 } // namespace
-
-ToolIcons& toolIcons() {
-    if (!app.icons) app.icons.emplace();
-    return *app.icons;
-}
 
 bool loadPackTextures(const std::string& pack, const char* const* names, KitTexture* textures, int count) {
     const bool extracted = extractAssetPack(pack, "", std::string(AssetPack::marker));

@@ -7,6 +7,7 @@
 // one image "Virodi.Safe.dll". A pack or icon that cannot be loaded is fatal.
 #pragma once
 
+#include "board/records/panels.hpp"
 #include "kit/textures.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -18,31 +19,8 @@ inline constexpr const char* toolbarPackFile = "Virodi.ToolBar.dll";
 inline constexpr const char* openIconFile = "Virodi.Open.dll";
 inline constexpr const char* pinIconFile = "Virodi.Tag.dll";
 inline constexpr const char* safeIconFile = "Virodi.Safe.dll";
-
-// The icon slots, filled once and kept for the whole run (app.icons).
-struct ToolIcons {
-    // Pen, eraser, move, undo, more. The toolbar shows the pen tip's and the eraser shape's
-    // icons in the first two places.
-    std::array<KitTexture, 5> toolIcons;
-    // Soft pen, hard pen, willow-leaf pen.
-    std::array<KitTexture, 3> penTipIcons;
-    // Square eraser, willow-leaf eraser.
-    std::array<KitTexture, 2> eraserShapeIcons;
-    // The virtual board's switch, erase-all.
-    std::array<KitTexture, 2> eraserActionIcons;
-    // Exit, the program's name, settings.
-    std::array<KitTexture, 3> controlIcons;
-    KitTexture minimiseIcon;
-    KitTexture moveResetIcon;
-    // The move strip's PDF export.
-    KitTexture moveExportIcon;
-    KitTexture openIcon;
-    KitTexture pinIcon;
-};
-
-// The slots, made on first use: a texture needs the graphics context, which the process-wide
-// record must not open before the program has checked for a display.
-ToolIcons& toolIcons();
+// The board window's icon, which the welcome screen shows too.
+inline constexpr const char* programIconFile = "Virodi.Icon.dll";
 
 // Extracts the pack into the working directory and loads the named files of it into the
 // textures, deleting each file after loading (also when it failed to load). False when the

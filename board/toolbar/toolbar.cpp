@@ -2,11 +2,10 @@
 // close rule, and its frame: panel, buttons, labels, highlight bar and the fill card.
 #include "board/toolbar/toolbar.hpp"
 
-#include "board/canvas/canvas_frame.hpp"
+#include "board/canvas/ink_look.hpp"
 #include "board/canvas/undo.hpp"
-#include "board/shell/app_state.hpp"
-#include "board/toolbar/options_strip.hpp"
-#include "board/toolbar/tool_assets.hpp"
+#include "board/records/app_state.hpp"
+#include "board/toolbar/fill_card.hpp"
 #include "kit/shapes.hpp"
 #include "kit/text.hpp"
 #include "kit/textures.hpp"
@@ -151,10 +150,6 @@ void pressToolbarButton(std::int32_t button) {
     } else {
         openOptionsStrip();
     }
-}
-
-sf::Color penPreviewColor() {
-    return inkColor(app.penColor.r, app.penColor.g, app.penColor.b);
 }
 
 // ---- Geometry ----

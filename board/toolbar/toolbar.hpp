@@ -7,6 +7,7 @@
 // turns the frame's clicks into actions.
 #pragma once
 
+#include "board/records/panels.hpp"
 #include "board/toolbar/panel_style.hpp"
 #include "board/toolbar/tween.hpp"
 
@@ -15,31 +16,6 @@
 
 #include <array>
 #include <cstdint>
-
-// The toolbar's buttons from left to right; the first three are the values of currentTool.
-inline constexpr std::int32_t toolbarPen = 0;
-inline constexpr std::int32_t toolbarEraser = 1;
-inline constexpr std::int32_t toolbarMove = 2;
-inline constexpr std::int32_t toolbarUndo = 3;
-inline constexpr std::int32_t toolbarMore = 4;
-inline constexpr std::int32_t toolbarButtons = 5;
-
-// Values of penKind.
-inline constexpr std::int32_t softPenKind = 0;
-inline constexpr std::int32_t hardPenKind = 1;
-inline constexpr std::int32_t leafPenKind = 2;
-
-// app.toolbar: the toolbar's tweens.
-struct ToolbarState {
-    Tween centre;
-    Tween width;
-    // x of the highlight bar under the current tool.
-    Tween highlight;
-    // Per button: the rise after start-up, the lift of the current tool, the pop of a click.
-    std::array<Tween, toolbarButtons> slideIn;
-    std::array<Tween, toolbarButtons> lift;
-    std::array<Tween, toolbarButtons> pop;
-};
 
 // ---- State and actions ----
 
@@ -63,8 +39,6 @@ void selectTool(std::int32_t tool, sf::Color tint);
 // Moves the toolbar's centre (the willow-leaf pen shifts it B / 4 to the right); the highlight
 // bar follows.
 void moveToolbarCentre(std::int32_t x);
-// The pen colour as the previews show it: white turns black on the white board.
-sf::Color penPreviewColor();
 
 // ---- Geometry (current centre and width, slide offset included where drawn) ----
 

@@ -1,7 +1,7 @@
 // tween.cpp: advancing and restarting tweens.
 #include "board/toolbar/tween.hpp"
 
-#include "board/shell/redraw.hpp"
+#include "board/services/redraw.hpp"
 #include "kit/easing.hpp"
 
 float applyCurve(Curve curve, float t) {
@@ -14,14 +14,6 @@ float applyCurve(Curve curve, float t) {
         return easeInPower(t, curve.parameter);
     }
     return t;
-}
-
-Tween restingTween(std::int32_t value) {
-    Tween tween;
-    tween.from = value;
-    tween.to = value;
-    tween.value = value;
-    return tween;
 }
 
 void restartTween(Tween& tween, std::int32_t to) {
@@ -46,4 +38,9 @@ void advanceTween(Tween& tween, Curve curve, float duration, std::int32_t step) 
 
 bool tweenResting(const Tween& tween, float duration) {
     return static_cast<float>(tween.frame) > duration;
+}
+
+std::int32_t tweenStepFor(float duration, bool enableAnimation) {
+    // Frames are whole, so the integer part of frame + duration is frame + that of duration.
+    return enableAnimation ? 1 : static_cast<std::int32_t>(duration);
 }

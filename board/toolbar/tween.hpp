@@ -4,28 +4,12 @@
 // their tweens once per frame. A tween rests once its frame passes its duration.
 #pragma once
 
+#include "board/records/panels.hpp"
+
 #include <cstdint>
-
-enum class Ease { OutBack, OutPower, InPower };
-
-// An easing curve of kit/easing.hpp with its parameter (c of easeOutBack, p of the powers).
-struct Curve {
-    Ease ease = Ease::OutPower;
-    float parameter = 1.0f;
-};
-
-struct Tween {
-    std::int32_t from = 0;
-    std::int32_t to = 0;
-    std::int32_t value = 0;
-    // 999 rests: past every duration in use.
-    std::int32_t frame = 999;
-};
 
 float applyCurve(Curve curve, float t);
 
-// A tween resting at the value.
-Tween restingTween(std::int32_t value);
 // From the current value towards to, from its first frame.
 void restartTween(Tween& tween, std::int32_t to);
 void restartTween(Tween& tween, std::int32_t from, std::int32_t to);
@@ -34,3 +18,6 @@ void restartTween(Tween& tween, std::int32_t from, std::int32_t to);
 // loop that the panels still move (noteMotion), so the frames of its motion are drawn.
 void advanceTween(Tween& tween, Curve curve, float duration, std::int32_t step);
 bool tweenResting(const Tween& tween, float duration);
+// The frame step of a tween of that duration: 1 with animations on; with them off the new
+// frame is the integer part of frame + duration, so the tween ends on its second advance.
+std::int32_t tweenStepFor(float duration, bool enableAnimation);

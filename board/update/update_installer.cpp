@@ -8,9 +8,9 @@
 #include "board/update/update_installer.hpp"
 
 #include "assets/asset_pack.hpp"
-#include "board/shell/app_state.hpp"
-#include "board/shell/frame.hpp"
-#include "board/shell/notifications.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/frame.hpp"
+#include "board/services/notifications.hpp"
 #include "kit/shapes.hpp"
 #include "kit/text.hpp"
 #include "platform/platform.hpp"

@@ -5,7 +5,7 @@
 // leaves the defaults.
 #include "tests/e2e/harness.hpp"
 
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 
 #include <gtest/gtest.h>
 

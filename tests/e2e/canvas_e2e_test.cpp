@@ -6,7 +6,7 @@
 #include "tests/e2e/harness.hpp"
 
 #include "board/canvas/canvas_model.hpp"
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 
 #include <gtest/gtest.h>
 

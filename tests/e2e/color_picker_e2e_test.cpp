@@ -3,7 +3,7 @@
 // "取消", and the error dialog when the spectrum file is missing.
 #include "tests/e2e/harness.hpp"
 
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 #include "kit/color_picker.hpp"
 #include "kit/sfml_compat.hpp"
 

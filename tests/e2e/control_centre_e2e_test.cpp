@@ -4,7 +4,7 @@
 #include "tests/e2e/harness.hpp"
 #include "tests/e2e/screen_text.hpp"
 
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 
 #include <gtest/gtest.h>
 

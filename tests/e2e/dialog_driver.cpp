@@ -7,10 +7,10 @@
 //                            again after the answer, 1 when not
 //   dialog_driver picker     the pen's colour picker on a red pen; writes the colour it returns
 //                            to "picked.txt" as "r g b a"
-#include "board/shell/app_state.hpp"
-#include "board/shell/dialogs.hpp"
-#include "board/shell/frame.hpp"
-#include "board/shell/startup.hpp"
+#include "board/program/startup.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/dialogs.hpp"
+#include "board/services/frame.hpp"
 #include "kit/text.hpp"
 #include "kit/window.hpp"
 

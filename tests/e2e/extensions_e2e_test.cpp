@@ -6,7 +6,7 @@
 // start shows the newly pinned extension beside the toolbar.
 #include "tests/e2e/harness.hpp"
 
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 #include "tests/e2e/screen_text.hpp"
 #include "tests/support/files.hpp"
 

@@ -10,7 +10,7 @@
 // needs root; elsewhere the tests skip and say so.
 #include "tests/e2e/harness.hpp"
 
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/small_disk.hpp"
 

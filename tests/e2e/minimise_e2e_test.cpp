@@ -5,7 +5,7 @@
 // and takes ink again.
 #include "tests/e2e/harness.hpp"
 
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 #include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>

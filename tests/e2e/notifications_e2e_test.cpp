@@ -2,7 +2,7 @@
 // slides out of the clock capsule, stays, and shrinks back into it.
 #include "tests/e2e/harness.hpp"
 
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 
 #include <gtest/gtest.h>
 

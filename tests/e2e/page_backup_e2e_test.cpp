@@ -3,11 +3,12 @@
 // offset and zoom, a kill after the autosave loses none of them (also of ink written on three
 // pages through the navigator), the marker path saves them all, a filled willow-leaf shape stays
 // filled after a kill and after "Restart", and a normal end deletes both files.
+#include "board/canvas/canvas_model.hpp"
 #include "tests/e2e/harness.hpp"
 
-#include "board/canvas/backup_text.hpp"
-#include "board/canvas/page_backup.hpp"
-#include "board/shell/settings_file.hpp"
+#include "board/services/backup_text.hpp"
+#include "board/services/page_backup.hpp"
+#include "contract/settings_file.hpp"
 #include "tests/e2e/screen_text.hpp"
 #include "tests/support/files.hpp"
 

@@ -5,7 +5,7 @@
 // notice, and the board goes on.
 #include "tests/e2e/harness.hpp"
 
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/programs.hpp"
 

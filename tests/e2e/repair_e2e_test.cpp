@@ -4,7 +4,7 @@
 // says why in red and starts the board all the same; a close ends it without starting anything.
 #include "tests/e2e/harness.hpp"
 
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 #include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>

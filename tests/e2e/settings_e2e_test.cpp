@@ -5,7 +5,7 @@
 // extension launcher is open; safe mode's grey page, and the light page's background and icons.
 #include "tests/e2e/harness.hpp"
 
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 #include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>

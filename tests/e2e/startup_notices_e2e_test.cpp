@@ -4,10 +4,10 @@
 #include "tests/e2e/harness.hpp"
 #include "tests/e2e/screen_text.hpp"
 
-#include "board/shell/initialisation.hpp"
-#include "board/shell/main_loop.hpp"
-#include "board/shell/notifications.hpp"
-#include "board/shell/settings_file.hpp"
+#include "board/program/initialisation.hpp"
+#include "board/program/main_loop.hpp"
+#include "board/services/notifications.hpp"
+#include "contract/settings_file.hpp"
 #include "platform/platform.hpp"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 // file is left in the folder.
 #include "tests/e2e/harness.hpp"
 
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 
 #include <gtest/gtest.h>
 

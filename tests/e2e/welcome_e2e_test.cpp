@@ -7,7 +7,7 @@
 #include "tests/e2e/harness.hpp"
 
 #include "assets/asset_pack.hpp"
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 #include "kit/sfml_compat.hpp"
 #include "tests/support/files.hpp"
 

@@ -4,7 +4,7 @@
 // The restored chunks stay within the chunk limit, and what the reader made of the text is
 // stable: written and read again it gives the same text, so a restored page saves and restores
 // as it is.
-#include "board/canvas/backup_text.hpp"
+#include "board/services/backup_text.hpp"
 #include "fuzz_support.hpp"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // Whatever the file holds, counting a crash leaves the counter one higher (a number that
 // cannot be read counts as 0), or the file as it was once the limit is reached, and nothing
 // else in the folder.
-#include "board/shell/crash.hpp"
+#include "board/services/crash.hpp"
 #include "fuzz_support.hpp"
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 // A file that reads must keep every bound the board relies on, take no more segments than its
 // own bytes can hold, and come back unchanged through the writer: written, read and written
 // again it is the same text. Sanitizers catch the crashes.
-#include "board/canvas/backup_text.hpp"
-#include "board/canvas/page_backup.hpp"
+#include "board/services/backup_text.hpp"
+#include "board/services/page_backup.hpp"
 #include "fuzz_support.hpp"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // The file is read from a stream and from disk (both must agree and the disk read must accept
 // any bytes), written back with the writer (nothing but "User.ini" may be left in the folder)
 // and read again, which must give the same settings.
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 #include "fuzz_support.hpp"
 
 #include <cstdint>

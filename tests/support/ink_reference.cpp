@@ -3,6 +3,8 @@
 
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
+#include "board/canvas/ink_look.hpp"
+#include "board/records/app_state.hpp"
 #include "kit/shapes.hpp"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // board_crash_test.cpp: the crash counter that stops a crash loop, the error log's three lines,
 // and the crash screen's layout and texts rendered into a texture.
-#include "board/shell/crash.hpp"
+#include "board/services/crash.hpp"
 
 #include "kit/sfml_compat.hpp"
 #include "kit/text.hpp"

@@ -1,12 +1,14 @@
 // board_shell_test.cpp: the board's frame clocks, the growth of the launch window, the rules
 // of the status overlay, checked without a window, the marker watch, and developer mode's click
 // outlines.
-#include "board/shell/frame.hpp"
-#include "board/shell/initialisation.hpp"
-#include "board/shell/main_loop.hpp"
-#include "board/shell/markers.hpp"
-#include "board/shell/splash.hpp"
-#include "board/shell/startup.hpp"
+#include "board/canvas/canvas_model.hpp"
+#include "board/program/initialisation.hpp"
+#include "board/program/main_loop.hpp"
+#include "board/program/splash.hpp"
+#include "board/program/startup.hpp"
+#include "board/services/backup.hpp"
+#include "board/services/frame.hpp"
+#include "board/services/markers.hpp"
 #include "kit/input.hpp"
 #include "kit/window.hpp"
 #include "tests/support/files.hpp"

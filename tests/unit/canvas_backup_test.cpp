@@ -4,13 +4,13 @@
 // file's text and reader, every page through a save and a restart, the fallback to the backup
 // file alone, the pair a kill leaves, the pages a save does not format again, and the worker's
 // saves of every page meeting new ink and the board's own saves.
-#include "board/canvas/backup.hpp"
 #include "board/canvas/eraser.hpp"
-#include "board/canvas/page_backup.hpp"
 #include "board/canvas/pen.hpp"
 #include "board/canvas/undo.hpp"
 #include "board/canvas/virtual_board.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/backup.hpp"
+#include "board/services/page_backup.hpp"
 #include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>

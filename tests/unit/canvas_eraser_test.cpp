@@ -1,12 +1,12 @@
 // canvas_eraser_test.cpp: the square eraser's box and hits (edges, segments passing under it,
 // fans), removal with its one snapshot per drag, the lasso's geometry and its application, the
 // palm rules with the cursor, and erase-all.
-#include "board/canvas/backup.hpp"
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/eraser.hpp"
 #include "board/canvas/undo.hpp"
 #include "board/canvas/virtual_board.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/backup.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/sfml_compat.hpp"
 

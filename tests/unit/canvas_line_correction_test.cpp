@@ -2,7 +2,7 @@
 // outlier quota, the settings' switch), what the straightened stroke keeps, the highlight
 // colours, and the fading highlight drawn into a texture.
 #include "board/canvas/line_correction.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "kit/sfml_compat.hpp"
 
 #include <SFML/Graphics/RenderTexture.hpp>

@@ -1,7 +1,7 @@
 // canvas_model_test.cpp: the chunking of strokes, the page buttons' limits, the coordinate
 // rounding and the sharing of chunks between a page and its snapshots.
 #include "board/canvas/canvas_model.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 
 #include <gtest/gtest.h>
 

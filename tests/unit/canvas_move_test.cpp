@@ -1,7 +1,7 @@
 // canvas_move_test.cpp: drift, wheel and pinch zoom at the pointer, the offset reset and the
 // edge push, first as arithmetic and then through moveFrame on the current page.
 #include "board/canvas/move.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "kit/kit_state.hpp"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,12 @@
 // canvas_pen_test.cpp: the pen's sampling into the live stroke, the tap segment, the release
 // point that ends a stroke, the samples that put the save off, the soft pen's growth, the white
 // board's ink and the widths a finished stroke gets.
-#include "board/canvas/backup.hpp"
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
+#include "board/canvas/ink_look.hpp"
 #include "board/canvas/pen.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/backup.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/sfml_compat.hpp"
 #include "kit/window.hpp"

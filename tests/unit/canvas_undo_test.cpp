@@ -1,7 +1,7 @@
 // canvas_undo_test.cpp: what each snapshot keeps, the three capacity rules, and undo after the
 // page changed, also across a chunk freeze and an erasure in a frozen chunk.
 #include "board/canvas/undo.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 
 #include <gtest/gtest.h>
 

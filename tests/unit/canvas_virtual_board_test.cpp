@@ -2,7 +2,7 @@
 // across openings, and a page change while it is open.
 #include "board/canvas/eraser.hpp"
 #include "board/canvas/virtual_board.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 
 #include <gtest/gtest.h>
 

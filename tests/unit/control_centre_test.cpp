@@ -2,7 +2,7 @@
 // odd durations with animations on and off, the page indicator's rise and its hide 90 frames
 // after a page change, the navigator's cells, the geometry of every control on a 1920 x 1080
 // screen, and whole frames drawn into a window with a pointer and a press set by the test.
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/toolbar/control_centre.hpp"
 #include "board/toolbar/options_strip.hpp"
 #include "board/toolbar/panel_style.hpp"

@@ -1,5 +1,5 @@
 // dialogs_test.cpp: the dialog's layout figures and the estimated wrapping of its message.
-#include "board/shell/dialogs.hpp"
+#include "board/services/dialogs.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // writer's bytes and the round trip through both, and the reader and writer on real files
 // (the default file, icons and their fallback, the folder that cannot be made, a list that
 // must not be written).
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/toolbar/extension_shortcuts.hpp"
 #include "board/toolbar/extensions.hpp"
 #include "kit/sfml_compat.hpp"

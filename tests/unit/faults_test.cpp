@@ -7,13 +7,13 @@
 //
 // The disk is a small tmpfs of the test's own (tests/support/small_disk.hpp), which needs root;
 // elsewhere the tests skip and say so. Linux only.
-#include "board/canvas/backup.hpp"
-#include "board/shell/app_state.hpp"
-#include "board/shell/crash.hpp"
-#include "board/shell/markers.hpp"
-#include "board/shell/notifications.hpp"
-#include "board/shell/settings_file.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/backup.hpp"
+#include "board/services/crash.hpp"
+#include "board/services/markers.hpp"
+#include "board/services/notifications.hpp"
 #include "board/toolbar/extensions.hpp"
+#include "contract/settings_file.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/small_disk.hpp"
 

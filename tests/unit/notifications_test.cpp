@@ -1,6 +1,6 @@
 // notifications_test.cpp: the notification queue, its colour rules and the toast bar's layout.
-#include "board/shell/app_state.hpp"
-#include "board/shell/notifications.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/notifications.hpp"
 #include "kit/sfml_compat.hpp"
 
 #include <SFML/Graphics/Image.hpp>

@@ -1,7 +1,7 @@
 // panels_test.cpp: what every panel shares: the layout units, the user-interface colours of
 // both boards, the easing curves and the tween arithmetic with animations on and off, and the
 // start-up slide.
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "board/toolbar/panel_style.hpp"
 #include "board/toolbar/tween.hpp"
 #include "kit/easing.hpp"

@@ -3,8 +3,9 @@
 // the board's own drawing of the same page; the file's name, its folder and its failures; the
 // export's worker and its notices.
 #include "board/canvas/canvas_frame.hpp"
+#include "board/canvas/ink_look.hpp"
 #include "board/canvas/pdf_export.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/sfml_compat.hpp"
 #include "tests/support/files.hpp"

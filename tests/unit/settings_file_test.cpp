@@ -3,7 +3,7 @@
 // A table of file contents and the settings they give, the tokenizer's stream positions,
 // hostile contents (binary bytes, NUL bytes, megabyte tokens), the writer's exact bytes, the
 // round trip through both, and the writer's all-or-nothing replacement of the file.
-#include "board/shell/settings_file.hpp"
+#include "contract/settings_file.hpp"
 #include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>

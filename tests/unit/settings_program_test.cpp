@@ -2,6 +2,7 @@
 // steps and their notices, the stepper, taps against drags, the scroll limits, the switch and
 // notice animations, the icon loading, and what a change leaves in "User.ini".
 #include "settings/page.hpp"
+#include "settings/restart.hpp"
 #include "settings/settings_state.hpp"
 #include "settings/shell.hpp"
 

@@ -2,11 +2,11 @@
 // preview build's three, developer mode's, and the greeting by the hour with the user's name,
 // in their order and with the notification bar's accent; with the settings' notices switched
 // off, only the warnings and failures among them, beside the answers to the user's own actions.
-#include "board/canvas/backup.hpp"
 #include "board/canvas/canvas_model.hpp"
-#include "board/shell/app_state.hpp"
-#include "board/shell/initialisation.hpp"
-#include "board/shell/notifications.hpp"
+#include "board/program/initialisation.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/backup.hpp"
+#include "board/services/notifications.hpp"
 #include "platform/platform.hpp"
 
 #include <gtest/gtest.h>

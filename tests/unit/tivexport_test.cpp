@@ -1,9 +1,9 @@
 // tivexport_test.cpp: the tivexport tool run as a program on backup files like the board's:
 // a PDF of the page, or of every page when the page file beside the backup belongs to it,
 // checked by qpdf and rendered by pdftoppm, or a message and no file.
-#include "board/canvas/backup_text.hpp"
-#include "board/canvas/page_backup.hpp"
-#include "board/shell/settings_file.hpp"
+#include "board/services/backup_text.hpp"
+#include "board/services/page_backup.hpp"
+#include "contract/settings_file.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/programs.hpp"
 

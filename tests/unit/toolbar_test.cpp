@@ -3,8 +3,10 @@
 // animations off, the willow-leaf pen's move and fill card, the swatches on both boards,
 // erase-all's return to the pen, a stroke closing the strip, the click geometry at 1920 x 1080,
 // and the icons loaded from a pack with every extracted file deleted.
+#include "board/canvas/ink_look.hpp"
 #include "board/canvas/undo.hpp"
-#include "board/shell/app_state.hpp"
+#include "board/records/app_state.hpp"
+#include "board/toolbar/fill_card.hpp"
 #include "board/toolbar/options_strip.hpp"
 #include "board/toolbar/tool_assets.hpp"
 #include "board/toolbar/toolbar.hpp"

@@ -4,8 +4,8 @@
 #include "board/update/update_installer.hpp"
 
 #include "assets/asset_pack.hpp"
-#include "board/shell/app_state.hpp"
-#include "board/shell/notifications.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/notifications.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/sfml_compat.hpp"
 #include "kit/window.hpp"

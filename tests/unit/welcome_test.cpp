@@ -1,7 +1,7 @@
 // welcome_test.cpp: the welcome screen's sentences and their typing: the UTF-8 split on mixed
 // and broken text, the stagger, the drop and the gradient, the sentence and colour choices,
 // and the floaters' colours and places.
-#include "board/shell/welcome.hpp"
+#include "board/program/welcome.hpp"
 
 #include "kit/sfml_compat.hpp"
 #include "kit/text.hpp"

@@ -1,0 +1,120 @@
+// startup.cpp: the board's start-up, in its fixed order, and its shutdown.
+#include "board/program/startup.hpp"
+
+#include "board/program/initialisation.hpp"
+#include "board/program/main_loop.hpp"
+#include "board/program/splash.hpp"
+#include "board/program/welcome.hpp"
+#include "board/records/app_state.hpp"
+#include "board/services/backup.hpp"
+#include "board/services/crash.hpp"
+#include "board/services/markers.hpp"
+#include "board/toolbar/tool_assets.hpp"
+#include "kit/text.hpp"
+#include "kit/textures.hpp"
+#include "kit/window.hpp"
+#include "platform/platform.hpp"
+
+#include <cstdio>
+
+namespace {
+
+// A second board only brings the first one forward. The claim decides between two starts at
+// the same moment, before either has a window to find; the title still finds a board that
+// runs without one.
+void leaveIfAnotherBoardRuns() {
+    const bool first = claimSingleInstance(boardWindowTitle);
+    const NativeWindow running = findWindowByTitle(boardWindowTitle);
+    const bool runningFound = running != 0 && windowExists(running);
+    if (first && !runningFound) return;
+    if (runningFound) bringWindowToFront(running);
+    endProcess(0);
+}
+
+void openWindow(sf::RenderWindow& window, const WindowPlacement& launch) {
+    createKitWindow(window, launch.width, launch.height, boardWindowTitle, sf::Style::None,
+                    contextSettingsWithAntialiasing(app.settings.antialiasing));
+    window.setPosition({launch.x, launch.y});
+    const NativeWindow native = nativeHandle(window);
+    if (!app.settings.safeMode) {
+        setWindowIconFromFile(window, programIconFile);
+        // Where the desktop composes no frames (X11) these change nothing.
+        const sf::Color theme = app.settings.mainColor;
+        setWindowBorderColor(native, FrameColor{theme.r, theme.g, theme.b});
+        setWindowRoundCorners(native);
+    }
+    // Keys reach the board as plain keys, not composed by an input method.
+    detachInputMethod(native);
+}
+
+// Full screen one pixel below the top edge, so the desktop does not take the window for an
+// exclusive full-screen program.
+void enterFullScreen(sf::RenderWindow& window, int screenWidth, int screenHeight) {
+    window.setPosition({0, 1});
+    bringWindowToFront(app.nativeWindow);
+    window.setSize({static_cast<unsigned>(screenWidth), static_cast<unsigned>(screenHeight)});
+    window.requestFocus();
+}
+
+void shutDown(sf::RenderWindow& window) {
+    window.close();
+    for (int i = 0; i < 5; ++i) {
+        setTaskbarVisible(app.nativeWindow, true);
+        sleepMilliseconds(100);
+    }
+    // A normal end leaves the next start an empty board.
+    discardBackup();
+}
+
+} // namespace
+
+void applySettingsOverrides(int screenWidth) {
+    UserSettings& settings = app.settings;
+    if (settings.safeMode) {
+        settings.enableAnimation = false;
+        settings.antialiasing = 0;
+        settings.mainColor = sf::Color(200, 0, 0, 255);
+    } else {
+        app.screenScale = static_cast<float>(screenWidth / 1920.0);
+    }
+}
+
+int runBoard() {
+    loadUserSettings();
+    const ScreenSize screen = screenSize();
+    if (screen.width <= 0 || screen.height <= 0) {
+        std::fputs("TivSlate: there is no graphical display to show the board on "
+                   "(DISPLAY is not set, or its X server does not answer).\n",
+                   stderr);
+        return 1;
+    }
+    applySettingsOverrides(screen.width);
+    leaveIfAnotherBoardRuns();
+
+    openUiFont(uiFontFile);
+    // Markers of an earlier run are not obeyed; from here on every screen watches for new ones.
+    std::remove(restartMarker);
+    std::remove(restoreMarker);
+    app.markerWatch.armed = true;
+
+    const WindowPlacement launch = launchPlacement(screen.width, screen.height);
+    sf::RenderWindow window;
+    openWindow(window, launch);
+
+    initialiseBoard(window);
+    runSplash(window, screen.width, screen.height);
+    enterFullScreen(window, screen.width, screen.height);
+
+    if (!opensForReading(userSettingsFile)) {
+        runWelcomeScreen(window);
+        writeDefaultUserSettings();
+    }
+
+    // A start that reaches the main loop is a good start: the crash counter begins again. It is
+    // cleared here rather than during the initialisation, so that a first start that fails in
+    // its welcome screen still counts towards the limit of restarts in a row.
+    forgetCrashes();
+    runMainLoop(window);
+    shutDown(window);
+    return 0;
+}

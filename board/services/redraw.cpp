@@ -1,0 +1,117 @@
+// redraw.cpp: the main loop's choice between drawing a frame and leaving the screen as it is,
+// and the frame driver's present or wait. Called by the main loop and the frame driver; the
+// panels' tweens report their motion through noteMotion.
+#include "board/services/redraw.hpp"
+
+#include "board/records/app_state.hpp"
+#include "board/services/notifications.hpp"
+
+#include <SFML/System/Sleep.hpp>
+
+#include <cstdlib>
+
+namespace {
+
+bool sameDesktop(const DesktopInput& a, const DesktopInput& b) {
+    return a.pointerX == b.pointerX && a.pointerY == b.pointerY && a.keysDown == b.keysDown &&
+           a.windowFocused == b.windowFocused;
+}
+
+// This frame's input differs from the last frame's, or brought events of its own.
+bool inputChanged() {
+    RedrawState& redraw = app.redraw;
+    const bool changed = !(kitState.input == redraw.lastInput) ||
+                         !sameDesktop(kitState.desktop, redraw.lastDesktop) || !kitState.keyQueue.empty() ||
+                         !kitState.touchMessages.empty();
+    redraw.lastInput = kitState.input;
+    redraw.lastDesktop = kitState.desktop;
+    return changed;
+}
+
+// A modal screen ran frames of its own since the last frame of the main loop, over the board.
+bool modalFramesBetween() {
+    RedrawState& redraw = app.redraw;
+    const bool between = redraw.frameDriverCalls != redraw.frameDriverCallsSeen + 1;
+    redraw.frameDriverCallsSeen = redraw.frameDriverCalls;
+    return between;
+}
+
+} // namespace
+
+void noteMotion() {
+    app.redraw.motion = true;
+}
+
+bool boardAtRest() {
+    const bool drifting = app.driftX != 0 || app.driftY != 0 || app.resetFrame <= offsetResetFrames;
+    // With the move tool the drag keeps the pen's lock at its top, a state that does not change.
+    const bool penCounting =
+        app.settleFrames > 0 || (app.penLockFrames > 0 && app.currentTool != toolbarMove);
+    const bool inkMoving = !app.liveStroke.empty() || !app.lassoPoints.empty() || !app.fadeLines.empty() ||
+                           app.pageFlash > 0 || app.boardChanged;
+    const PanelState& panels = app.panels;
+    const bool sliding = panels.startupSlideFrame <= 20 || panels.framesSinceStart < 120;
+    // The fade veil thins by itself; the page indicator's count drops the pill at its 90th frame.
+    const ControlCentreState& centre = app.centre;
+    const bool centreCounting = centre.fade > 0 || centre.pageIndicatorFrames < 121;
+    // The shortcuts count their frames until the last one rises; the launch notice's busy line
+    // runs for as long as the pill shows.
+    const ShortcutBar& bar = app.shortcuts;
+    const auto shortcutCount = static_cast<std::int32_t>(bar.shortcuts.size());
+    const bool shortcutsWaiting = shortcutCount > 0 && bar.frames <= shortcutDelayFrames + 20 * shortcutCount;
+    const bool noticeShown = bar.notice.y.value < 9 * panels.layout.bottom / 10;
+    return !drifting && !penCounting && !inkMoving && !sliding && !centreCounting && !shortcutsWaiting &&
+           !noticeShown;
+}
+
+void setupRedraw() {
+    app.redraw.skipping = std::getenv("TIVSLATE_DRAW_EVERY_FRAME") == nullptr;
+}
+
+bool mainFrameMustDraw(bool changed) {
+    RedrawState& redraw = app.redraw;
+    // Each test runs every frame: each one also remembers what it saw for the next.
+    const bool inputMoved = inputChanged();
+    const bool modal = modalFramesBetween();
+    const bool notices = kitState.desktop.windowFocused && notificationsWaiting();
+    redraw.framesSinceDrawn += 1;
+    if (inputMoved || modal || notices || changed) redraw.framesToDraw = settleTailFrames;
+    // The refresh of a screen that may have lost its contents is one frame like the last.
+    if (!redraw.skipping || redraw.framesToDraw > 0 || redraw.framesSinceDrawn > longestSkip) {
+        redraw.framesToDraw = redraw.framesToDraw > 0 ? redraw.framesToDraw - 1 : 0;
+        redraw.framesSinceDrawn = 0;
+        redraw.drawnFrames += 1;
+        return true;
+    }
+    return false;
+}
+
+void finishDrawnFrame() {
+    RedrawState& redraw = app.redraw;
+    if (redraw.motion || !boardAtRest()) redraw.framesToDraw = settleTailFrames;
+    redraw.motion = false;
+}
+
+void skipFrame() {
+    RedrawState& redraw = app.redraw;
+    // Counters that run in a skipped frame (the developer number) may report a change too.
+    if (redraw.motion) redraw.framesToDraw = settleTailFrames;
+    redraw.motion = false;
+    redraw.presentSkipped = true;
+    redraw.skippedFrames += 1;
+}
+
+void presentOrWait(int frameLimit, sf::RenderWindow& window) {
+    RedrawState& redraw = app.redraw;
+    redraw.frameDriverCalls += 1;
+    if (redraw.presentSkipped) {
+        // The wait that the window's frame limit makes inside its present.
+        if (frameLimit > 0)
+            sf::sleep(sf::seconds(1.0f / static_cast<float>(frameLimit)) -
+                      redraw.frameClock.getElapsedTime());
+        redraw.presentSkipped = false;
+    } else {
+        window.display();
+    }
+    redraw.frameClock.restart();
+}

@@ -1,0 +1,42 @@
+// redraw.hpp: whether a frame of the main loop is drawn, or skipped because its pixels would be
+// those already on the screen.
+//
+// A board left open all day changes nothing for minutes, and drawing an unchanged frame costs
+// the software renderer several cores. So the main loop asks mainFrameMustDraw after the frame
+// driver has pumped the input: a frame is drawn when this frame's input differs from the last
+// one, when something outside the layers changed (the focus, a modal screen, a notice in the
+// queue, the clock's text), or while the frames before it reported motion. Whatever animates
+// reports it while it runs: every tween that advances or restarts calls noteMotion
+// (board/toolbar/tween.cpp), and boardAtRest reads the canvas's and the panels' own counters
+// after each drawn frame. A skipped frame leaves the screen as it is; the frame driver then waits
+// out the frame instead of presenting, so the pump, the clocks, the marker watch and the focus
+// rules keep their rates.
+#pragma once
+
+#include "board/records/services.hpp"
+#include "kit/kit_state.hpp"
+#include "platform/platform.hpp"
+
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/System/Clock.hpp>
+
+#include <cstdint>
+
+// Something drawn this frame will look different in the next one.
+void noteMotion();
+// The canvas and the panels would draw the next frame as the last one: no stroke, glide, reset,
+// flash, fading line, capture, pen countdown, start-up slide, fade veil, page-indicator count,
+// shortcut count or launch notice under way.
+bool boardAtRest();
+// Reads TIVSLATE_DRAW_EVERY_FRAME once, when the main loop starts.
+void setupRedraw();
+// Decided after the frame driver: whether this frame of the main loop is drawn. `changed` says
+// that the caller saw a change of its own (the clock's text).
+bool mainFrameMustDraw(bool changed);
+// After a drawn frame: keeps drawing while the frame reported motion or the board moves.
+void finishDrawnFrame();
+// A skipped frame: the next frame driver call waits instead of presenting.
+void skipFrame();
+// The frame driver's present: the frame drawn since the last call, or, after a skipped frame,
+// the wait that the frame limit would have made.
+void presentOrWait(int frameLimit, sf::RenderWindow& window);

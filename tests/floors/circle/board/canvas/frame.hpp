@@ -1,0 +1,2 @@
+// The frame.
+#pragma once

@@ -1,0 +1,2 @@
+// The pen, whose source includes the frame.
+#pragma once

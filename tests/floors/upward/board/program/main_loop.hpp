@@ -1,0 +1,2 @@
+// The program, which may include the services.
+#pragma once
