@@ -1,0 +1,65 @@
+// board_driver.hpp: the board used as a teacher uses it, for the end-to-end tests: started with
+// given settings until it is ready, written on, its buttons tapped, its ink and notices read
+// off the screen of a 1920 x 1080 desktop.
+#pragma once
+
+#include "board/shell/settings_file.hpp"
+#include "tests/e2e/board_layout.hpp"
+#include "tests/e2e/harness.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// How far a start goes before the test goes on.
+enum class BoardReady {
+    // The window covers the screen below the top row.
+    FullScreen,
+    // The main loop runs: the greeting that opens every start has opened its bar.
+    MainLoop,
+    // The greeting has closed again, some 450 frames later: the clock shows and nothing moves.
+    Quiet,
+};
+
+// Writes the settings file of the installation.
+void writeSettings(const Desktop& desktop, const UserSettings& settings);
+// The board's clear colour under these settings.
+Rgb boardColourFor(const UserSettings& settings);
+
+// Starts the board (writing `settings` first, when given) and waits as far as `ready` says; a
+// wait that fails is a failure of the test. The waits allow for a loaded machine.
+pid_t startBoard(const Desktop& desktop, const std::optional<UserSettings>& settings = std::nullopt,
+                 BoardReady ready = BoardReady::FullScreen);
+bool boardCoversTheScreen(const WindowInfo& window);
+// The clock shows in `colour`, from the main loop's 61st frame on and whenever no notice
+// covers it.
+bool waitForClock(const Desktop& desktop, Rgb colour = themeColour);
+bool waitForMainLoop(const Desktop& desktop, Rgb board = darkBoard);
+// The clock shows and the bar rests in its capsule, on a board of these settings.
+bool waitForQuietBoard(const Desktop& desktop, const UserSettings& settings = UserSettings{});
+// The toolbar's last button has risen into its panel.
+bool toolbarRisen(const Desktop& desktop, Rgb icon = iconTint);
+// Waits until the notification bar shows a notice in `colour` (where its text cannot be read,
+// its colour tells the notices apart). A notice posted while another is open waits behind it.
+bool waitForNotice(const Desktop& desktop, Rgb colour);
+// Whether the notice of that colour is still open.
+bool noticeShows(const Desktop& desktop, Rgb colour);
+// The left edge of the notification bar on `barRow`: near 1756 at rest, near 962 when fully
+// open (both ends are rounded).
+int barLeftEdge(const Desktop& desktop);
+
+// Taps a button (or any point) of the board.
+void tap(const Desktop& desktop, Point point);
+// Whether the pen's ink in `ink` covers the point.
+bool inkAt(const Desktop& desktop, Point point, Rgb ink);
+// Presses at the first point, moves through the others in steps of about `step` pixels and
+// releases at the last. On every point of the path the pointer rests until the ink shows there,
+// so the pen has sampled each corner however slowly the board draws, and its straight segments
+// between samples stay on the path. The board reads the button once a frame: `settle` keeps a
+// press soon after from joining this stroke.
+void drawStroke(const Desktop& desktop, const std::vector<Point>& path, Rgb ink = white,
+                std::chrono::milliseconds settle = 0ms, int step = 12);
+// Points every 20 pixels along the straight pieces of the path.
+std::vector<Point> pointsAlong(const std::vector<Point>& path);
+// The points along the path without ink around them, as "x,y " for a failure message.
+std::string missingInk(const Desktop& desktop, const std::vector<Point>& path, Rgb ink = white);
