@@ -58,6 +58,9 @@ inline constexpr Point eraseAllButton{1156, 902};
 // Left of the toolbar: the folded control centre and the minimise button beside it.
 inline constexpr Point controlCentreButton{50, 1021};
 inline constexpr Point minimiseButton{162, toolbarRowY};
+// The unfolded control centre's "设置" and "退出", the top and bottom of its three buttons.
+inline constexpr Point settingsButton{150, 711};
+inline constexpr Point exitButton{150, 901};
 // The navigator at the bottom right: "<", "+" or ">", and its "current/last" number.
 inline constexpr Point previousPageButton{1665, 1021};
 inline constexpr Point nextPageButton{1861, 1021};
