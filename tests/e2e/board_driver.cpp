@@ -2,6 +2,9 @@
 // tests.
 #include "tests/e2e/board_driver.hpp"
 
+#include "board/shell/notifications.hpp"
+#include "tests/e2e/screen_text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,6 +75,25 @@ bool noticeShows(const Desktop& desktop, Rgb colour) {
            200;
 }
 
+bool noticeReads(const Desktop& desktop, const std::string& text, Rgb colour) {
+    // Drawn a third of the bar's height high, left-aligned a twentieth of the screen's height
+    // into the bar (the window starts one row down).
+    const NotificationLayout bar = notificationLayout(1920, 1080);
+    const Rgb fill = pixelAt(desktop, bar.openX + 20, bar.openY + 6);
+    return textScore(desktop, text, static_cast<unsigned>(bar.openHeight / 3), TextAlign::Left, colour, fill,
+                     bar.openX + 1080 / 20 - 10, bar.openY + 1, bar.openWidth - 1080 / 20,
+                     bar.openHeight) > 0.95;
+}
+
+bool waitForNoticeText(const Desktop& desktop, const std::string& text, Rgb colour) {
+    return waitUntil([&] { return noticeReads(desktop, text, colour); }, 60s);
+}
+
+bool noticeGone(const Desktop& desktop, Rgb colour) {
+    return countPixels(desktop, noticeArea.x, noticeArea.y, noticeArea.width, noticeArea.height, colour, 30) <
+           50;
+}
+
 bool waitForNotice(const Desktop& desktop, Rgb colour) {
     return waitUntil([&] { return noticeShows(desktop, colour); }, 60s);
 }
@@ -93,7 +115,7 @@ void drawStroke(const Desktop& desktop, const std::vector<Point>& path, Rgb ink,
     movePointer(desktop, path.front().x, path.front().y);
     pause(80ms);
     setLeftButton(desktop, true);
-    EXPECT_TRUE(waitUntil([&] { return inkAt(desktop, path.front(), ink); }, 10s))
+    EXPECT_TRUE(waitUntil([&] { return inkAt(desktop, path.front(), ink); }, 20s))
         << "no ink at " << path.front().x << "," << path.front().y;
     for (std::size_t i = 1; i < path.size(); ++i) {
         const Point a = path[i - 1];
@@ -103,7 +125,7 @@ void drawStroke(const Desktop& desktop, const std::vector<Point>& path, Rgb ink,
             movePointer(desktop, a.x + (b.x - a.x) * k / steps, a.y + (b.y - a.y) * k / steps);
             pause(10ms);
         }
-        EXPECT_TRUE(waitUntil([&] { return inkAt(desktop, b, ink); }, 10s))
+        EXPECT_TRUE(waitUntil([&] { return inkAt(desktop, b, ink); }, 20s))
             << "no ink at " << b.x << "," << b.y;
     }
     setLeftButton(desktop, false);

@@ -42,8 +42,14 @@ bool toolbarRisen(const Desktop& desktop, Rgb icon = iconTint);
 // Waits until the notification bar shows a notice in `colour` (where its text cannot be read,
 // its colour tells the notices apart). A notice posted while another is open waits behind it.
 bool waitForNotice(const Desktop& desktop, Rgb colour);
-// Whether the notice of that colour is still open.
+// Whether the fully open bar shows the text, in `colour` (every notice's text is drawn in its
+// colour).
+bool noticeReads(const Desktop& desktop, const std::string& text, Rgb colour);
+// Waits until the bar shows the text.
+bool waitForNoticeText(const Desktop& desktop, const std::string& text, Rgb colour);
+// Whether the notice of that colour is open, or has gone but for a trace.
 bool noticeShows(const Desktop& desktop, Rgb colour);
+bool noticeGone(const Desktop& desktop, Rgb colour);
 // The left edge of the notification bar on `barRow`: near 1756 at rest, near 962 when fully
 // open (both ends are rounded).
 int barLeftEdge(const Desktop& desktop);

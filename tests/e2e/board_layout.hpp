@@ -32,7 +32,9 @@ inline constexpr Rgb whiteBoardClock{96, 120, 153};
 // The developer-mode label and notices, and the safe-mode ones.
 inline constexpr Rgb developerYellow{255, 255, 100};
 inline constexpr Rgb safeModeRed{200, 0, 0};
-// The backup's notices, and the capsule that the bar rests in under the default theme.
+// The failure notices' light red, the backup's notices, and the capsule that the bar rests in under the
+// default theme.
+inline constexpr Rgb errorNoticeColour{255, 100, 100};
 inline constexpr Rgb backupNoticeColour{239, 136, 190};
 inline constexpr Rgb restingCapsule{60, 66, 76};
 // The toolbar's icons and its strip's panel over the dark board.
@@ -57,7 +59,7 @@ inline constexpr Point moreButton{1156, toolbarRowY};
 inline constexpr Point eraseAllButton{1156, 902};
 // Left of the toolbar: the folded control centre and the minimise button beside it.
 inline constexpr Point controlCentreButton{50, 1021};
-inline constexpr Point minimiseButton{162, toolbarRowY};
+inline constexpr Point boardMinimiseButton{162, toolbarRowY};
 // The unfolded control centre's "设置" and "退出", the top and bottom of its three buttons.
 inline constexpr Point settingsButton{150, 711};
 inline constexpr Point exitButton{150, 901};
