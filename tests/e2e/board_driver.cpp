@@ -11,12 +11,30 @@
 #include <cstdlib>
 #include <fstream>
 
-void writeSettings(const Desktop& desktop, const UserSettings& settings) {
-    std::ofstream(desktop.installation / "User.ini") << formatUserSettings(settings);
-}
+namespace {
 
+// The board's clear colour under these settings.
 Rgb boardColourFor(const UserSettings& settings) {
     return settings.whiteBoard ? lightBoard : darkBoard;
+}
+
+// Points every 20 pixels along the straight pieces of the path.
+std::vector<Point> pointsAlong(const std::vector<Point>& path) {
+    std::vector<Point> points;
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const Point a = path[i - 1];
+        const Point b = path[i];
+        const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) / 20;
+        for (int k = 0; k <= steps; ++k)
+            points.push_back({a.x + (b.x - a.x) * k / steps, a.y + (b.y - a.y) * k / steps});
+    }
+    return points;
+}
+
+} // namespace
+
+void writeSettings(const Desktop& desktop, const UserSettings& settings) {
+    std::ofstream(desktop.installation / "User.ini") << formatUserSettings(settings);
 }
 
 bool boardCoversTheScreen(const WindowInfo& window) {
@@ -46,6 +64,12 @@ bool waitForClock(const Desktop& desktop, Rgb colour) {
                                colour, 20) > 20;
         },
         60s);
+}
+
+bool notificationBarOpen(const Desktop& desktop, Rgb board) {
+    // Right of the screen's middle, where the open bar's left edge stands, and left of the
+    // resting capsule.
+    return countPixels(desktop, 980, 61, 760, 1, board, 4) == 0;
 }
 
 bool waitForMainLoop(const Desktop& desktop, Rgb board) {
@@ -85,10 +109,6 @@ bool noticeReads(const Desktop& desktop, const std::string& text, Rgb colour) {
                      bar.openHeight) > 0.95;
 }
 
-bool waitForNoticeText(const Desktop& desktop, const std::string& text, Rgb colour) {
-    return waitUntil([&] { return noticeReads(desktop, text, colour); }, 60s);
-}
-
 bool noticeGone(const Desktop& desktop, Rgb colour) {
     return countPixels(desktop, noticeArea.x, noticeArea.y, noticeArea.width, noticeArea.height, colour, 30) <
            50;
@@ -104,6 +124,26 @@ int barLeftEdge(const Desktop& desktop) {
 
 void tap(const Desktop& desktop, Point point) {
     click(desktop, point.x, point.y);
+}
+
+bool stripOpen(const Desktop& desktop) {
+    return pixelAt(desktop, 730, stripProbeY) == stripPanel;
+}
+
+bool stripClosed(const Desktop& desktop) {
+    return pixelAt(desktop, 730, stripProbeY) == darkBoard;
+}
+
+bool stripAtItsPlace(const Desktop& desktop) {
+    // Its top at 863: the panel just below, the board just above.
+    return pixelAt(desktop, 730, 868) == stripPanel && pixelAt(desktop, 730, 857) == darkBoard;
+}
+
+bool openStripOf(const Desktop& desktop, Point button) {
+    tap(desktop, button);
+    const bool rose = waitUntil([&] { return stripAtItsPlace(desktop); }, 10s);
+    pause(400ms);
+    return waitUntil([&] { return stripAtItsPlace(desktop); }, 10s) && rose;
 }
 
 bool inkAt(const Desktop& desktop, Point point, Rgb ink) {
@@ -130,18 +170,6 @@ void drawStroke(const Desktop& desktop, const std::vector<Point>& path, Rgb ink,
     }
     setLeftButton(desktop, false);
     if (settle > 0ms) pause(settle);
-}
-
-std::vector<Point> pointsAlong(const std::vector<Point>& path) {
-    std::vector<Point> points;
-    for (std::size_t i = 1; i < path.size(); ++i) {
-        const Point a = path[i - 1];
-        const Point b = path[i];
-        const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) / 20;
-        for (int k = 0; k <= steps; ++k)
-            points.push_back({a.x + (b.x - a.x) * k / steps, a.y + (b.y - a.y) * k / steps});
-    }
-    return points;
 }
 
 std::string missingInk(const Desktop& desktop, const std::vector<Point>& path, Rgb ink) {

@@ -55,6 +55,8 @@ inline constexpr Point eraserButton{862, toolbarRowY};
 inline constexpr Point moveButton{960, toolbarRowY};
 inline constexpr Point undoButton{1058, toolbarRowY};
 inline constexpr Point moreButton{1156, toolbarRowY};
+// A row of the options strip, below its top at 863.
+inline constexpr int stripProbeY = 880;
 // The eraser strip's "全部擦除".
 inline constexpr Point eraseAllButton{1156, 902};
 // Left of the toolbar: the folded control centre and the minimise button beside it.
