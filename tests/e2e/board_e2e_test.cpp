@@ -4,6 +4,7 @@
 // a close request end it, the mode labels show in their colours, an unreadable settings file
 // leaves the defaults.
 #include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,7 @@
 
 namespace {
 
-struct BoardTest : testing::Test {
-    Desktop desktop;
-
-    void SetUp() override { ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder"; }
-    void TearDown() override { closeDesktop(desktop); }
-
+struct BoardTest : DesktopTest {
     bool exists(const char* name) { return std::filesystem::exists(desktop.installation / name); }
 };
 

@@ -4,6 +4,7 @@
 // and the stroke that no longer fits into the first chunk, which a backup has all but filled,
 // brings the new-chunk notice while all ink stays.
 #include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
 #include "board/canvas/canvas_model.hpp"
 
@@ -13,12 +14,7 @@
 
 namespace {
 
-struct CanvasTest : testing::Test {
-    Desktop desktop;
-
-    void SetUp() override { ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder"; }
-    void TearDown() override { closeDesktop(desktop); }
-
+struct CanvasTest : DesktopTest {
     bool inkAt(Point p, Rgb ink) { return ::inkAt(desktop, p, ink); }
     bool inkAlong(const std::vector<Point>& path, Rgb ink) { return missingInk(desktop, path, ink).empty(); }
 };

@@ -2,6 +2,7 @@
 // server: the navigator adds a page and the indicator reads "第2页", "退出" ends the board with
 // 0 and leaves no backup, "设置" opens the settings program and folds the panel.
 #include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 #include "tests/e2e/screen_text.hpp"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,7 @@
 
 namespace {
 
-struct ControlCentreTest : testing::Test {
-    Desktop desktop;
-
-    void SetUp() override { ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder"; }
-    void TearDown() override { closeDesktop(desktop); }
-
+struct ControlCentreTest : DesktopTest {
     bool exists(const char* name) { return std::filesystem::exists(desktop.installation / name); }
 
     // Starts the board and waits for its main loop: the navigator shows from its first frame,

@@ -1,6 +1,7 @@
 // notifications_e2e_test.cpp: the board's toasts in a real X server: the developer-mode notice
 // slides out of the clock capsule, stays, and shrinks back into it.
 #include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,7 @@
 
 namespace {
 
-struct NotificationTest : testing::Test {
-    Desktop desktop;
-
-    void SetUp() override { ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder"; }
-    void TearDown() override { closeDesktop(desktop); }
-
+struct NotificationTest : DesktopTest {
     // The capsule at rest, filled with the dark accent of the default theme.
     bool capsuleRests() { return countPixels(desktop, 1752, 36, 10, 10, restingCapsule, 2) == 100; }
 };

@@ -6,6 +6,7 @@
 // outlines the click rectangles, and safe mode shows one icon everywhere. No extracted icon
 // file is left in the folder.
 #include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const Rgb red{255, 0, 0};
-// The strip's top at 863, its swatches and buttons in the row below.
-constexpr int stripY = 880;
 
-struct ToolbarTest : testing::Test {
-    Desktop desktop;
-
-    void SetUp() override { ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder"; }
-    void TearDown() override { closeDesktop(desktop); }
-
+struct ToolbarTest : DesktopTest {
     // Drags with the left button through the points, resting on each until the board has seen it.
     void drag(const std::vector<std::pair<int, int>>& points) {
         movePointer(desktop, points.front().first, points.front().second);
@@ -54,22 +48,6 @@ struct ToolbarTest : testing::Test {
         EXPECT_TRUE(waitUntil([&] { return barUnder(button); }, 10s));
     }
 
-    bool stripOpen() { return pixelAt(desktop, 730, stripY) == stripPanel; }
-    bool stripClosed() { return pixelAt(desktop, 730, stripY) == darkBoard; }
-
-    // The strip at its place, its top at 863: panel just below, board just above. Its rise
-    // overshoots upwards, so this holds on the way up only for a frame.
-    bool stripAtItsPlace() {
-        return pixelAt(desktop, 730, 868) == stripPanel && pixelAt(desktop, 730, 857) == darkBoard;
-    }
-
-    void openStripOf(Point button) {
-        tap(desktop, button);
-        EXPECT_TRUE(waitUntil([&] { return stripAtItsPlace(); }, 10s));
-        pause(400ms);
-        EXPECT_TRUE(waitUntil([&] { return stripAtItsPlace(); }, 10s));
-    }
-
     std::vector<std::string> pngFilesLeft() {
         std::vector<std::string> left;
         for (const auto& entry : fs::directory_iterator(desktop.installation))
@@ -88,8 +66,9 @@ TEST_F(ToolbarTest, RisesAndASecondPressOnThePenOpensTheStripAndWidensTheToolbar
     EXPECT_GT(countPixels(desktop, penButton.x - 20, 1056, 40, 6, white, 10), 40);
 
     tap(desktop, penButton);
-    EXPECT_TRUE(waitUntil([&] { return stripOpen() && pixelAt(desktop, 600, 1020) == stripPanel; }, 10s));
-    EXPECT_TRUE(waitUntil([&] { return stripAtItsPlace(); }, 10s));
+    EXPECT_TRUE(
+        waitUntil([&] { return stripOpen(desktop) && pixelAt(desktop, 600, 1020) == stripPanel; }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return stripAtItsPlace(desktop); }, 10s));
     // The first swatch white and selected, the second red.
     EXPECT_TRUE(waitUntil(
         [&] {
@@ -99,21 +78,22 @@ TEST_F(ToolbarTest, RisesAndASecondPressOnThePenOpensTheStripAndWidensTheToolbar
     keepScreenshot(desktop, "toolbar-pen-strip");
 
     tap(desktop, penButton);
-    EXPECT_TRUE(waitUntil([&] { return stripClosed() && pixelAt(desktop, 600, 1020) == darkBoard; }, 10s));
+    EXPECT_TRUE(
+        waitUntil([&] { return stripClosed(desktop) && pixelAt(desktop, 600, 1020) == darkBoard; }, 10s));
     EXPECT_TRUE(isRunning(pid));
 }
 
 TEST_F(ToolbarTest, ASwatchColoursTheNextStrokeAndTheStrokeClosesTheStrip) {
     startBoard(desktop, UserSettings{});
     ASSERT_TRUE(waitUntil([&] { return toolbarRisen(desktop); }, 20s));
-    openStripOf(penButton);
+    EXPECT_TRUE(openStripOf(desktop, penButton));
     click(desktop, 1089, 892);
     pause(300ms);
     drawStroke(desktop, {{600, 400}, {1100, 400}}, red, 200ms);
     // Red once the straightened stroke's highlight has faded.
     EXPECT_TRUE(waitUntil([&] { return inkAt(desktop, {850, 400}, red); }, 10s));
     EXPECT_EQ(countPixels(desktop, 600, 390, 500, 20, white, 10), 0);
-    EXPECT_TRUE(waitUntil([&] { return stripClosed(); }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return stripClosed(desktop); }, 10s));
     keepScreenshot(desktop, "toolbar-red-stroke");
 }
 
@@ -134,7 +114,7 @@ TEST_F(ToolbarTest, TheEraserStripsShapeAndEraseAllWorkAndUndoRestores) {
     // The eraser, then its strip, then the willow-leaf shape, underlined once chosen: a lasso
     // around the upper stroke and the frozen one.
     chooseTool(eraserButton);
-    openStripOf(eraserButton);
+    EXPECT_TRUE(openStripOf(desktop, eraserButton));
     keepScreenshot(desktop, "toolbar-eraser-strip");
     click(desktop, 875, 899);
     EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 865, 942, 20, 4, themeColour, 12) > 40; }, 10s));
@@ -158,11 +138,11 @@ TEST_F(ToolbarTest, TheEraserStripsShapeAndEraseAllWorkAndUndoRestores) {
 
     // "全部擦除" held down until the strip has gone from under the pointer: the press was the
     // strip's, so the pen, current again, draws nothing there.
-    openStripOf(eraserButton);
+    EXPECT_TRUE(openStripOf(desktop, eraserButton));
     movePointer(desktop, eraseAllButton.x, eraseAllButton.y);
     pause(300ms);
     setLeftButton(desktop, true);
-    EXPECT_TRUE(waitUntil([&] { return !inkAt(desktop, {700, 600}, white) && stripClosed(); }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return !inkAt(desktop, {700, 600}, white) && stripClosed(desktop); }, 10s));
     pause(500ms);
     setLeftButton(desktop, false);
     pause(300ms);
@@ -223,7 +203,7 @@ TEST_F(ToolbarTest, MoveDragsItsStripResetsTheOffsetAndTheWheelZooms) {
         15s));
     keepScreenshot(desktop, "toolbar-moved");
 
-    openStripOf(moveButton);
+    EXPECT_TRUE(openStripOf(desktop, moveButton));
     click(desktop, 838, 902);
     // The reset runs 61 frames.
     EXPECT_TRUE(waitUntil(
@@ -231,7 +211,7 @@ TEST_F(ToolbarTest, MoveDragsItsStripResetsTheOffsetAndTheWheelZooms) {
             return inkAt(desktop, {610, 500}, white) && inkAt(desktop, {990, 500}, white);
         },
         20s));
-    EXPECT_TRUE(waitUntil([&] { return stripClosed(); }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return stripClosed(desktop); }, 10s));
     // The reset's last frames: the stroke stands still at its place.
     pause(1s);
     EXPECT_TRUE(waitUntil(
@@ -262,7 +242,7 @@ TEST_F(ToolbarTest, DeveloperModeOutlinesTheClickRectangles) {
     settings.debugMode = true;
     startBoard(desktop, settings);
     ASSERT_TRUE(waitUntil([&] { return toolbarRisen(desktop); }, 20s));
-    openStripOf(penButton);
+    EXPECT_TRUE(openStripOf(desktop, penButton));
     keepScreenshot(desktop, "toolbar-developer-outlines");
     // The pen button's rectangle (715 to 813 wide at 971) and a swatch's cell (1024 at 873).
     EXPECT_TRUE(
