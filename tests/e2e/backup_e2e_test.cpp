@@ -3,6 +3,7 @@
 // deletes it; steady writing and a button held still are saved all the same, and an erase-all
 // is saved, so that a kill does not bring the ink back.
 #include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
 #include "tests/support/files.hpp"
 
@@ -18,14 +19,11 @@ const std::string backupLines = "0 400 300 900 300 255 255 255 9\n"
                                 "0 400 350 900 350 255 100 100 4.66667\n"
                                 "2 400 400 900 400 100 255 100 12\n";
 
-struct BackupTest : testing::Test {
-    Desktop desktop;
-
+struct BackupTest : DesktopTest {
     void SetUp() override {
-        ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
+        ASSERT_NO_FATAL_FAILURE(DesktopTest::SetUp());
         writeSettings(desktop, UserSettings{});
     }
-    void TearDown() override { closeDesktop(desktop); }
 
     std::filesystem::path backup() const { return desktop.installation / "TivSlateBackUpFile"; }
     // A short stroke along y from x to x + 100.
