@@ -4,6 +4,7 @@
 // pages through the navigator), the marker path saves them all, a filled willow-leaf shape stays
 // filled after a kill and after "Restart", and a normal end deletes both files.
 #include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
 #include "board/canvas/backup_text.hpp"
 #include "board/canvas/page_backup.hpp"
@@ -62,14 +63,11 @@ std::vector<Segment> leafShape() {
     return fan;
 }
 
-struct PageBackupTest : testing::Test {
-    Desktop desktop;
-
+struct PageBackupTest : DesktopTest {
     void SetUp() override {
-        ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
+        ASSERT_NO_FATAL_FAILURE(DesktopTest::SetUp());
         writeSettings(desktop, UserSettings{});
     }
-    void TearDown() override { closeDesktop(desktop); }
 
     std::filesystem::path backup() const { return desktop.installation / "TivSlateBackUpFile"; }
     std::filesystem::path pages() const { return desktop.installation / "TivSlateBackUpPages"; }
