@@ -4,6 +4,7 @@
 // window cannot be iconified and keeps the focus, so the board flies off, comes back at once
 // and takes ink again.
 #include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
 #include "tests/support/files.hpp"
 
@@ -48,14 +49,11 @@ void activateWindow(const Desktop& desktop, const WindowInfo& window) {
     XFlush(display);
 }
 
-struct MinimiseTest : testing::Test {
-    Desktop desktop;
-
+struct MinimiseTest : DesktopTest {
     void SetUp() override {
-        ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
+        ASSERT_NO_FATAL_FAILURE(DesktopTest::SetUp());
         writeSettings(desktop, UserSettings{});
     }
-    void TearDown() override { closeDesktop(desktop); }
 
     // Starts the board and waits until it covers the screen (in full-screen state under a
     // window manager).
