@@ -5,6 +5,7 @@
 // board, scrolls, selects, pins and unpins, and writes the list when it closes, and the next
 // start shows the newly pinned extension beside the toolbar.
 #include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 #include "tests/e2e/screen_text.hpp"
 #include "tests/support/files.hpp"
 
@@ -33,18 +34,17 @@ const Rgb rowOutline{90, 106, 129};
 // in the working directory (the installation).
 const char* const recordingOpener = "#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" > opened\n";
 
-struct ExtensionsTest : testing::Test {
-    Desktop desktop;
+struct ExtensionsTest : DesktopTest {
     std::string savedPath;
 
     void SetUp() override {
-        ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
+        ASSERT_NO_FATAL_FAILURE(DesktopTest::SetUp());
         savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
         writeSettings(desktop, UserSettings{});
     }
     void TearDown() override {
         setenv("PATH", savedPath.c_str(), 1);
-        closeDesktop(desktop);
+        DesktopTest::TearDown();
     }
 
     void writeExtensions(const std::string& text) {
