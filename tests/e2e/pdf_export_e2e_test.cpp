@@ -4,6 +4,7 @@
 // where the board showed it. A documents folder that cannot take the export ends in the failure
 // notice, and the board goes on.
 #include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
 #include "tests/support/files.hpp"
 #include "tests/support/programs.hpp"
@@ -52,8 +53,7 @@ bool closeTo(Rgb a, Rgb b, int tolerance) {
            std::abs(a.b - b.b) <= tolerance;
 }
 
-struct PdfExportTest : testing::Test {
-    Desktop desktop;
+struct PdfExportTest : DesktopTest {
     // The board finds the documents folder through HOME, which it inherits from this process:
     // ~/Documents, as no user-dirs.dirs lies in the test home's configuration.
     fs::path home = fs::temp_directory_path() / ("pdf_export_e2e." + std::to_string(getpid()));
@@ -63,11 +63,11 @@ struct PdfExportTest : testing::Test {
     void SetUp() override {
         fs::remove_all(home);
         fs::create_directories(home / "Documents");
-        ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
+        ASSERT_NO_FATAL_FAILURE(DesktopTest::SetUp());
     }
 
     void TearDown() override {
-        closeDesktop(desktop);
+        DesktopTest::TearDown();
         std::error_code error;
         fs::remove_all(home, error);
     }
@@ -79,25 +79,16 @@ struct PdfExportTest : testing::Test {
         return pid;
     }
 
-    // The strip at its place, its top at 863: panel just below, board just above.
-    bool stripAtItsPlace() {
-        return pixelAt(desktop, 730, 868) == stripPanel && pixelAt(desktop, 730, 857) == darkBoard;
-    }
-    bool stripClosed() { return pixelAt(desktop, 730, 880) == darkBoard; }
-
     // Move becomes the tool, a second press opens its strip, and "导出PDF" is pressed.
     void pressExport() {
         tap(desktop, moveButton);
         pause(300ms);
-        tap(desktop, moveButton);
-        ASSERT_TRUE(waitUntil([&] { return stripAtItsPlace(); }, 10s));
-        pause(400ms);
-        ASSERT_TRUE(waitUntil([&] { return stripAtItsPlace(); }, 10s));
+        ASSERT_TRUE(openStripOf(desktop, moveButton));
         keepScreenshot(desktop, "pdf-export-move-strip");
         // The export item's icon beside the reset's.
         EXPECT_GT(countPixels(desktop, exportItemX - 40, stripItemY - 40, 80, 80, iconTint, 16), 40);
         click(desktop, exportItemX, stripItemY);
-        EXPECT_TRUE(waitUntil([&] { return stripClosed(); }, 10s));
+        EXPECT_TRUE(waitUntil([&] { return stripClosed(desktop); }, 10s));
     }
 
     // The exported documents, once there (the rename makes each appear whole).
