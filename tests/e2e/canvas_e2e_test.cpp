@@ -15,7 +15,6 @@
 namespace {
 
 struct CanvasTest : DesktopTest {
-    bool inkAt(Point p, Rgb ink) { return ::inkAt(desktop, p, ink); }
     bool inkAlong(const std::vector<Point>& path, Rgb ink) { return missingInk(desktop, path, ink).empty(); }
 };
 
@@ -61,12 +60,16 @@ TEST_F(CanvasTest, QuickTapsEachLandWhereTheyWereMadeAndAStrokeEndsAtItsRelease)
         setLeftButton(desktop, true);
         setLeftButton(desktop, false);
     }
-    EXPECT_TRUE(waitUntil([&] { return inkAt({taps.back().x + 1, taps.back().y + 1}, white); }, 20s));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return inkAt(desktop, {taps.back().x + 1, taps.back().y + 1}, white);
+        },
+        20s));
     pause(1s);
     std::string missing;
     std::string joined;
     for (std::size_t i = 0; i < taps.size(); ++i) {
-        if (!inkAt({taps[i].x + 1, taps[i].y + 1}, white))
+        if (!inkAt(desktop, {taps[i].x + 1, taps[i].y + 1}, white))
             missing += std::to_string(taps[i].x) + "," + std::to_string(taps[i].y) + " ";
         // Halfway to the next tap, and halfway down to the row below.
         if (countPixels(desktop, taps[i].x + 60, taps[i].y - 10, 30, 20, white, 40) > 0 ||
@@ -81,14 +84,14 @@ TEST_F(CanvasTest, QuickTapsEachLandWhereTheyWereMadeAndAStrokeEndsAtItsRelease)
     movePointer(desktop, 300, 850);
     pause(50ms);
     setLeftButton(desktop, true);
-    EXPECT_TRUE(waitUntil([&] { return inkAt({301, 851}, white); }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return inkAt(desktop, {301, 851}, white); }, 5s));
     movePointer(desktop, 500, 850);
-    EXPECT_TRUE(waitUntil([&] { return inkAt({490, 850}, white); }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return inkAt(desktop, {490, 850}, white); }, 5s));
     movePointer(desktop, 640, 850);
     setLeftButton(desktop, false);
     EXPECT_TRUE(waitUntil(
         [&] {
-            return inkAt({630, 850}, white) && inkAt({570, 850}, white);
+            return inkAt(desktop, {630, 850}, white) && inkAt(desktop, {570, 850}, white);
         },
         5s))
         << "the stroke stops short of its release point";
