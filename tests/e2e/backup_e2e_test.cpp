@@ -2,9 +2,9 @@
 // a start restores it and says so, "Restart" saves the page and ends the board, a normal end
 // deletes it; steady writing and a button held still are saved all the same, and an erase-all
 // is saved, so that a kill does not bring the ink back.
-#include "tests/e2e/harness.hpp"
+#include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
-#include "contract/settings_file.hpp"
 #include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
@@ -14,60 +14,20 @@
 
 namespace {
 
-const Rgb backupNoticeColor{239, 136, 190};
 // Three lines: two in the active chunk, one in frozen chunk 2.
 const std::string backupLines = "0 400 300 900 300 255 255 255 9\n"
                                 "0 400 350 900 350 255 100 100 4.66667\n"
                                 "2 400 400 900 400 100 255 100 12\n";
 
-struct BackupTest : testing::Test {
-    Desktop desktop;
-
+struct BackupTest : DesktopTest {
     void SetUp() override {
-        ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
-        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(UserSettings{});
+        ASSERT_NO_FATAL_FAILURE(DesktopTest::SetUp());
+        writeSettings(desktop, UserSettings{});
     }
-    void TearDown() override { closeDesktop(desktop); }
 
     std::filesystem::path backup() const { return desktop.installation / "TivSlateBackUpFile"; }
-
-    pid_t startBoard() {
-        const pid_t pid = startProgram(desktop, "TivSlate");
-        EXPECT_NE(pid, 0);
-        const auto window = waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
-            return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
-        });
-        EXPECT_TRUE(window.has_value()) << "the board never reached full screen";
-        return pid;
-    }
-    // The notification bar over the right half of the top edge, in the backup's colour.
-    bool backupNoticeShows() {
-        return waitUntil([&] { return countPixels(desktop, 960, 40, 940, 60, backupNoticeColor, 30) > 200; });
-    }
-    // The main loop runs once the clock shows, after the greeting that opens every start.
-    bool clockShows() {
-        return waitUntil(
-            [&] {
-                return countPixels(desktop, 1760, 15, 130, 20, Rgb{160, 200, 255}, 20) > 20;
-            },
-            60s);
-    }
-    // A short stroke along y from x to x + 100, its samples seen on the screen.
-    void stroke(int x, int y) {
-        movePointer(desktop, x, y);
-        pause(30ms);
-        setLeftButton(desktop, true);
-        for (int step = 10; step <= 100; step += 10) {
-            movePointer(desktop, x + step, y);
-            pause(15ms);
-        }
-        waitUntil(
-            [&] {
-                return countPixels(desktop, x + 80, y - 3, 20, 7, Rgb{255, 255, 255}, 10) > 10;
-            },
-            5s);
-        setLeftButton(desktop, false);
-    }
+    // A short stroke along y from x to x + 100.
+    void stroke(int x, int y) { drawStroke(desktop, {{x, y}, {x + 100, y}}); }
     std::size_t savedLines() {
         const std::string saved = readFile(backup());
         return static_cast<std::size_t>(std::count(saved.begin(), saved.end(), '\n'));
@@ -78,8 +38,8 @@ struct BackupTest : testing::Test {
 
 TEST_F(BackupTest, AStartRestoresTheBackupAndRestartSavesItAgain) {
     writeFile(backup(), backupLines);
-    const pid_t pid = startBoard();
-    EXPECT_TRUE(backupNoticeShows()) << "no restore notice";
+    const pid_t pid = startBoard(desktop);
+    EXPECT_TRUE(waitForNotice(desktop, backupNoticeColour)) << "no restore notice";
     keepScreenshot(desktop, "backup-restored");
 
     // The marker watch begins a second of frames after the start-up.
@@ -92,8 +52,8 @@ TEST_F(BackupTest, AStartRestoresTheBackupAndRestartSavesItAgain) {
 
 TEST_F(BackupTest, ANormalEndDeletesTheBackup) {
     writeFile(backup(), backupLines);
-    const pid_t pid = startBoard();
-    EXPECT_TRUE(backupNoticeShows());
+    const pid_t pid = startBoard(desktop);
+    EXPECT_TRUE(waitForNotice(desktop, backupNoticeColour));
     const auto windows = findWindows(desktop, "TivSlate");
     ASSERT_FALSE(windows.empty());
     closeWindow(desktop, windows.front());
@@ -102,32 +62,16 @@ TEST_F(BackupTest, ANormalEndDeletesTheBackup) {
 }
 
 TEST_F(BackupTest, InkIsSavedTenSecondsAfterWritingAndComesBackAfterARestart) {
-    const pid_t first = startBoard();
+    const pid_t first = startBoard(desktop);
     // The main loop runs once the clock shows, after the greeting that opens every start.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return countPixels(desktop, 1760, 15, 130, 20, Rgb{160, 200, 255}, 20) > 20;
-        },
-        60s));
-    movePointer(desktop, 500, 500);
-    pause(50ms);
-    setLeftButton(desktop, true);
-    for (int x = 500; x <= 900; x += 10) {
-        movePointer(desktop, x, 500);
-        pause(15ms);
-    }
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return countPixels(desktop, 880, 497, 20, 7, Rgb{255, 255, 255}, 10) > 10;
-        },
-        5s));
-    setLeftButton(desktop, false);
+    ASSERT_TRUE(waitForClock(desktop));
+    drawStroke(desktop, {{500, 500}, {900, 500}});
     const auto released = std::chrono::steady_clock::now();
 
     // Ten worker ticks in front after the last sample, then the file and its notice.
     ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(backup()); }, 40s)) << "never saved";
     EXPECT_GE(std::chrono::steady_clock::now() - released, 9s);
-    EXPECT_TRUE(backupNoticeShows()) << "no save notice";
+    EXPECT_TRUE(waitForNotice(desktop, backupNoticeColour)) << "no save notice";
     const std::string saved = readFile(backup());
     // One segment per frame that saw the pointer move: a slow machine (or a sanitized build)
     // takes fewer than a fast one, but the stroke is always more than a dot.
@@ -138,18 +82,16 @@ TEST_F(BackupTest, InkIsSavedTenSecondsAfterWritingAndComesBackAfterARestart) {
     EXPECT_EQ(readFile(backup()), saved);
 
     // The next start shows the ink again, and says where it came from.
-    const pid_t second = startBoard();
-    EXPECT_TRUE(backupNoticeShows()) << "no restore notice";
-    EXPECT_TRUE(waitUntil([&] {
-        return countPixels(desktop, 500, 497, 400, 7, Rgb{255, 255, 255}, 10) > 1000;
-    }));
+    const pid_t second = startBoard(desktop);
+    EXPECT_TRUE(waitForNotice(desktop, backupNoticeColour)) << "no restore notice";
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 500, 497, 400, 7, white, 10) > 1000; }));
     keepScreenshot(desktop, "backup-ink-restored");
     EXPECT_TRUE(isRunning(second));
 }
 
 TEST_F(BackupTest, SteadyWritingAndAButtonHeldStillDoNotHoldTheSaveBack) {
-    startBoard();
-    ASSERT_TRUE(clockShows());
+    startBoard(desktop);
+    ASSERT_TRUE(waitForClock(desktop));
     // A stroke every half second or so, never ten seconds without: saved while it goes on,
     // about thirty seconds after the first.
     const auto first = std::chrono::steady_clock::now();
@@ -177,29 +119,25 @@ TEST_F(BackupTest, SteadyWritingAndAButtonHeldStillDoNotHoldTheSaveBack) {
 
 TEST_F(BackupTest, AnEraseAllIsSavedAndAKillDoesNotBringTheInkBack) {
     writeFile(backup(), backupLines);
-    const pid_t first = startBoard();
-    EXPECT_TRUE(backupNoticeShows()) << "no restore notice";
-    ASSERT_TRUE(clockShows());
+    const pid_t first = startBoard(desktop);
+    EXPECT_TRUE(waitForNotice(desktop, backupNoticeColour)) << "no restore notice";
+    ASSERT_TRUE(waitForClock(desktop));
     // The eraser, its strip, then "全部擦除" (the toolbar's layout at 1920 x 1080).
-    click(desktop, 862, 1020);
+    tap(desktop, eraserButton);
     pause(500ms);
-    click(desktop, 862, 1020);
+    tap(desktop, eraserButton);
     pause(1s);
-    click(desktop, 1156, 902);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return countPixels(desktop, 400, 290, 500, 120, Rgb{255, 255, 255}, 10) == 0;
-        },
-        10s))
+    tap(desktop, eraseAllButton);
+    ASSERT_TRUE(waitUntil([&] { return countPixels(desktop, 400, 290, 500, 120, white, 10) == 0; }, 10s))
         << "nothing erased";
     // Ten seconds later the empty page is the backup.
     ASSERT_TRUE(waitUntil([&] { return readFile(backup()).empty(); }, 40s)) << "the erasure was never saved";
     killProgram(first);
 
-    const pid_t second = startBoard();
-    EXPECT_TRUE(backupNoticeShows());
+    const pid_t second = startBoard(desktop);
+    EXPECT_TRUE(waitForNotice(desktop, backupNoticeColour));
     pause(2s);
-    EXPECT_EQ(countPixels(desktop, 380, 280, 540, 140, Rgb{30, 30, 30}, 4), 540 * 140)
+    EXPECT_EQ(countPixels(desktop, 380, 280, 540, 140, darkBoard, 4), 540 * 140)
         << "the erased ink came back";
     keepScreenshot(desktop, "backup-erased-after-kill");
     EXPECT_TRUE(isRunning(second));

@@ -3,9 +3,8 @@
 // the same moment, and on a desktop that a killed window manager left behind), the markers and
 // a close request end it, the mode labels show in their colours, an unreadable settings file
 // leaves the defaults.
-#include "tests/e2e/harness.hpp"
-
-#include "contract/settings_file.hpp"
+#include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,43 +20,12 @@
 
 namespace {
 
-const Rgb darkBoard{30, 30, 30};
-
-struct BoardTest : testing::Test {
-    Desktop desktop;
-
-    void SetUp() override { ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder"; }
-    void TearDown() override { closeDesktop(desktop); }
-
-    void writeSettings(const UserSettings& settings) {
-        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(settings);
-    }
+struct BoardTest : DesktopTest {
     bool exists(const char* name) { return std::filesystem::exists(desktop.installation / name); }
-    // The clock first shows on the main loop's 61st frame (the marker watch has begun by then,
-    // a second of frames after the start-up), and once the greeting that opens every start has
-    // closed.
-    bool waitForClock(Rgb colour = Rgb{160, 200, 255}) {
-        return waitUntil([&] { return countPixels(desktop, 1760, 15, 130, 20, colour, 20) > 20; }, 60s);
-    }
-    // The main loop runs once the greeting's bar has opened, long before the clock shows.
-    bool waitForMainLoop() {
-        return waitUntil([&] { return notificationBarOpen(desktop); }, 60s);
-    }
-
-    // Starts the board and waits until its window covers the screen below the top row.
-    pid_t startBoard() {
-        const pid_t pid = startProgram(desktop, "TivSlate");
-        EXPECT_NE(pid, 0);
-        const auto window = waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
-            return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
-        });
-        EXPECT_TRUE(window.has_value()) << "the board never reached full screen";
-        return pid;
-    }
 };
 
 TEST_F(BoardTest, SplashGrowsIntoAFullScreenDarkBoard) {
-    writeSettings(UserSettings{});
+    writeSettings(desktop, UserSettings{});
     const pid_t pid = startProgram(desktop, "TivSlate");
     ASSERT_NE(pid, 0);
 
@@ -66,21 +34,17 @@ TEST_F(BoardTest, SplashGrowsIntoAFullScreenDarkBoard) {
         return w.x == 640 && w.y == 360 && w.width == 640 && w.height == 360;
     });
     ASSERT_TRUE(launch.has_value());
-    EXPECT_TRUE(waitUntil([&] {
-        return countPixels(desktop, 640, 360, 640, 360, Rgb{160, 200, 255}, 20) > 100;
-    }));
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 640, 360, 640, 360, themeColour, 20) > 100; }));
     keepScreenshot(desktop, "board-splash");
 
     // The last growth step leaves the top row free; then the window covers the rest.
     const auto grown =
         waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) { return w.width == 1920; });
     ASSERT_TRUE(grown.has_value());
-    const auto full = waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
-        return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
-    });
+    const auto full = waitForWindow(desktop, "TivSlate", boardCoversTheScreen);
     ASSERT_TRUE(full.has_value());
     // The clock in the top right corner, in the theme colour, from the main loop's 61st frame on.
-    EXPECT_TRUE(waitForClock());
+    EXPECT_TRUE(waitForClock(desktop));
     keepScreenshot(desktop, "board-full-screen");
     EXPECT_EQ(pixelAt(desktop, 960, 540), darkBoard);
     EXPECT_TRUE(isRunning(pid));
@@ -89,14 +53,14 @@ TEST_F(BoardTest, SplashGrowsIntoAFullScreenDarkBoard) {
 TEST_F(BoardTest, WhiteBoardClearsLight) {
     UserSettings settings;
     settings.whiteBoard = true;
-    writeSettings(settings);
-    startBoard();
-    EXPECT_TRUE(waitUntil([&] { return pixelAt(desktop, 960, 540) == Rgb{230, 230, 230}; }));
+    writeSettings(desktop, settings);
+    startBoard(desktop);
+    EXPECT_TRUE(waitUntil([&] { return pixelAt(desktop, 960, 540) == lightBoard; }));
 }
 
 TEST_F(BoardTest, SecondStartLeavesOneWindowAndExitsZero) {
-    writeSettings(UserSettings{});
-    const pid_t first = startBoard();
+    writeSettings(desktop, UserSettings{});
+    const pid_t first = startBoard(desktop);
     const pid_t second = startProgram(desktop, "TivSlate");
     EXPECT_EQ(waitForExit(second, 10s), std::optional<int>(0));
     EXPECT_EQ(findWindows(desktop, "TivSlate").size(), 1u);
@@ -130,10 +94,10 @@ void plantStaleWindowManager(Display* display, bool checkWindow) {
 }
 
 TEST_F(BoardTest, StartsAndStaysSingleOnADesktopThatAKilledWindowManagerLeft) {
-    writeSettings(UserSettings{});
+    writeSettings(desktop, UserSettings{});
     plantStaleWindowManager(desktop.display, true);
-    const pid_t first = startBoard();
-    EXPECT_TRUE(waitForMainLoop());
+    const pid_t first = startBoard(desktop);
+    EXPECT_TRUE(waitForMainLoop(desktop));
     EXPECT_TRUE(isRunning(first));
     keepScreenshot(desktop, "board-after-a-killed-window-manager");
     // The stale client list does not hide the running board from a second start.
@@ -144,9 +108,9 @@ TEST_F(BoardTest, StartsAndStaysSingleOnADesktopThatAKilledWindowManagerLeft) {
 }
 
 TEST_F(BoardTest, AStaleClientListAloneDoesNotHideTheRunningBoard) {
-    writeSettings(UserSettings{});
+    writeSettings(desktop, UserSettings{});
     plantStaleWindowManager(desktop.display, false);
-    const pid_t first = startBoard();
+    const pid_t first = startBoard(desktop);
     const pid_t second = startProgram(desktop, "TivSlate");
     EXPECT_EQ(waitForExit(second, 10s), std::optional<int>(0));
     EXPECT_EQ(findWindows(desktop, "TivSlate").size(), 1u);
@@ -155,7 +119,7 @@ TEST_F(BoardTest, AStaleClientListAloneDoesNotHideTheRunningBoard) {
 
 // A double tap on a launcher: both starts look for the board before either has a window.
 TEST_F(BoardTest, TwoStartsAtTheSameMomentLeaveOneBoard) {
-    writeSettings(UserSettings{});
+    writeSettings(desktop, UserSettings{});
     const pid_t a = startProgram(desktop, "TivSlate");
     const pid_t b = startProgram(desktop, "TivSlate");
     std::optional<int> aExit;
@@ -169,7 +133,7 @@ TEST_F(BoardTest, TwoStartsAtTheSameMomentLeaveOneBoard) {
     EXPECT_EQ(aExit ? *aExit : *bExit, 0);
     ASSERT_TRUE(
         waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) { return w.width == 1920; }).has_value());
-    EXPECT_TRUE(waitForMainLoop());
+    EXPECT_TRUE(waitForMainLoop(desktop));
     EXPECT_EQ(findWindows(desktop, "TivSlate").size(), 1u);
     EXPECT_TRUE(isRunning(aExit ? b : a));
 }
@@ -177,19 +141,19 @@ TEST_F(BoardTest, TwoStartsAtTheSameMomentLeaveOneBoard) {
 // A folder in the settings file's place fails every read: the board keeps its defaults.
 TEST_F(BoardTest, SettingsFileThatCannotBeReadKeepsTheDefaults) {
     std::filesystem::create_directory(desktop.installation / "User.ini");
-    const pid_t board = startBoard();
-    EXPECT_TRUE(waitForClock(Rgb{160, 200, 255}));
+    const pid_t board = startBoard(desktop);
+    EXPECT_TRUE(waitForClock(desktop, themeColour));
     EXPECT_TRUE(isRunning(board));
     EXPECT_EQ(countPixels(desktop, 900, 500, 100, 100, darkBoard), 100 * 100);
 }
 
 TEST_F(BoardTest, RestartMarkerEndsTheBoardWithZero) {
-    writeSettings(UserSettings{});
+    writeSettings(desktop, UserSettings{});
     // A marker left over from an earlier run is deleted at start-up, not obeyed.
     std::ofstream(desktop.installation / "Restart").put('\n');
-    const pid_t pid = startBoard();
+    const pid_t pid = startBoard(desktop);
     EXPECT_FALSE(exists("Restart"));
-    ASSERT_TRUE(waitForClock());
+    ASSERT_TRUE(waitForClock(desktop));
     pause(300ms);
     ASSERT_TRUE(isRunning(pid));
 
@@ -198,18 +162,18 @@ TEST_F(BoardTest, RestartMarkerEndsTheBoardWithZero) {
 }
 
 TEST_F(BoardTest, RestoreMarkerEndsTheBoardWithZero) {
-    writeSettings(UserSettings{});
-    const pid_t pid = startBoard();
-    ASSERT_TRUE(waitForMainLoop());
+    writeSettings(desktop, UserSettings{});
+    const pid_t pid = startBoard(desktop);
+    ASSERT_TRUE(waitForMainLoop(desktop));
     // The marker watch begins a second of frames after the start-up; the main loop comes later.
     std::ofstream(desktop.installation / "Restore").flush();
     EXPECT_EQ(waitForExit(pid, 20s), std::optional<int>(0));
 }
 
 TEST_F(BoardTest, CloseRequestEndsWithZeroAndNoBackupLeft) {
-    writeSettings(UserSettings{});
+    writeSettings(desktop, UserSettings{});
     std::ofstream(desktop.installation / "TivSlateBackUpFile") << "left from an earlier run\n";
-    const pid_t pid = startBoard();
+    const pid_t pid = startBoard(desktop);
     closeWindow(desktop, findWindows(desktop, "TivSlate").front());
     EXPECT_EQ(waitForExit(pid, 5s), std::optional<int>(0));
     EXPECT_FALSE(exists("TivSlateBackUpFile"));
@@ -218,28 +182,27 @@ TEST_F(BoardTest, CloseRequestEndsWithZeroAndNoBackupLeft) {
 TEST_F(BoardTest, SafeModeLabelIsRed) {
     UserSettings settings;
     settings.safeMode = true;
-    writeSettings(settings);
-    startBoard();
+    writeSettings(desktop, settings);
+    startBoard(desktop);
     // The label shows from the main loop's first frame; the red clock only after safe mode's
     // notices, which the start-up notices' test waits for.
-    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 30, 15, 300, 40, Rgb{200, 0, 0}, 10) > 30; }));
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 30, 15, 300, 40, safeModeRed, 10) > 30; }));
 }
 
 TEST_F(BoardTest, DeveloperLabelIsYellowAndCtrlF10TogglesIt) {
-    const Rgb yellow{255, 255, 100};
     UserSettings settings;
     settings.debugMode = true;
-    writeSettings(settings);
-    const pid_t pid = startBoard();
-    auto labelShows = [&] { return countPixels(desktop, 30, 15, 300, 80, yellow, 10) > 30; };
+    writeSettings(desktop, settings);
+    const pid_t pid = startBoard(desktop);
+    auto labelShows = [&] { return countPixels(desktop, 30, 15, 300, 80, developerYellow, 10) > 30; };
     ASSERT_TRUE(waitUntil(labelShows));
     keepScreenshot(desktop, "board-developer-mode");
 
     // Held for less than the one-second pause that follows a toggle: one toggle per press.
     pressKeys(desktop, {"Control_L", "F10"}, 400ms);
-    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 30, 15, 300, 80, yellow, 10) == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 30, 15, 300, 80, developerYellow, 10) == 0; }));
     pause(1500ms);
-    EXPECT_EQ(countPixels(desktop, 30, 15, 300, 80, yellow, 10), 0);
+    EXPECT_EQ(countPixels(desktop, 30, 15, 300, 80, developerYellow, 10), 0);
     EXPECT_TRUE(isRunning(pid));
 
     pressKeys(desktop, {"Control_L", "F10"}, 400ms);
@@ -247,15 +210,15 @@ TEST_F(BoardTest, DeveloperLabelIsYellowAndCtrlF10TogglesIt) {
 }
 
 TEST_F(BoardTest, NormalBoardShowsNoLabel) {
-    writeSettings(UserSettings{});
-    startBoard();
+    writeSettings(desktop, UserSettings{});
+    startBoard(desktop);
     // The overlay is drawn from the main loop's first frame, before the greeting's bar opens.
-    EXPECT_TRUE(waitForMainLoop());
+    EXPECT_TRUE(waitForMainLoop(desktop));
     EXPECT_EQ(countPixels(desktop, 0, 1, 600, 120, darkBoard, 0), 600 * 120);
 }
 
 TEST_F(BoardTest, WithoutADisplayItEndsWithOneAndOpensNothing) {
-    writeSettings(UserSettings{});
+    writeSettings(desktop, UserSettings{});
     const std::string board = (desktop.installation / "TivSlate").string();
     const pid_t pid = startSystemProgram(desktop, {"env", "DISPLAY=:9999", board});
     EXPECT_EQ(waitForExit(pid, 10s), std::optional<int>(1));
@@ -272,15 +235,14 @@ TEST_F(BoardTest, CoversThePanelsOnlyWhileActive) {
     ASSERT_TRUE(startWindowManager(desktop));
     UserSettings settings;
     settings.debugMode = true;
-    writeSettings(settings);
+    writeSettings(desktop, settings);
     const pid_t board = startProgram(desktop, "TivSlate");
     auto fullScreen = [&](const WindowInfo& w) {
         return hasState(windowStates(desktop, w), "_NET_WM_STATE_FULLSCREEN") && w.width == 1920 &&
                w.height == 1080;
     };
     ASSERT_TRUE(waitForWindow(desktop, "TivSlate", fullScreen).has_value());
-    const Rgb yellow{255, 255, 100};
-    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 30, 15, 300, 80, yellow, 10) > 30; }));
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 30, 15, 300, 80, developerYellow, 10) > 30; }));
     keepScreenshot(desktop, "board-window-manager");
 
     // Another window takes the focus: the board steps back and shows only its clear colour.
@@ -288,7 +250,7 @@ TEST_F(BoardTest, CoversThePanelsOnlyWhileActive) {
     ASSERT_NE(other, 0);
     ASSERT_TRUE(
         waitForWindow(desktop, "TivSlate", [&](const WindowInfo& w) { return !fullScreen(w); }).has_value());
-    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 30, 15, 300, 80, yellow, 10) == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 30, 15, 300, 80, developerYellow, 10) == 0; }));
 
     // When it goes away the board is active again and covers the panels again.
     killProgram(other);

@@ -3,10 +3,10 @@
 // and a stroke ends where it was released, the white board writes white ink black,
 // and the stroke that no longer fits into the first chunk, which a backup has all but filled,
 // brings the new-chunk notice while all ink stays.
-#include "tests/e2e/harness.hpp"
+#include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
 #include "board/canvas/canvas_model.hpp"
-#include "contract/settings_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,98 +14,14 @@
 
 namespace {
 
-const Rgb darkBoard{30, 30, 30};
-const Rgb lightBoard{230, 230, 230};
-const Rgb white{255, 255, 255};
-const Rgb black{0, 0, 0};
-
-struct Point {
-    int x = 0;
-    int y = 0;
-};
-
-struct CanvasTest : testing::Test {
-    Desktop desktop;
-
-    void SetUp() override { ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder"; }
-    void TearDown() override { closeDesktop(desktop); }
-
-    // Starts the board and waits for its main loop: the greeting that opens every start has
-    // opened its bar, or with `quiet` closed it again and the clock shows, some 450 frames later.
-    pid_t startBoard(const UserSettings& settings, bool quiet = false) {
-        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(settings);
-        const pid_t pid = startProgram(desktop, "TivSlate");
-        EXPECT_NE(pid, 0);
-        EXPECT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
-                        return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
-                    }).has_value());
-        const Rgb board = settings.whiteBoard ? lightBoard : darkBoard;
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                if (!quiet) return notificationBarOpen(desktop, board);
-                const Rgb clock = settings.whiteBoard ? Rgb{96, 120, 153} : Rgb{160, 200, 255};
-                return countPixels(desktop, 1760, 15, 130, 20, clock, 20) > 20 &&
-                       countPixels(desktop, 900, 61, 850, 1, board, 4) == 850;
-            },
-            60s));
-        return pid;
-    }
-
-    bool inkAt(Point p, Rgb ink) { return countPixels(desktop, p.x - 1, p.y - 1, 3, 3, ink, 10) >= 5; }
-
-    // Presses at the first point, moves through the others in steps of about `step` pixels,
-    // and releases at the last. On every point of the path the pointer rests until the ink
-    // shows there, so the pen has sampled each corner, however slowly the board draws, and
-    // its straight segments between samples stay on the path.
-    void drawStroke(const std::vector<Point>& path, Rgb ink, int step = 12) {
-        movePointer(desktop, path.front().x, path.front().y);
-        pause(50ms);
-        setLeftButton(desktop, true);
-        EXPECT_TRUE(waitUntil([&] { return inkAt(path.front(), ink); }, 5s));
-        for (std::size_t i = 1; i < path.size(); ++i) {
-            const Point a = path[i - 1];
-            const Point b = path[i];
-            const int steps = std::max(1, std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) / step);
-            for (int k = 1; k <= steps; ++k) {
-                movePointer(desktop, a.x + (b.x - a.x) * k / steps, a.y + (b.y - a.y) * k / steps);
-                pause(10ms);
-            }
-            EXPECT_TRUE(waitUntil([&] { return inkAt(b, ink); }, 5s));
-        }
-        setLeftButton(desktop, false);
-    }
-
-    // Points every 20 pixels along the straight pieces of the path.
-    static std::vector<Point> along(const std::vector<Point>& path) {
-        std::vector<Point> points;
-        for (std::size_t i = 1; i < path.size(); ++i) {
-            const Point a = path[i - 1];
-            const Point b = path[i];
-            const int steps = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) / 20;
-            for (int k = 0; k <= steps; ++k)
-                points.push_back({a.x + (b.x - a.x) * k / steps, a.y + (b.y - a.y) * k / steps});
-        }
-        return points;
-    }
-
-    // The points of the path without ink around them, as "x,y " for the failure message.
-    std::string missingInk(const std::vector<Point>& path, Rgb ink) {
-        std::string missing;
-        for (const Point p : along(path))
-            if (!inkAt(p, ink)) missing += std::to_string(p.x) + "," + std::to_string(p.y) + " ";
-        return missing;
-    }
-    bool inkAlong(const std::vector<Point>& path, Rgb ink) { return missingInk(path, ink).empty(); }
-
-    // The left edge of the notification bar on a row that only the bar crosses: near 1756
-    // at rest, near 962 when fully open.
-    int barLeftEdge() { return 900 + countPixels(desktop, 900, 61, 860, 1, darkBoard, 4); }
+struct CanvasTest : DesktopTest {
+    bool inkAlong(const std::vector<Point>& path, Rgb ink) { return missingInk(desktop, path, ink).empty(); }
 };
 
 TEST_F(CanvasTest, AMouseStrokeShowsAlongItsPathInThePenColour) {
-    const pid_t pid = startBoard(UserSettings{});
+    const pid_t pid = startBoard(desktop, UserSettings{}, BoardReady::MainLoop);
     const std::vector<Point> path = {{600, 400}, {1200, 400}, {1200, 700}, {800, 650}};
-    drawStroke(path, white);
+    drawStroke(desktop, path, white);
     ASSERT_TRUE(waitUntil([&] { return inkAlong(path, white); }, 5s));
     keepScreenshot(desktop, "canvas-stroke");
     // Only along the path: a little beside it the board is untouched.
@@ -119,7 +35,7 @@ TEST_F(CanvasTest, AMouseStrokeShowsAlongItsPathInThePenColour) {
 }
 
 TEST_F(CanvasTest, ATapLeavesADot) {
-    startBoard(UserSettings{});
+    startBoard(desktop, UserSettings{}, BoardReady::MainLoop);
     click(desktop, 400, 800);
     // The pen's full width, 7 pixels, around the press point and two pixels on.
     ASSERT_TRUE(waitUntil([&] { return pixelAt(desktop, 401, 801) == white; }, 5s));
@@ -132,7 +48,7 @@ TEST_F(CanvasTest, ATapLeavesADot) {
 }
 
 TEST_F(CanvasTest, QuickTapsEachLandWhereTheyWereMadeAndAStrokeEndsAtItsRelease) {
-    startBoard(UserSettings{}, true);
+    startBoard(desktop, UserSettings{}, BoardReady::Quiet);
     // Taps sent without a pause between them pile up in the board's frames: each must come at
     // its own press, not at the pointer of an earlier one, and none may join the next.
     std::vector<Point> taps;
@@ -144,12 +60,16 @@ TEST_F(CanvasTest, QuickTapsEachLandWhereTheyWereMadeAndAStrokeEndsAtItsRelease)
         setLeftButton(desktop, true);
         setLeftButton(desktop, false);
     }
-    EXPECT_TRUE(waitUntil([&] { return inkAt({taps.back().x + 1, taps.back().y + 1}, white); }, 20s));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return inkAt(desktop, {taps.back().x + 1, taps.back().y + 1}, white);
+        },
+        20s));
     pause(1s);
     std::string missing;
     std::string joined;
     for (std::size_t i = 0; i < taps.size(); ++i) {
-        if (!inkAt({taps[i].x + 1, taps[i].y + 1}, white))
+        if (!inkAt(desktop, {taps[i].x + 1, taps[i].y + 1}, white))
             missing += std::to_string(taps[i].x) + "," + std::to_string(taps[i].y) + " ";
         // Halfway to the next tap, and halfway down to the row below.
         if (countPixels(desktop, taps[i].x + 60, taps[i].y - 10, 30, 20, white, 40) > 0 ||
@@ -164,14 +84,14 @@ TEST_F(CanvasTest, QuickTapsEachLandWhereTheyWereMadeAndAStrokeEndsAtItsRelease)
     movePointer(desktop, 300, 850);
     pause(50ms);
     setLeftButton(desktop, true);
-    EXPECT_TRUE(waitUntil([&] { return inkAt({301, 851}, white); }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return inkAt(desktop, {301, 851}, white); }, 5s));
     movePointer(desktop, 500, 850);
-    EXPECT_TRUE(waitUntil([&] { return inkAt({490, 850}, white); }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return inkAt(desktop, {490, 850}, white); }, 5s));
     movePointer(desktop, 640, 850);
     setLeftButton(desktop, false);
     EXPECT_TRUE(waitUntil(
         [&] {
-            return inkAt({630, 850}, white) && inkAt({570, 850}, white);
+            return inkAt(desktop, {630, 850}, white) && inkAt(desktop, {570, 850}, white);
         },
         5s))
         << "the stroke stops short of its release point";
@@ -181,9 +101,9 @@ TEST_F(CanvasTest, QuickTapsEachLandWhereTheyWereMadeAndAStrokeEndsAtItsRelease)
 TEST_F(CanvasTest, TheWhiteBoardWritesWhiteInkBlack) {
     UserSettings settings;
     settings.whiteBoard = true;
-    startBoard(settings);
+    startBoard(desktop, settings, BoardReady::MainLoop);
     const std::vector<Point> path = {{500, 500}, {900, 600}, {1300, 450}};
-    drawStroke(path, black);
+    drawStroke(desktop, path, black);
     ASSERT_TRUE(waitUntil([&] { return inkAlong(path, black); }, 5s));
     EXPECT_EQ(pixelAt(desktop, 900, 540), lightBoard);
     EXPECT_EQ(countPixels(desktop, 400, 400, 1000, 300, white, 10), 0);
@@ -206,35 +126,35 @@ TEST_F(CanvasTest, AThousandSegmentsBringTheNoticeAndTheInkStays) {
     backup.close();
     // The restore notice and the greeting follow each other: the bar rests for good once it has
     // rested a second.
-    const pid_t pid = startBoard(UserSettings{}, true);
+    const pid_t pid = startBoard(desktop, UserSettings{}, BoardReady::Quiet);
     ASSERT_TRUE(waitUntil(
         [&] {
-            if (barLeftEdge() < 1750) return false;
+            if (barLeftEdge(desktop) < 1750) return false;
             pause(1s);
-            return barLeftEdge() >= 1750;
+            return barLeftEdge(desktop) >= 1750;
         },
         90s))
         << "a notification is still showing";
     for (const auto& path : rows)
-        ASSERT_EQ(missingInk(path, white), "") << "the backup was not restored";
+        ASSERT_EQ(missingInk(desktop, path, white), "") << "the backup was not restored";
 
     // A stroke of more than five segments does not fit: chunk 0 is frozen and the stroke goes
     // into a new one, with the notice. A zigzag, which is not straightened.
     std::vector<Point> stroke;
     for (int x = 300; x <= 1500; x += 100)
         stroke.push_back({x, (x / 100) % 2 == 0 ? 160 : 190});
-    drawStroke(stroke, white);
-    ASSERT_TRUE(waitUntil([&] { return barLeftEdge() < 1600; }, 15s)) << "no notice";
+    drawStroke(desktop, stroke, white);
+    ASSERT_TRUE(waitUntil([&] { return barLeftEdge(desktop) < 1600; }, 15s)) << "no notice";
     keepScreenshot(desktop, "canvas-new-chunk-notice");
 
     // The frozen strokes and the one in the new chunk all stay, also once the board has
     // taken its picture of the frozen chunk.
     rows.push_back(stroke);
     for (const auto& path : rows)
-        EXPECT_EQ(missingInk(path, white), "");
+        EXPECT_EQ(missingInk(desktop, path, white), "");
     pause(2s);
     for (const auto& path : rows)
-        EXPECT_EQ(missingInk(path, white), "");
+        EXPECT_EQ(missingInk(desktop, path, white), "");
     keepScreenshot(desktop, "canvas-after-notice");
     EXPECT_TRUE(isRunning(pid));
 }
@@ -242,19 +162,19 @@ TEST_F(CanvasTest, AThousandSegmentsBringTheNoticeAndTheInkStays) {
 } // namespace
 
 TEST_F(CanvasTest, ANearlyStraightStrokeIsStraightenedAndHighlighted) {
-    const pid_t pid = startBoard(UserSettings{});
+    const pid_t pid = startBoard(desktop, UserSettings{}, BoardReady::MainLoop);
     // A zigzag 8 pixels high along y = 500: every sample lies within 10 units of the chord.
     const std::vector<Point> path = {{500, 500}, {700, 508}, {900, 500}, {1100, 508}, {1300, 500}};
-    drawStroke(path, white);
+    drawStroke(desktop, path, white);
     // On release the stroke lies on the chord and the theme-coloured highlight shows over it.
-    const Rgb theme{160, 200, 255};
-    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 500, 490, 800, 20, theme, 20) > 400; }, 5s));
+    EXPECT_TRUE(
+        waitUntil([&] { return countPixels(desktop, 500, 490, 800, 20, themeColour, 20) > 400; }, 5s));
     keepScreenshot(desktop, "canvas-straightened");
     // It fades in 51 frames and leaves the straight white ink.
     const std::vector<Point> chord = {{510, 500}, {1290, 500}};
-    const auto faded = [&] { return countPixels(desktop, 500, 490, 800, 20, theme, 30) == 0; };
+    const auto faded = [&] { return countPixels(desktop, 500, 490, 800, 20, themeColour, 30) == 0; };
     EXPECT_TRUE(waitUntil([&] { return faded() && inkAlong(chord, white); }, 10s))
-        << missingInk(chord, white);
+        << missingInk(desktop, chord, white);
     keepScreenshot(desktop, "canvas-straightened-faded");
     // Where the zigzag's corners were, only the board shows now.
     EXPECT_EQ(pixelAt(desktop, 700, 507), darkBoard);

@@ -1,9 +1,9 @@
 // color_picker_e2e_test.cpp: the board's colour picker in a real X server, opened by the test
 // program dialog_driver as the board opens it: a pick on the spectrum confirmed with "选取",
 // "取消", and the error dialog when the spectrum file is missing.
-#include "tests/e2e/harness.hpp"
+#include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
-#include "contract/settings_file.hpp"
 #include "kit/color_picker.hpp"
 #include "kit/sfml_compat.hpp"
 
@@ -19,14 +19,11 @@ namespace {
 constexpr int pickerX = 640;
 constexpr int pickerY = 270;
 
-struct ColorPickerTest : testing::Test {
-    Desktop desktop;
-
+struct ColorPickerTest : DesktopTest {
     void SetUp() override {
-        ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
-        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(UserSettings{});
+        ASSERT_NO_FATAL_FAILURE(DesktopTest::SetUp());
+        writeSettings(desktop, UserSettings{});
     }
-    void TearDown() override { closeDesktop(desktop); }
 
     pid_t startPicker() {
         const pid_t pid = startSystemProgram(desktop, {TIVSLATE_DIALOG_DRIVER, "picker"});

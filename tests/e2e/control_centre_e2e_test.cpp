@@ -1,10 +1,9 @@
 // control_centre_e2e_test.cpp: the board's own controls used with the mouse in a real X
 // server: the navigator adds a page and the indicator reads "第2页", "退出" ends the board with
 // 0 and leaves no backup, "设置" opens the settings program and folds the panel.
-#include "tests/e2e/harness.hpp"
+#include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 #include "tests/e2e/screen_text.hpp"
-
-#include "contract/settings_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +12,13 @@
 
 namespace {
 
-const Rgb darkBoard{30, 30, 30};
-const Rgb white{255, 255, 255};
-
-struct ControlCentreTest : testing::Test {
-    Desktop desktop;
-
-    void SetUp() override { ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder"; }
-    void TearDown() override { closeDesktop(desktop); }
-
+struct ControlCentreTest : DesktopTest {
     bool exists(const char* name) { return std::filesystem::exists(desktop.installation / name); }
 
-    // Starts the board and waits for its main loop.
-    pid_t startBoard(const UserSettings& settings = UserSettings{}) {
-        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(settings);
-        const pid_t pid = startProgram(desktop, "TivSlate");
-        EXPECT_NE(pid, 0);
-        EXPECT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
-                        return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
-                    }).has_value());
-        // The navigator shows from the main loop's first frame, whatever notices cover the clock.
+    // Starts the board and waits for its main loop: the navigator shows from its first frame,
+    // whatever notices cover the clock.
+    pid_t startWithNavigator(const UserSettings& settings = UserSettings{}) {
+        const pid_t pid = startBoard(desktop, settings);
         EXPECT_TRUE(waitUntil([&] { return pageNumberShown("1/1", settings.whiteBoard); }));
         return pid;
     }
@@ -40,18 +26,16 @@ struct ControlCentreTest : testing::Test {
     // The navigator's "current/last" number, in white on the dark board and black on the white.
     bool pageNumberShown(const std::string& text, bool whiteBoard) {
         const Rgb panel = pixelAt(desktop, 1700, 1000);
-        return textScore(desktop, text, 32, TextAlign::Center, whiteBoard ? Rgb{} : white, panel, 1700, 995,
-                         130, 55) > 0.95;
+        return textScore(desktop, text, 32, TextAlign::Center, whiteBoard ? black : white, panel,
+                         pageNumberArea.x, pageNumberArea.y, pageNumberArea.width,
+                         pageNumberArea.height) > 0.95;
     }
-
-    // The window lies one row below the top of the screen: these take window coordinates.
-    void clickAt(int x, int y) { click(desktop, x, y + 1); }
 
     // The control centre's button unfolds the panel; "退出" then shows at the bottom of its three.
     void unfoldControlCentre() {
-        clickAt(50, 1020);
+        tap(desktop, controlCentreButton);
         ASSERT_TRUE(waitUntil([&] {
-            return textScore(desktop, "退出", 20, TextAlign::Left, white, Rgb{}, 100, 880, 120, 45) > 0.95;
+            return textScore(desktop, "退出", 20, TextAlign::Left, white, black, 100, 880, 120, 45) > 0.95;
         }));
     }
 };
@@ -59,7 +43,7 @@ struct ControlCentreTest : testing::Test {
 } // namespace
 
 TEST_F(ControlCentreTest, NavigatorAddsAPageAndTheIndicatorReadsItsNumber) {
-    const pid_t pid = startBoard();
+    const pid_t pid = startWithNavigator();
     keepScreenshot(desktop, "centre-folded");
     // The pill reads its page and not the other one.
     const Rgb panel = pixelAt(desktop, 1700, 1000);
@@ -71,7 +55,7 @@ TEST_F(ControlCentreTest, NavigatorAddsAPageAndTheIndicatorReadsItsNumber) {
     };
 
     // "+" on the only page adds a second one; the pill rises above the toolbar's place.
-    clickAt(1861, 1020);
+    tap(desktop, nextPageButton);
     ASSERT_TRUE(waitUntil([&] { return pillReads("第2页", "第1页"); }, 5s));
     keepScreenshot(desktop, "centre-second-page");
     EXPECT_TRUE(waitUntil([&] { return pageNumberShown("2/2", false); }, 5s));
@@ -81,7 +65,7 @@ TEST_F(ControlCentreTest, NavigatorAddsAPageAndTheIndicatorReadsItsNumber) {
         waitUntil([&] { return countPixels(desktop, 862, 899, 196, 49, darkBoard, 2) == 196 * 49; }, 10s));
 
     // "<" goes back to the first page.
-    clickAt(1665, 1020);
+    tap(desktop, previousPageButton);
     EXPECT_TRUE(waitUntil([&] { return pillReads("第1页", "第2页"); }, 5s));
     EXPECT_TRUE(waitUntil([&] { return pageNumberShown("1/2", false); }, 5s));
     EXPECT_TRUE(isRunning(pid));
@@ -89,10 +73,10 @@ TEST_F(ControlCentreTest, NavigatorAddsAPageAndTheIndicatorReadsItsNumber) {
 
 TEST_F(ControlCentreTest, ExitEndsTheBoardWithZeroAndLeavesNoBackup) {
     std::ofstream(desktop.installation / "TivSlateBackUpFile") << "left from an earlier run\n";
-    const pid_t pid = startBoard();
+    const pid_t pid = startWithNavigator();
     unfoldControlCentre();
     keepScreenshot(desktop, "centre-unfolded");
-    clickAt(150, 900);
+    tap(desktop, exitButton);
     EXPECT_EQ(waitForExit(pid, 10s), std::optional<int>(0));
     EXPECT_FALSE(exists("TivSlateBackUpFile"));
 }
@@ -100,23 +84,21 @@ TEST_F(ControlCentreTest, ExitEndsTheBoardWithZeroAndLeavesNoBackup) {
 TEST_F(ControlCentreTest, SettingsOpensTheSettingsProgramAndFoldsThePanel) {
     UserSettings settings;
     settings.whiteBoard = true;
-    const pid_t pid = startBoard(settings);
-    clickAt(50, 1020);
+    const pid_t pid = startWithNavigator(settings);
+    tap(desktop, controlCentreButton);
     // "设置" at the top of the three buttons, in black on the white board.
     ASSERT_TRUE(waitUntil([&] {
-        return textScore(desktop, "设置", 20, TextAlign::Left, Rgb{}, Rgb{230, 230, 230}, 100, 690, 120, 45) >
-               0.95;
+        return textScore(desktop, "设置", 20, TextAlign::Left, black, lightBoard, 100, 690, 120, 45) > 0.95;
     }));
     keepScreenshot(desktop, "centre-unfolded-white");
-    clickAt(150, 710);
+    tap(desktop, settingsButton);
     const auto settingsWindow = waitForWindow(
         desktop, "TivSlateSetting", [](const WindowInfo&) { return true; }, 30s);
     ASSERT_TRUE(settingsWindow.has_value()) << "the settings program did not open";
     // The click landed outside the folded button's place, so the panel folds; on a loaded machine
     // the settings window can map before the board has drawn the fold's last frame.
     EXPECT_TRUE(waitUntil([&] {
-        return textScore(desktop, "设置", 20, TextAlign::Left, Rgb{}, Rgb{230, 230, 230}, 100, 690, 120, 45) <
-               0.5;
+        return textScore(desktop, "设置", 20, TextAlign::Left, black, lightBoard, 100, 690, 120, 45) < 0.5;
     })) << "the panel did not fold";
     EXPECT_TRUE(isRunning(pid));
     closeWindow(desktop, *settingsWindow);

@@ -1,28 +1,21 @@
 // dialogs_e2e_test.cpp: the board's modal dialog in a real X server, opened by the test
 // program dialog_driver as the board opens it, and answered by a click, by Enter and by the
 // window's close request.
-#include "tests/e2e/harness.hpp"
-
-#include "contract/settings_file.hpp"
+#include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 
 namespace {
 
 const Rgb caption{150, 160, 255};
 
-struct DialogTest : testing::Test {
-    Desktop desktop;
-
-    void SetUp() override { ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder"; }
-    void TearDown() override { closeDesktop(desktop); }
-
+struct DialogTest : DesktopTest {
     // Opens the virtual board's question and waits until its first button is drawn.
     std::optional<WindowInfo> openQuestion(pid_t& pid, const UserSettings& settings = UserSettings{}) {
-        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(settings);
+        writeSettings(desktop, settings);
         pid = startSystemProgram(desktop, {TIVSLATE_DIALOG_DRIVER, "question"});
         EXPECT_NE(pid, 0);
         return waitForWindow(desktop, "提示", [&](const WindowInfo& w) {
@@ -46,7 +39,7 @@ TEST_F(DialogTest, CentredWithButtonsFromRightToLeft) {
     // The question icon's purple ring left of the text.
     EXPECT_GT(countPixels(desktop, dialog->x + 30, dialog->y + 40, 100, 100, Rgb{200, 100, 255}, 10), 50);
     // The message in white on one line.
-    EXPECT_GT(countPixels(desktop, dialog->x + 153, dialog->y + 38, 230, 24, Rgb{255, 255, 255}, 30), 50);
+    EXPECT_GT(countPixels(desktop, dialog->x + 153, dialog->y + 38, 230, 24, white, 30), 50);
 }
 
 TEST_F(DialogTest, ClickOnASecondButtonReturnsItsIndex) {
@@ -98,7 +91,7 @@ TEST_F(DialogTest, StaysAboveOtherWindowsUnderAWindowManager) {
 }
 
 TEST_F(DialogTest, TheBoardHasTheFocusAgainAfterTheAnswer) {
-    std::ofstream(desktop.installation / "User.ini") << formatUserSettings(UserSettings{});
+    writeSettings(desktop, UserSettings{});
     const pid_t pid = startSystemProgram(desktop, {TIVSLATE_DIALOG_DRIVER, "board"});
     ASSERT_NE(pid, 0);
     const auto dialog = waitForWindow(desktop, "提示", [&](const WindowInfo& w) {

@@ -4,9 +4,8 @@
 // syntax or bytes beyond ASCII it holds, or says it cannot; the launcher opens over a blurred
 // board, scrolls, selects, pins and unpins, and writes the list when it closes, and the next
 // start shows the newly pinned extension beside the toolbar.
-#include "tests/e2e/harness.hpp"
-
-#include "contract/settings_file.hpp"
+#include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 #include "tests/e2e/screen_text.hpp"
 #include "tests/support/files.hpp"
 
@@ -14,7 +13,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,32 +23,28 @@ namespace fs = std::filesystem;
 // 1920 x 1080: B = 98, G = 10, bottom = 1079. With one pinned shortcut the toolbar's centre
 // moves to 960 - 54 = 906, its "更多" to 1053..1151 and the shortcut to 1161..1259, all in the
 // row 971..1069.
-const Rgb darkBoard{30, 30, 30};
 constexpr int moreX = 1102;
 constexpr int shortcutX = 1210;
-constexpr int buttonRowY = 1020;
 // A panel over the dark board: (50, 59, 72) at alpha 180.
 const Rgb panelOverBoard{44, 50, 59};
 // The rows' outline, 1.8 times the panel colour; the selected row's, the theme colour.
 const Rgb rowOutline{90, 106, 129};
-const Rgb themeColour{160, 200, 255};
 
 // A script that writes how many arguments it got and the first one, one per line, into "opened"
 // in the working directory (the installation).
 const char* const recordingOpener = "#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" > opened\n";
 
-struct ExtensionsTest : testing::Test {
-    Desktop desktop;
+struct ExtensionsTest : DesktopTest {
     std::string savedPath;
 
     void SetUp() override {
-        ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
+        ASSERT_NO_FATAL_FAILURE(DesktopTest::SetUp());
         savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(UserSettings{});
+        writeSettings(desktop, UserSettings{});
     }
     void TearDown() override {
         setenv("PATH", savedPath.c_str(), 1);
-        closeDesktop(desktop);
+        DesktopTest::TearDown();
     }
 
     void writeExtensions(const std::string& text) {
@@ -69,29 +63,10 @@ struct ExtensionsTest : testing::Test {
             setenv("PATH", folder.string().c_str(), 1);
         }
     }
-    pid_t startBoard() {
-        const pid_t pid = startProgram(desktop, "TivSlate");
-        EXPECT_NE(pid, 0);
-        // A loaded machine takes its time to start the board.
-        EXPECT_TRUE(waitForWindow(
-                        desktop, "TivSlate",
-                        [](const WindowInfo& w) { return w.width == 1920 && w.height == 1080; }, 60s)
-                        .has_value());
-        return pid;
-    }
     // The first pinned shortcut stands beside the toolbar once its rise is over.
     bool waitForShortcut() {
         return waitUntil([&] { return countPixels(desktop, 1215, 975, 40, 20, panelOverBoard, 6) > 600; },
                          30s);
-    }
-    void drawStroke(int x1, int y1, int x2, int y2) {
-        movePointer(desktop, x1, y1);
-        setLeftButton(desktop, true);
-        for (int k = 1; k <= 20; ++k) {
-            movePointer(desktop, x1 + (x2 - x1) * k / 20, y1 + (y2 - y1) * k / 20);
-            pause(20ms);
-        }
-        setLeftButton(desktop, false);
     }
 };
 
@@ -103,11 +78,11 @@ TEST_F(ExtensionsTest, PinnedShortcutOpensItsTargetAsOneArgument) {
     const std::string target = "notes;touch${IFS}hacked|x&y$(touch${IFS}hacked).pdf";
     writeExtensions("Notes notes.png " + target + " true\nWeb web.png https://example.org false\nEND\n");
     putOpenerOnPath(true);
-    startBoard();
+    startBoard(desktop);
     ASSERT_TRUE(waitForShortcut());
     keepScreenshot(desktop, "extensions-shortcut");
 
-    click(desktop, shortcutX, buttonRowY);
+    click(desktop, shortcutX, toolbarRowY);
     ASSERT_TRUE(waitUntil([&] { return fs::exists(desktop.installation / "opened"); }));
     EXPECT_TRUE(
         waitUntil([&] { return readFile(desktop.installation / "opened") == "1\n" + target + "\n"; }));
@@ -120,17 +95,12 @@ TEST_F(ExtensionsTest, PinnedShortcutOpensItsTargetAsOneArgument) {
 TEST_F(ExtensionsTest, ShortcutWithoutAnOpenerSaysItCannotOpen) {
     writeExtensions("Notes notes.png notes.pdf true\n");
     putOpenerOnPath(false);
-    startBoard();
+    startBoard(desktop);
     ASSERT_TRUE(waitForShortcut());
     // Once the greeting that opens every start has closed (the clock shows and no text is left
     // on the bar's row), nothing else on the board moves while the notice stays.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return countPixels(desktop, 1760, 15, 130, 20, Rgb{160, 200, 255}, 20) > 20 &&
-                   countPixels(desktop, 900, 61, 850, 1, darkBoard, 4) == 850;
-        },
-        60s));
-    click(desktop, shortcutX, buttonRowY);
+    ASSERT_TRUE(waitForQuietBoard(desktop));
+    click(desktop, shortcutX, toolbarRowY);
     // The red pill of the dark board: (101, 39, 39) at alpha 180.
     EXPECT_TRUE(waitUntil([&] {
         return countPixels(desktop, 770, 900, 380, 40, Rgb{80, 36, 36}, 6) > 2000;
@@ -163,7 +133,7 @@ TEST_F(ExtensionsTest, HostileTargetsReachTheOpenerByteForByteAndRunNothing) {
         list += "Item" + std::to_string(i) + " item.png " + targets[i] + " true\n";
     writeExtensions(list + "END\n");
     putOpenerOnPath(true);
-    startBoard();
+    startBoard(desktop);
     // Four shortcuts move the toolbar's centre to 960 - 4 * 108 / 2 = 744; shortcut m stands at
     // 999 + 108m. The last one up means all are.
     const auto shortcutCentre = [](std::size_t m) { return 999 + 108 * static_cast<int>(m) + 49; };
@@ -175,7 +145,7 @@ TEST_F(ExtensionsTest, HostileTargetsReachTheOpenerByteForByteAndRunNothing) {
     for (std::size_t m = 0; m < targets.size(); ++m) {
         SCOPED_TRACE(targets[m]);
         fs::remove(opened);
-        click(desktop, shortcutCentre(m), buttonRowY);
+        click(desktop, shortcutCentre(m), toolbarRowY);
         EXPECT_TRUE(waitUntil([&] { return readFile(opened) == "1\n" + targets[m] + "\n"; }))
             << readFile(opened);
     }
@@ -188,11 +158,11 @@ TEST_F(ExtensionsTest, LauncherOverABlurredBoardScrollsSelectsPinsAndWritesTheLi
         list += "Item" + std::to_string(i) + " item.png target" + std::to_string(i) +
                 (i == 0 ? " true\n" : " false\n");
     writeExtensions(list + "END\nNAME ImgPath ApplicationPath IsTag\n");
-    const pid_t first = startBoard();
+    const pid_t first = startBoard(desktop);
     ASSERT_TRUE(waitForShortcut());
     // A stroke left of where the launcher's panel will stand: sharp on the board, blurred
     // behind the launcher.
-    drawStroke(110, 150, 110, 400);
+    drawStroke(desktop, {{110, 150}, {110, 400}});
     ASSERT_TRUE(waitUntil([&] { return pixelAt(desktop, 110, 300).r > 200; }));
     ASSERT_EQ(pixelAt(desktop, 95, 300), darkBoard);
     // The board reads the button once a frame: a press soon after the stroke would end it.
@@ -202,7 +172,7 @@ TEST_F(ExtensionsTest, LauncherOverABlurredBoardScrollsSelectsPinsAndWritesTheLi
     // the more button's pop has played out, after the capture and the blur.
     bool opened = false;
     for (int attempt = 0; attempt < 2 && !opened; ++attempt) {
-        click(desktop, moreX, buttonRowY);
+        click(desktop, moreX, toolbarRowY);
         opened = waitUntil([&] { return pixelAt(desktop, 95, 300).r > darkBoard.r + 10; }, 30s);
     }
     ASSERT_TRUE(opened) << "the launcher did not open";
@@ -231,16 +201,12 @@ TEST_F(ExtensionsTest, LauncherOverABlurredBoardScrollsSelectsPinsAndWritesTheLi
     keepScreenshot(desktop, "extensions-launcher-selected");
     // "固定链接" pins it, and the row shows the pin.
     click(desktop, 1184, 724);
-    ASSERT_TRUE(waitUntil([&] {
-        return countPixels(desktop, 746, 582, 48, 48, Rgb{255, 255, 255}, 60) > 20;
-    }));
+    ASSERT_TRUE(waitUntil([&] { return countPixels(desktop, 746, 582, 48, 48, white, 60) > 20; }));
     // The first row (top 409) is selected, then unpinned.
     click(desktop, 400, 444);
     ASSERT_TRUE(waitUntil([&] { return countPixels(desktop, 250, 407, 300, 5, themeColour, 14) > 100; }));
     click(desktop, 1184, 724);
-    ASSERT_TRUE(waitUntil([&] {
-        return countPixels(desktop, 746, 420, 48, 48, Rgb{255, 255, 255}, 60) == 0;
-    }));
+    ASSERT_TRUE(waitUntil([&] { return countPixels(desktop, 746, 420, 48, 48, white, 60) == 0; }));
     keepScreenshot(desktop, "extensions-launcher-pinned");
 
     // A press outside the panel closes it; the list is written whole, without its END line,
@@ -265,11 +231,10 @@ TEST_F(ExtensionsTest, LauncherOverABlurredBoardScrollsSelectsPinsAndWritesTheLi
     ASSERT_FALSE(windows.empty());
     closeWindow(desktop, windows.front());
     ASSERT_EQ(waitForExit(first, 30s), std::optional<int>(0));
-    startBoard();
+    startBoard(desktop);
     ASSERT_TRUE(waitForShortcut());
     auto nameScore = [&](const char* name) {
-        return textScore(desktop, name, 15, TextAlign::Center, Rgb{255, 255, 255}, panelOverBoard, 1161, 1040,
-                         98, 30);
+        return textScore(desktop, name, 15, TextAlign::Center, white, panelOverBoard, 1161, 1040, 98, 30);
     };
     EXPECT_TRUE(waitUntil([&] { return nameScore("Item2") > 0.95; })) << nameScore("Item2");
     EXPECT_LT(nameScore("Item0"), nameScore("Item2"));

@@ -8,9 +8,9 @@
 //
 // The installation lies on a small tmpfs of the test's own (tests/support/small_disk.hpp), which
 // needs root; elsewhere the tests skip and say so.
-#include "tests/e2e/harness.hpp"
+#include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
-#include "contract/settings_file.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/small_disk.hpp"
 
@@ -26,8 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string oldBackup = "0 400 300 900 300 255 255 255 9\n";
-const Rgb backupNoticeColor{239, 136, 190};
-const Rgb errorNoticeColor{255, 100, 100};
 
 std::uintmax_t folderBytes(const fs::path& folder) {
     std::uintmax_t bytes = 0;
@@ -36,22 +34,21 @@ std::uintmax_t folderBytes(const fs::path& folder) {
     return bytes;
 }
 
-struct FaultTest : testing::Test {
-    Desktop desktop;
+struct FaultTest : DesktopTest {
     std::unique_ptr<SmallDisk> disk;
 
     // The desktop's installation moved onto a disk a little larger than it.
     void SetUp() override {
-        ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
+        ASSERT_NO_FATAL_FAILURE(DesktopTest::SetUp());
         disk = std::make_unique<SmallDisk>("e2e", folderBytes(desktop.installation) + 4 * 1024 * 1024);
         if (!disk->mounted) GTEST_SKIP() << disk->whyNot;
         fs::copy(desktop.installation, disk->path, fs::copy_options::recursive);
         fs::remove_all(desktop.installation);
         desktop.installation = disk->path;
-        writeFile(desktop.installation / "User.ini", formatUserSettings(UserSettings{}));
+        writeSettings(desktop, UserSettings{});
     }
     void TearDown() override {
-        closeDesktop(desktop);
+        DesktopTest::TearDown();
         disk.reset();
     }
 
@@ -66,50 +63,31 @@ struct FaultTest : testing::Test {
 } // namespace
 
 TEST_F(FaultTest, OnAFullDiskTheSavesSayTheyFailedAndARestartKeepsTheBoardAndItsInk) {
-    const pid_t board = startProgram(desktop, "TivSlate");
-    ASSERT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
-        return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
-    }));
+    const pid_t board = startBoard(desktop);
     // The main loop runs once the greeting's bar has opened. Then a backup of an earlier day lies in the
     // folder (written now, so that no restore notice stands in front of the save's), and the disk is full.
-    ASSERT_TRUE(waitUntil([&] { return notificationBarOpen(desktop); }, 60s));
+    ASSERT_TRUE(waitForMainLoop(desktop));
     writeFile(desktop.installation / "TivSlateBackUpFile", oldBackup);
     const std::set<std::string> before = namesInInstallation();
     ASSERT_TRUE(disk->fill());
 
-    movePointer(desktop, 500, 600);
-    pause(50ms);
-    setLeftButton(desktop, true);
-    for (int x = 500; x <= 900; x += 10) {
-        movePointer(desktop, x, 600);
-        pause(15ms);
-    }
-    // Released once the ink is on the board, however slowly the machine draws it.
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return countPixels(desktop, 880, 597, 20, 7, Rgb{255, 255, 255}, 10) > 10;
-        },
-        20s));
-    setLeftButton(desktop, false);
+    drawStroke(desktop, {{500, 600}, {900, 600}});
     // Ten worker ticks later the save fails, and the bar says so in the error colour.
-    EXPECT_TRUE(
-        waitUntil([&] { return countPixels(desktop, 960, 40, 940, 60, errorNoticeColor, 30) > 200; }, 120s))
+    EXPECT_TRUE(waitUntil([&] { return noticeShows(desktop, errorNoticeColour); }, 120s))
         << "no failure notice";
     keepScreenshot(desktop, "autosave-disk-full");
     EXPECT_EQ(readFile(desktop.installation / "TivSlateBackUpFile"), oldBackup);
 
     // The restart marker's save fails as well: the board stays with its ink, says so once the
     // first notice has gone, and takes the marker back. The old backup is whole.
-    const auto failureShows = [&] {
-        return countPixels(desktop, 960, 40, 940, 60, errorNoticeColor, 30) > 200;
-    };
+    const auto failureShows = [&] { return noticeShows(desktop, errorNoticeColour); };
     ASSERT_TRUE(waitUntil([&] { return !failureShows(); }, 60s));
     writeFile(desktop.installation / "Restart", "");
     EXPECT_TRUE(waitUntil([&] { return !fs::exists(desktop.installation / "Restart"); }, 20s))
         << "the marker was not taken back";
     EXPECT_TRUE(waitUntil(failureShows, 30s)) << "no failure notice for the marker's save";
     EXPECT_TRUE(isRunning(board));
-    EXPECT_GT(countPixels(desktop, 500, 590, 400, 20, Rgb{255, 255, 255}, 10), 100) << "the ink is gone";
+    EXPECT_GT(countPixels(desktop, 500, 590, 400, 20, white, 10), 100) << "the ink is gone";
     EXPECT_EQ(readFile(desktop.installation / "TivSlateBackUpFile"), oldBackup);
     std::set<std::string> after = namesInInstallation();
     after.erase("filler");
@@ -127,16 +105,16 @@ TEST_F(FaultTest, OnAFullDiskTheSavesSayTheyFailedAndARestartKeepsTheBoardAndIts
     pause(1500ms);
     // The notice geometry of settings_e2e_test.cpp: the saved notice, then the banner.
     const int noticeStep = 1080 / 60 + 1080 / 13;
-    const auto noticeShows = [&](int index, Rgb colour) {
+    const auto settingsNoticeShows = [&](int index, Rgb colour) {
         return countPixels(desktop, window->x + 170, window->y + 112 + index * noticeStep + 10, 20, 60,
                            colour, 12) > 100;
     };
     // Table row 3, the light-mode switch, with no notice above.
     click(desktop, window->x + 1130, window->y + 112 + 18 + 3 * (108 + 18) + 108 / 2);
-    ASSERT_TRUE(waitUntil([&] { return noticeShows(1, Rgb{230, 230, 100}); })) << "no restart banner";
+    ASSERT_TRUE(waitUntil([&] { return settingsNoticeShows(1, Rgb{230, 230, 100}); })) << "no restart banner";
     ASSERT_TRUE(disk->fill());
     click(desktop, window->x + 600, window->y + 112 + noticeStep + 1080 / 26);
-    EXPECT_TRUE(waitUntil([&] { return noticeShows(2, errorNoticeColor); }, 20s))
+    EXPECT_TRUE(waitUntil([&] { return settingsNoticeShows(2, errorNoticeColour); }, 20s))
         << "the settings program did not say that the restart failed";
     keepScreenshot(desktop, "settings-restart-refused");
     EXPECT_TRUE(isRunning(settings));
@@ -161,7 +139,7 @@ TEST_F(FaultTest, InAReadOnlyInstallationASwitchSaysTheSettingsCouldNotBeSaved) 
     click(desktop, window->x + 1130, window->y + 112 + noticeStep + 18 + 2 * (108 + 18) + 108 / 2);
     EXPECT_TRUE(waitUntil([&] {
         return countPixels(desktop, window->x + 170, window->y + 112 + noticeStep + 10, 20, 60,
-                           errorNoticeColor, 12) > 100;
+                           errorNoticeColour, 12) > 100;
     })) << "no failure notice";
     keepScreenshot(desktop, "settings-read-only");
     EXPECT_EQ(readFile(desktop.installation / "User.ini"), settings);
@@ -198,16 +176,15 @@ TEST_F(FaultTest, AFullOrReadOnlyInstallationAtStartShowsOneScreenThatSaysWhyAnd
     }
 }
 
-TEST(RestartFaults, BoardsStartedWhileTheBoardEndsForARestartLeaveOneBoard) {
+// On the installation as it is staged, not on a small disk.
+struct RestartFaults : DesktopTest {};
+
+TEST_F(RestartFaults, BoardsStartedWhileTheBoardEndsForARestartLeaveOneBoard) {
     // A user's double click while the settings program restarts the board: two starts, one at
     // once and one a moment later, while the first board ends on the marker; then the settings
     // program's own start once the first board has gone. One board runs in the end.
-    Desktop desktop;
-    ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
-    writeFile(desktop.installation / "User.ini", formatUserSettings(UserSettings{}));
-    const auto clockShows = [&] {
-        return countPixels(desktop, 1760, 15, 130, 50, Rgb{160, 200, 255}, 20) > 20;
-    };
+    writeSettings(desktop, UserSettings{});
+    const auto clockShows = [&] { return countPixels(desktop, 1760, 15, 130, 50, themeColour, 20) > 20; };
     const pid_t first = startProgram(desktop, "TivSlate");
     ASSERT_TRUE(waitUntil(clockShows, 40s));
     writeFile(desktop.installation / "Restart", "");
@@ -229,9 +206,7 @@ TEST(RestartFaults, BoardsStartedWhileTheBoardEndsForARestartLeaveOneBoard) {
     };
     EXPECT_TRUE(waitUntil([&] { return ended() == later.size() - 1; }, 40s)) << ended() << " starts ended";
     // Its main loop runs: the notice that it restored the first board's backup, or the clock.
-    EXPECT_TRUE(waitUntil(
-        [&] { return clockShows() || countPixels(desktop, 960, 40, 940, 60, backupNoticeColor, 30) > 200; },
-        40s));
+    EXPECT_TRUE(waitUntil([&] { return clockShows() || noticeShows(desktop, backupNoticeColour); }, 40s));
     pause(2s);
     EXPECT_EQ(ended(), later.size() - 1);
     for (const std::optional<int>& code : exits)
@@ -239,5 +214,4 @@ TEST(RestartFaults, BoardsStartedWhileTheBoardEndsForARestartLeaveOneBoard) {
             EXPECT_EQ(*code, 0);
         }
     EXPECT_EQ(findWindows(desktop, "TivSlate").size(), 1u);
-    closeDesktop(desktop);
 }

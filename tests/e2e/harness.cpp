@@ -344,12 +344,6 @@ int countPixels(const Desktop& desktop, int x, int y, int w, int h, Rgb colour, 
     return count;
 }
 
-bool notificationBarOpen(const Desktop& desktop, Rgb board) {
-    // Right of the screen's middle, where the open bar's left edge stands, and left of the
-    // resting capsule.
-    return countPixels(desktop, 980, 61, 760, 1, board, 4) == 0;
-}
-
 void saveScreenshot(const Desktop& desktop, const std::filesystem::path& file) {
     const int screen = DefaultScreen(desktop.display);
     const int w = DisplayWidth(desktop.display, screen);

@@ -79,10 +79,6 @@ Rgb pixelAt(const Desktop& desktop, int x, int y);
 std::vector<Rgb> screenArea(const Desktop& desktop, int x, int y, int w, int h);
 // How many pixels of the rectangle are within `tolerance` of `colour` on every channel.
 int countPixels(const Desktop& desktop, int x, int y, int w, int h, Rgb colour, int tolerance = 8);
-// Whether the notification bar of a 1920 x 1080 board stands open: a row below its top edge
-// that only the open bar crosses shows none of the board's colour. The greeting that opens every
-// start opens it on the main loop's first frames, some 450 frames before the clock shows again.
-bool notificationBarOpen(const Desktop& desktop, Rgb board = Rgb{30, 30, 30});
 void saveScreenshot(const Desktop& desktop, const std::filesystem::path& file);
 // Saves the screen as NAME.png in the folder that TIVSLATE_E2E_SCREENSHOTS names, if it is set,
 // so a developer can look at what a test saw.

@@ -2,7 +2,8 @@
 // with `cmake --install` under a temporary DESTDIR, and `tivslate` from there starts the board in
 // the user's own folder in a real X server: ink written on it reaches the backup in that folder,
 // and the installation itself is never written.
-#include "tests/e2e/harness.hpp"
+#include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
 #include "contract/settings_file.hpp"
 #include "tests/support/files.hpp"
@@ -17,8 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct LauncherE2eTest : testing::Test {
-    Desktop desktop;
+struct LauncherE2eTest : DesktopTest {
     ScratchFolder scratch{"launcher-e2e"};
     fs::path installation = scratch.path / "usr/lib/tivslate";
     fs::path folder = scratch.path / "home/.local/share/TivSlate";
@@ -26,7 +26,7 @@ struct LauncherE2eTest : testing::Test {
     void SetUp() override {
         // The launchers belong to the Linux package, not to a Windows installation under test.
         if (std::getenv("TIVSLATE_E2E_STAGE") != nullptr) GTEST_SKIP() << "the launcher is Linux's";
-        ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
+        ASSERT_NO_FATAL_FAILURE(DesktopTest::SetUp());
         setenv("DESTDIR", scratch.path.c_str(), 1);
         const pid_t install = startSystemProgram(
             desktop, {TIVSLATE_CMAKE_COMMAND, "--install", TIVSLATE_BUILD_DIR, "--prefix", "/usr"});
@@ -36,20 +36,13 @@ struct LauncherE2eTest : testing::Test {
         setenv("HOME", (scratch.path / "home").c_str(), 1);
         unsetenv("XDG_DATA_HOME");
     }
-    void TearDown() override { closeDesktop(desktop); }
 
     pid_t launch(const char* launcher) {
         const pid_t pid = startSystemProgram(desktop, {(scratch.path / "usr/bin" / launcher).string()});
         EXPECT_NE(pid, 0);
         return pid;
     }
-    bool boardIsFullScreen() {
-        return waitForWindow(desktop, "TivSlate",
-                             [](const WindowInfo& w) {
-                                 return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
-                             })
-            .has_value();
-    }
+    bool boardIsFullScreen() { return waitForWindow(desktop, "TivSlate", boardCoversTheScreen).has_value(); }
     bool linksToInstallation(const char* name) const {
         return fs::is_symlink(fs::symlink_status(folder / name)) &&
                fs::read_symlink(folder / name) == fs::canonical(installation) / name;
@@ -85,30 +78,13 @@ TEST_F(LauncherE2eTest, TheBoardRunsInTheUsersFolderAndItsBackupLandsThere) {
     writeFile(folder / "User.ini", formatUserSettings(UserSettings{}));
     const pid_t board = startSystemProgram(desktop, {(scratch.path / "usr/bin/tivslate").string()});
     ASSERT_NE(board, 0);
-    ASSERT_TRUE(waitForWindow(desktop, "TivSlate",
-                              [](const WindowInfo& w) {
-                                  return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
-                              })
-                    .has_value())
-        << "the board never reached full screen";
+    ASSERT_TRUE(boardIsFullScreen()) << "the board never reached full screen";
     EXPECT_TRUE(fs::is_symlink(folder / "TivSlate"));
     EXPECT_TRUE(fs::is_symlink(folder / "Fonter.dll"));
     // The main loop runs once the greeting's bar has opened.
-    ASSERT_TRUE(waitUntil([&] { return notificationBarOpen(desktop); }, 60s));
+    ASSERT_TRUE(waitForMainLoop(desktop));
 
-    movePointer(desktop, 500, 500);
-    pause(50ms);
-    setLeftButton(desktop, true);
-    for (int x = 500; x <= 900; x += 10) {
-        movePointer(desktop, x, 500);
-        pause(15ms);
-    }
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return countPixels(desktop, 880, 497, 20, 7, Rgb{255, 255, 255}, 10) > 10;
-        },
-        5s));
-    setLeftButton(desktop, false);
+    drawStroke(desktop, {{500, 500}, {900, 500}});
     keepScreenshot(desktop, "launcher-ink");
 
     ASSERT_TRUE(waitUntil([&] { return fs::exists(folder / "TivSlateBackUpFile"); }, 40s)) << "never saved";

@@ -3,9 +3,9 @@
 // "Restart" while it waits saves the page and ends the board; without a window manager the
 // window cannot be iconified and keeps the focus, so the board flies off, comes back at once
 // and takes ink again.
-#include "tests/e2e/harness.hpp"
+#include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
-#include "contract/settings_file.hpp"
 #include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
@@ -22,11 +22,6 @@
 
 namespace {
 
-const Rgb darkBoard{30, 30, 30};
-// 1920 x 1080: B = 98, G = 10, bottom = 1079. The minimise button stands right of the folded
-// control centre, at 113..211 in the row 971..1069.
-constexpr int minimiseX = 162;
-constexpr int buttonRowY = 1020;
 // A point of bare board, away from the stroke and the panels: once the sequence has begun it
 // shows the black around the shrinking picture, or whatever lies behind the lifted window.
 constexpr int bareX = 200;
@@ -54,18 +49,15 @@ void activateWindow(const Desktop& desktop, const WindowInfo& window) {
     XFlush(display);
 }
 
-struct MinimiseTest : testing::Test {
-    Desktop desktop;
-
+struct MinimiseTest : DesktopTest {
     void SetUp() override {
-        ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
-        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(UserSettings{});
+        ASSERT_NO_FATAL_FAILURE(DesktopTest::SetUp());
+        writeSettings(desktop, UserSettings{});
     }
-    void TearDown() override { closeDesktop(desktop); }
 
     // Starts the board and waits until it covers the screen (in full-screen state under a
     // window manager).
-    pid_t startBoard(bool managed) {
+    pid_t startUntilFullScreen(bool managed) {
         const pid_t pid = startProgram(desktop, "TivSlate");
         EXPECT_NE(pid, 0);
         EXPECT_TRUE(waitForWindow(
@@ -81,7 +73,7 @@ struct MinimiseTest : testing::Test {
     // A stroke across the screen at height y, drawn again until its ink shows: a board that
     // is still growing out of its splash (without a window manager nothing else tells when it
     // is done) takes no ink.
-    void drawStroke(int y) {
+    void strokeUntilInked(int y) {
         bool inked = false;
         for (int attempt = 0; attempt < 3 && !inked; ++attempt) {
             movePointer(desktop, 600, y);
@@ -102,7 +94,7 @@ struct MinimiseTest : testing::Test {
     // would for a user.
     bool pressMinimise() {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            click(desktop, minimiseX, buttonRowY);
+            tap(desktop, boardMinimiseButton);
             if (waitUntil([&] { return pixelAt(desktop, bareX, bareY) != darkBoard; }, 20s)) return true;
         }
         return false;
@@ -120,8 +112,8 @@ struct MinimiseTest : testing::Test {
 
 TEST_F(MinimiseTest, MinimiseIconifiesAndRestoringSlidesTheBoardBack) {
     ASSERT_TRUE(startWindowManager(desktop));
-    const pid_t board = startBoard(true);
-    drawStroke(500);
+    const pid_t board = startUntilFullScreen(true);
+    strokeUntilInked(500);
     ASSERT_TRUE(pressMinimise()) << "the minimise button did nothing";
     const auto hidden = waitUntilIconified();
     ASSERT_TRUE(hidden.has_value()) << "the board was not iconified";
@@ -148,8 +140,8 @@ TEST_F(MinimiseTest, MinimiseIconifiesAndRestoringSlidesTheBoardBack) {
 
 TEST_F(MinimiseTest, RestartWhileMinimisedSavesThePageAndEnds) {
     ASSERT_TRUE(startWindowManager(desktop));
-    const pid_t board = startBoard(true);
-    drawStroke(500);
+    const pid_t board = startUntilFullScreen(true);
+    strokeUntilInked(500);
     ASSERT_TRUE(pressMinimise()) << "the minimise button did nothing";
     ASSERT_TRUE(waitUntilIconified().has_value()) << "the board was not iconified";
 
@@ -160,8 +152,8 @@ TEST_F(MinimiseTest, RestartWhileMinimisedSavesThePageAndEnds) {
 }
 
 TEST_F(MinimiseTest, WithoutAWindowManagerTheBoardComesBackAtOnceAndTakesInk) {
-    const pid_t board = startBoard(false);
-    drawStroke(500);
+    const pid_t board = startUntilFullScreen(false);
+    strokeUntilInked(500);
     ASSERT_TRUE(pressMinimise()) << "the minimise button did nothing";
     // The lift moves the window off the top of the screen, where it stays for the wait's
     // first second; it keeps the focus, so the wait ends then and the board slides back to
@@ -170,12 +162,7 @@ TEST_F(MinimiseTest, WithoutAWindowManagerTheBoardComesBackAtOnceAndTakesInk) {
                     desktop, "TivSlate", [](const WindowInfo& w) { return w.y <= -1000; }, sequenceTimeout)
                     .has_value())
         << "the window never left the screen";
-    EXPECT_TRUE(
-        waitForWindow(
-            desktop, "TivSlate",
-            [](const WindowInfo& w) { return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080; },
-            sequenceTimeout)
-            .has_value())
+    EXPECT_TRUE(waitForWindow(desktop, "TivSlate", boardCoversTheScreen, sequenceTimeout).has_value())
         << "the window did not come back";
     EXPECT_TRUE(waitUntil(
         [&] { return pixelAt(desktop, 960, 500).r > 200 && pixelAt(desktop, bareX, bareY) == darkBoard; },
@@ -183,6 +170,6 @@ TEST_F(MinimiseTest, WithoutAWindowManagerTheBoardComesBackAtOnceAndTakesInk) {
     keepScreenshot(desktop, "minimise-without-window-manager");
 
     // The board is itself again: a new stroke shows.
-    drawStroke(700);
+    strokeUntilInked(700);
     EXPECT_TRUE(isRunning(board));
 }

@@ -3,12 +3,12 @@
 // offset and zoom, a kill after the autosave loses none of them (also of ink written on three
 // pages through the navigator), the marker path saves them all, a filled willow-leaf shape stays
 // filled after a kill and after "Restart", and a normal end deletes both files.
-#include "board/canvas/canvas_model.hpp"
-#include "tests/e2e/harness.hpp"
+#include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
+#include "board/canvas/canvas_model.hpp"
 #include "board/services/backup_text.hpp"
 #include "board/services/page_backup.hpp"
-#include "contract/settings_file.hpp"
 #include "tests/e2e/screen_text.hpp"
 #include "tests/support/files.hpp"
 
@@ -17,9 +17,6 @@
 #include <fstream>
 
 namespace {
-
-const Rgb backupNoticeColor{239, 136, 190};
-const Rgb white{255, 255, 255};
 
 Segment whiteLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, float width) {
     Segment segment;
@@ -67,14 +64,11 @@ std::vector<Segment> leafShape() {
     return fan;
 }
 
-struct PageBackupTest : testing::Test {
-    Desktop desktop;
-
+struct PageBackupTest : DesktopTest {
     void SetUp() override {
-        ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
-        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(UserSettings{});
+        ASSERT_NO_FATAL_FAILURE(DesktopTest::SetUp());
+        writeSettings(desktop, UserSettings{});
     }
-    void TearDown() override { closeDesktop(desktop); }
 
     std::filesystem::path backup() const { return desktop.installation / "TivSlateBackUpFile"; }
     std::filesystem::path pages() const { return desktop.installation / "TivSlateBackUpPages"; }
@@ -96,22 +90,6 @@ struct PageBackupTest : testing::Test {
                pageBackupMatches(saved, textCheck(readFile(backup())));
     }
 
-    pid_t startBoard() {
-        const pid_t pid = startProgram(desktop, "TivSlate");
-        EXPECT_NE(pid, 0);
-        // A loaded machine takes its time to start the board.
-        const auto window = waitForWindow(
-            desktop, "TivSlate",
-            [](const WindowInfo& w) { return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080; },
-            60s);
-        EXPECT_TRUE(window.has_value()) << "the board never reached full screen";
-        return pid;
-    }
-    // A notice posted while the start's greeting is open waits behind it.
-    bool backupNoticeShows() {
-        return waitUntil([&] { return countPixels(desktop, 960, 40, 940, 60, backupNoticeColor, 30) > 200; },
-                         60s);
-    }
     // The second page's line where its offset and zoom put it, and neither other page's line.
     bool secondPageShows() {
         return waitUntil([&] {
@@ -126,7 +104,8 @@ struct PageBackupTest : testing::Test {
         return waitUntil([&] {
             const Rgb panel = pixelAt(desktop, 1700, 1000);
             auto score = [&](const std::string& shown) {
-                return textScore(desktop, shown, 32, TextAlign::Center, white, panel, 1700, 995, 130, 55);
+                return textScore(desktop, shown, 32, TextAlign::Center, white, panel, pageNumberArea.x,
+                                 pageNumberArea.y, pageNumberArea.width, pageNumberArea.height);
             };
             const double reads = score(text);
             return reads > 0.95 && reads > score("1/1") + 0.05;
@@ -141,31 +120,15 @@ struct PageBackupTest : testing::Test {
         });
     }
     // White pixels of a pen stroke drawn from x 500 to 900 at this height.
-    int inkAt(int y) { return countPixels(desktop, 500, y - 3, 400, 7, white, 10); }
-    void drawStroke(int x0, int x1, int y) {
-        movePointer(desktop, x0, y);
-        pause(50ms);
-        setLeftButton(desktop, true);
-        // The pen's first sample, so that a loaded machine's slow frames do not cut the start.
-        EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, x0 - 5, y - 3, 10, 7, white, 10) > 5; }, 5s));
-        for (int x = x0; x <= x1; x += 10) {
-            movePointer(desktop, x, y);
-            pause(15ms);
-        }
-        EXPECT_TRUE(
-            waitUntil([&] { return countPixels(desktop, x1 - 20, y - 3, 20, 7, white, 10) > 10; }, 5s));
-        setLeftButton(desktop, false);
-        // The board reads the button once a frame: a press soon after would join this stroke.
-        pause(500ms);
-    }
+    int inkAcross(int y) { return countPixels(desktop, 500, y - 3, 400, 7, white, 10); }
 };
 
 } // namespace
 
 TEST_F(PageBackupTest, AStartBringsBackEveryPageAndTheMarkerPathSavesThemAgain) {
     writePair(threePages(), 1);
-    const pid_t pid = startBoard();
-    EXPECT_TRUE(backupNoticeShows()) << "no restore notice";
+    const pid_t pid = startBoard(desktop);
+    EXPECT_TRUE(waitForNotice(desktop, backupNoticeColour)) << "no restore notice";
     EXPECT_TRUE(secondPageShows()) << "not the second page at its offset and zoom";
     EXPECT_TRUE(navigatorReads("2/3"));
     keepScreenshot(desktop, "pages-restored");
@@ -183,7 +146,7 @@ TEST_F(PageBackupTest, AStartBringsBackEveryPageAndTheMarkerPathSavesThemAgain) 
         EXPECT_EQ(backupText(saved.pages[i].chunks), backupText(threePages()[i].chunks)) << "page " << i;
 
     // A normal end deletes both.
-    const pid_t again = startBoard();
+    const pid_t again = startBoard(desktop);
     EXPECT_TRUE(secondPageShows());
     const auto windows = findWindows(desktop, "TivSlate");
     ASSERT_FALSE(windows.empty());
@@ -195,12 +158,11 @@ TEST_F(PageBackupTest, AStartBringsBackEveryPageAndTheMarkerPathSavesThemAgain) 
 
 TEST_F(PageBackupTest, AKillAfterTheAutosaveLosesNoPage) {
     writePair(threePages(), 1);
-    const pid_t first = startBoard();
+    const pid_t first = startBoard(desktop);
     ASSERT_TRUE(secondPageShows());
     // The restore notice must have gone before the save's own can be told apart.
-    ASSERT_TRUE(
-        waitUntil([&] { return countPixels(desktop, 960, 40, 940, 60, backupNoticeColor, 30) < 50; }, 20s));
-    drawStroke(500, 900, 800);
+    ASSERT_TRUE(waitUntil([&] { return noticeGone(desktop, backupNoticeColour); }, 20s));
+    drawStroke(desktop, {{500, 800}, {900, 800}}, white, 500ms);
     ASSERT_TRUE(waitUntil(
         [&] {
             PageBackup saved;
@@ -210,11 +172,11 @@ TEST_F(PageBackupTest, AKillAfterTheAutosaveLosesNoPage) {
         },
         40s))
         << "never saved";
-    EXPECT_TRUE(backupNoticeShows()) << "no save notice";
+    EXPECT_TRUE(waitForNotice(desktop, backupNoticeColour)) << "no save notice";
     killProgram(first);
 
-    const pid_t second = startBoard();
-    EXPECT_TRUE(backupNoticeShows()) << "no restore notice";
+    const pid_t second = startBoard(desktop);
+    EXPECT_TRUE(waitForNotice(desktop, backupNoticeColour)) << "no restore notice";
     EXPECT_TRUE(secondPageShows());
     EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 500, 797, 400, 7, white, 10) > 1000; }))
         << "the new ink did not come back";
@@ -228,14 +190,14 @@ TEST_F(PageBackupTest, AKillAfterTheAutosaveLosesNoPage) {
 }
 
 TEST_F(PageBackupTest, InkOnThreePagesComesBackAfterAKillWithTheSecondPageShown) {
-    const pid_t first = startBoard();
-    // The navigator's cells, in window coordinates (the window lies one row below the top).
+    const pid_t first = startBoard(desktop);
+    // The navigator's cells.
     auto previousCell = [&] {
-        click(desktop, 1665, 1021);
+        tap(desktop, previousPageButton);
         pause(300ms);
     };
     auto nextCell = [&] {
-        click(desktop, 1861, 1021);
+        tap(desktop, nextPageButton);
         pause(300ms);
     };
     // Each page's ink at a height of its own; "+" adds the next page once the flash has faded.
@@ -243,47 +205,50 @@ TEST_F(PageBackupTest, InkOnThreePagesComesBackAfterAKillWithTheSecondPageShown)
     for (int page = 0; page < 3; ++page) {
         if (page > 0) {
             nextCell();
-            EXPECT_TRUE(waitUntil([&] { return inkAt(heights[page - 1]) == 0; }, 10s)) << "no new page";
+            EXPECT_TRUE(waitUntil([&] { return inkAcross(heights[page - 1]) == 0; }, 10s)) << "no new page";
             pause(500ms);
         }
-        drawStroke(500, 900, heights[page]);
+        drawStroke(desktop, {{500, heights[page]}, {900, heights[page]}}, white, 500ms);
     }
     previousCell();
-    ASSERT_TRUE(waitUntil([&] { return inkAt(500) > 1000 && inkAt(700) == 0; }, 10s)) << "not back on page 2";
+    ASSERT_TRUE(waitUntil([&] { return inkAcross(500) > 1000 && inkAcross(700) == 0; }, 10s))
+        << "not back on page 2";
 
     // The save comes ten seconds in front after the last ink, with the second page shown.
     PageBackup saved;
     ASSERT_TRUE(
         waitUntil([&] { return readPair(saved) && saved.pages.size() == 3 && saved.currentPage == 1; }, 40s))
         << "never saved";
-    EXPECT_TRUE(backupNoticeShows()) << "no save notice";
+    EXPECT_TRUE(waitForNotice(desktop, backupNoticeColour)) << "no save notice";
     keepScreenshot(desktop, "pages-before-kill");
     killProgram(first);
 
-    const pid_t second = startBoard();
-    EXPECT_TRUE(backupNoticeShows()) << "no restore notice";
-    EXPECT_TRUE(waitUntil([&] { return inkAt(500) > 1000 && inkAt(300) == 0 && inkAt(700) == 0; }))
-        << "not the second page";
+    const pid_t second = startBoard(desktop);
+    EXPECT_TRUE(waitForNotice(desktop, backupNoticeColour)) << "no restore notice";
+    EXPECT_TRUE(waitUntil([&] {
+        return inkAcross(500) > 1000 && inkAcross(300) == 0 && inkAcross(700) == 0;
+    })) << "not the second page";
     EXPECT_TRUE(navigatorReads("2/3"));
     keepScreenshot(desktop, "pages-second-after-kill");
     previousCell();
-    EXPECT_TRUE(waitUntil([&] { return inkAt(300) > 1000 && inkAt(500) == 0; }, 10s)) << "no first page";
+    EXPECT_TRUE(waitUntil([&] { return inkAcross(300) > 1000 && inkAcross(500) == 0; }, 10s))
+        << "no first page";
     nextCell();
-    EXPECT_TRUE(waitUntil([&] { return inkAt(500) > 1000 && inkAt(300) == 0; }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return inkAcross(500) > 1000 && inkAcross(300) == 0; }, 10s));
     nextCell();
-    EXPECT_TRUE(waitUntil([&] { return inkAt(700) > 1000 && inkAt(500) == 0; }, 10s)) << "no third page";
+    EXPECT_TRUE(waitUntil([&] { return inkAcross(700) > 1000 && inkAcross(500) == 0; }, 10s))
+        << "no third page";
     keepScreenshot(desktop, "pages-third-after-kill");
     EXPECT_TRUE(isRunning(second));
 }
 
 TEST_F(PageBackupTest, AFilledWillowLeafShapeStaysFilledAfterAKillAndAfterRestart) {
     writePair({pageWith(leafShape(), 0, 0, 100)}, 0);
-    const pid_t first = startBoard();
+    const pid_t first = startBoard(desktop);
     ASSERT_TRUE(leafShapeShows()) << "the page file's shape did not show filled";
-    ASSERT_TRUE(
-        waitUntil([&] { return countPixels(desktop, 960, 40, 940, 60, backupNoticeColor, 30) < 50; }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return noticeGone(desktop, backupNoticeColour); }, 20s));
     // New ink, so that the board saves the page itself.
-    drawStroke(500, 900, 800);
+    drawStroke(desktop, {{500, 800}, {900, 800}}, white, 500ms);
     ASSERT_TRUE(waitUntil(
         [&] {
             PageBackup saved;
@@ -300,15 +265,15 @@ TEST_F(PageBackupTest, AFilledWillowLeafShapeStaysFilledAfterAKillAndAfterRestar
     }
     killProgram(first);
 
-    const pid_t second = startBoard();
+    const pid_t second = startBoard(desktop);
     EXPECT_TRUE(leafShapeShows()) << "a starburst after the kill";
     keepScreenshot(desktop, "pages-leaf-after-kill");
     std::ofstream(desktop.installation / "Restart").flush();
     ASSERT_EQ(waitForExit(second, 20s), std::optional<int>(0));
 
-    const pid_t third = startBoard();
+    const pid_t third = startBoard(desktop);
     EXPECT_TRUE(leafShapeShows()) << "a starburst after the restart";
-    EXPECT_TRUE(waitUntil([&] { return inkAt(800) > 1000; })) << "the new ink did not come back";
+    EXPECT_TRUE(waitUntil([&] { return inkAcross(800) > 1000; })) << "the new ink did not come back";
     keepScreenshot(desktop, "pages-leaf-after-restart");
     EXPECT_TRUE(isRunning(third));
 }

@@ -3,9 +3,9 @@
 // folder of the test's own home, checked by qpdf and rendered by pdftoppm with each page's ink
 // where the board showed it. A documents folder that cannot take the export ends in the failure
 // notice, and the board goes on.
-#include "tests/e2e/harness.hpp"
+#include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
-#include "contract/settings_file.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/programs.hpp"
 
@@ -21,20 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const Rgb darkBoard{30, 30, 30};
-const Rgb panel{44, 51, 60};
-const Rgb white{255, 255, 255};
-const Rgb iconTint{233, 254, 255};
-
-// The layout at 1920 x 1080: the toolbar's buttons at y = 1020, the strip's top at 863, the
-// move strip's items at y = 902 a quarter of the toolbar's width (W = 5B = 490) left and right
-// of the centre, the page navigator's "+" at the bottom right.
-constexpr int buttonY = 1020;
-constexpr int penButton = 764;
-constexpr int moveButton = 960;
+// The move strip's items at y = 902 a quarter of the toolbar's width (W = 5B = 490) left and
+// right of the centre.
 constexpr int exportItemX = 960 + 122;
 constexpr int stripItemY = 902;
-constexpr int nextPageX = 1861;
 
 // An environment variable set for the test and put back afterwards.
 struct EnvironmentValue {
@@ -63,8 +53,7 @@ bool closeTo(Rgb a, Rgb b, int tolerance) {
            std::abs(a.b - b.b) <= tolerance;
 }
 
-struct PdfExportTest : testing::Test {
-    Desktop desktop;
+struct PdfExportTest : DesktopTest {
     // The board finds the documents folder through HOME, which it inherits from this process:
     // ~/Documents, as no user-dirs.dirs lies in the test home's configuration.
     fs::path home = fs::temp_directory_path() / ("pdf_export_e2e." + std::to_string(getpid()));
@@ -74,68 +63,32 @@ struct PdfExportTest : testing::Test {
     void SetUp() override {
         fs::remove_all(home);
         fs::create_directories(home / "Documents");
-        ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
+        ASSERT_NO_FATAL_FAILURE(DesktopTest::SetUp());
     }
 
     void TearDown() override {
-        closeDesktop(desktop);
+        DesktopTest::TearDown();
         std::error_code error;
         fs::remove_all(home, error);
     }
 
-    pid_t startBoard() {
-        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(UserSettings{});
-        const pid_t pid = startProgram(desktop, "TivSlate");
-        EXPECT_NE(pid, 0);
-        EXPECT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
-                        return w.width == 1920 && w.height == 1080;
-                    }).has_value());
-        // The toolbar's last button has risen into its panel.
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                return countPixels(desktop, 1156 - 30, 990, 60, 56, iconTint, 12) > 100 &&
-                       pixelAt(desktop, 730, 1000) != darkBoard;
-            },
-            20s));
+    // Starts the board and waits until the toolbar's last button has risen into its panel.
+    pid_t startWithToolbar() {
+        const pid_t pid = startBoard(desktop, UserSettings{});
+        EXPECT_TRUE(waitUntil([&] { return toolbarRisen(desktop); }, 20s));
         return pid;
     }
 
-    bool inkAt(int x, int y, Rgb ink) { return countPixels(desktop, x - 2, y - 2, 5, 5, ink, 12) >= 5; }
-
-    void stroke(int x1, int y1, int x2, int y2) {
-        movePointer(desktop, x1, y1);
-        pause(80ms);
-        setLeftButton(desktop, true);
-        EXPECT_TRUE(waitUntil([&] { return inkAt(x1, y1, white); }, 10s));
-        const int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1)) / 10;
-        for (int k = 1; k <= steps; ++k) {
-            movePointer(desktop, x1 + (x2 - x1) * k / steps, y1 + (y2 - y1) * k / steps);
-            pause(10ms);
-        }
-        EXPECT_TRUE(waitUntil([&] { return inkAt(x2, y2, white); }, 10s));
-        setLeftButton(desktop, false);
-        pause(300ms);
-    }
-
-    // The strip at its place, its top at 863: panel just below, board just above.
-    bool stripAtItsPlace() {
-        return pixelAt(desktop, 730, 868) == panel && pixelAt(desktop, 730, 857) == darkBoard;
-    }
-    bool stripClosed() { return pixelAt(desktop, 730, 880) == darkBoard; }
-
     // Move becomes the tool, a second press opens its strip, and "导出PDF" is pressed.
     void pressExport() {
-        click(desktop, moveButton, buttonY);
+        tap(desktop, moveButton);
         pause(300ms);
-        click(desktop, moveButton, buttonY);
-        ASSERT_TRUE(waitUntil([&] { return stripAtItsPlace(); }, 10s));
-        pause(400ms);
-        ASSERT_TRUE(waitUntil([&] { return stripAtItsPlace(); }, 10s));
+        ASSERT_TRUE(openStripOf(desktop, moveButton));
         keepScreenshot(desktop, "pdf-export-move-strip");
         // The export item's icon beside the reset's.
         EXPECT_GT(countPixels(desktop, exportItemX - 40, stripItemY - 40, 80, 80, iconTint, 16), 40);
         click(desktop, exportItemX, stripItemY);
-        EXPECT_TRUE(waitUntil([&] { return stripClosed(); }, 10s));
+        EXPECT_TRUE(waitUntil([&] { return stripClosed(desktop); }, 10s));
     }
 
     // The exported documents, once there (the rename makes each appear whole).
@@ -168,13 +121,13 @@ struct PdfExportTest : testing::Test {
 } // namespace
 
 TEST_F(PdfExportTest, InkOnTwoPagesBecomesADocumentOfTwoPagesInTheDocumentsFolder) {
-    const pid_t pid = startBoard();
-    stroke(400, 300, 900, 300);
-    click(desktop, nextPageX, buttonY + 1);
+    const pid_t pid = startWithToolbar();
+    drawStroke(desktop, {{400, 300}, {900, 300}}, white, 300ms);
+    tap(desktop, nextPageButton);
     // The new page comes up empty.
-    ASSERT_TRUE(waitUntil([&] { return !inkAt(650, 300, white); }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return !inkAt(desktop, {650, 300}, white); }, 10s));
     pause(500ms);
-    stroke(500, 600, 1000, 700);
+    drawStroke(desktop, {{500, 600}, {1000, 700}}, white, 300ms);
 
     pressExport();
     ASSERT_TRUE(waitUntil([&] { return documents().size() == 1; }, 30s));
@@ -199,21 +152,18 @@ TEST_F(PdfExportTest, InkOnTwoPagesBecomesADocumentOfTwoPagesInTheDocumentsFolde
 TEST_F(PdfExportTest, ADocumentsFolderThatCannotTakeTheExportEndsInTheFailureNoticeAndTheBoardGoesOn) {
     // A file where the export's folder belongs (a read-only folder would not stop root).
     writeFile(home / "Documents" / "TivSlate", "in the way");
-    const pid_t pid = startBoard();
-    stroke(400, 300, 900, 300);
+    const pid_t pid = startWithToolbar();
+    drawStroke(desktop, {{400, 300}, {900, 300}}, white, 300ms);
     pressExport();
-    // The error notice's light red (255, 100, 100) in the bar's text and icon at the top right.
+    // The error notice's light red in the bar's text and icon at the top right.
     // It waits behind the greeting, whose 450 frames take much longer on a loaded machine.
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return countPixels(desktop, 960, 0, 960, 120, {255, 100, 100}, 20) > 60;
-        },
-        60s));
+    EXPECT_TRUE(
+        waitUntil([&] { return countPixels(desktop, 960, 0, 960, 120, errorNoticeColour, 20) > 60; }, 60s));
     keepScreenshot(desktop, "pdf-export-failure");
     EXPECT_EQ(readFile(home / "Documents" / "TivSlate"), "in the way");
     // The board goes on: the pen draws again.
-    click(desktop, penButton, buttonY);
+    tap(desktop, penButton);
     pause(300ms);
-    stroke(400, 500, 900, 500);
+    drawStroke(desktop, {{400, 500}, {900, 500}}, white, 300ms);
     EXPECT_TRUE(isRunning(pid));
 }

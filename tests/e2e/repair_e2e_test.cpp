@@ -2,14 +2,13 @@
 // in a real X server: it restores a damaged file from "Repair.dll", says so in green, and starts
 // the board; an archive with a name that climbs out is refused whole; without the archive it
 // says why in red and starts the board all the same; a close ends it without starting anything.
-#include "tests/e2e/harness.hpp"
+#include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
-#include "contract/settings_file.hpp"
 #include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -18,16 +17,12 @@ namespace {
 const char* repairTitle = "TivSlate自动修复终端 X_X";
 const Rgb green{100, 255, 100};
 const Rgb red{255, 100, 100};
-const Rgb white{255, 255, 255};
 
-struct RepairTest : testing::Test {
-    Desktop desktop;
-
+struct RepairTest : DesktopTest {
     void SetUp() override {
-        ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder";
-        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(UserSettings{});
+        ASSERT_NO_FATAL_FAILURE(DesktopTest::SetUp());
+        writeSettings(desktop, UserSettings{});
     }
-    void TearDown() override { closeDesktop(desktop); }
 
     std::filesystem::path installed(const char* name) const { return desktop.installation / name; }
 

@@ -3,7 +3,8 @@
 // banner bringing the board back with the new settings and its ink, and the restore handing over
 // to the repair program, which starts the board again with its ink, both while the board's
 // extension launcher is open; safe mode's grey page, and the light page's background and icons.
-#include "tests/e2e/harness.hpp"
+#include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
 #include "contract/settings_file.hpp"
 #include "tests/support/files.hpp"
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -28,15 +28,7 @@ int rowCentre(int tableRow, int notices) {
     return 112 + notices * noticeStep + 18 + tableRow * rowStep + 108 / 2;
 }
 
-struct SettingsTest : testing::Test {
-    Desktop desktop;
-
-    void SetUp() override { ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder"; }
-    void TearDown() override { closeDesktop(desktop); }
-
-    void writeSettings(const UserSettings& settings) {
-        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(settings);
-    }
+struct SettingsTest : DesktopTest {
     UserSettings readSettings() {
         UserSettings settings;
         readUserSettingsFile(desktop.installation / "User.ini", settings);
@@ -66,15 +58,6 @@ struct SettingsTest : testing::Test {
         return countPixels(desktop, window.x + 170, window.y + top + 10, 20, 60, colour, 12) > 100;
     }
 
-    void drawStroke(int x1, int y1, int x2, int y2) {
-        movePointer(desktop, x1, y1);
-        setLeftButton(desktop, true);
-        for (int k = 1; k <= 20; ++k) {
-            movePointer(desktop, x1 + (x2 - x1) * k / 20, y1 + (y2 - y1) * k / 20);
-            pause(20ms);
-        }
-        setLeftButton(desktop, false);
-    }
     // The launcher's blur spreads the stroke at x = 110 to x = 95.
     bool launcherOpen(Rgb board) { return std::abs(pixelAt(desktop, 95, 300).r - board.r) > 10; }
     // "更多" at the toolbar's right end; a press that a loaded machine's board misses is made
@@ -82,19 +65,13 @@ struct SettingsTest : testing::Test {
     bool openLauncher(Rgb board) {
         pause(500ms);
         for (int attempt = 0; attempt < 2; ++attempt) {
-            click(desktop, 1156, 1020);
+            tap(desktop, moreButton);
             if (waitUntil([&] { return launcherOpen(board); }, 30s)) return true;
         }
         return false;
     }
     bool waitForFullScreenBoard(std::chrono::milliseconds timeout = 30s) {
-        return waitForWindow(
-                   desktop, "TivSlate",
-                   [](const WindowInfo& w) {
-                       return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
-                   },
-                   timeout)
-            .has_value();
+        return waitForWindow(desktop, "TivSlate", boardCoversTheScreen, timeout).has_value();
     }
     // Table row 12, the restore option, is below the window: the wheel scrolls it up to the
     // list's bottom limit, where the list's offset is 9H/11 - the notice area - 15 row steps.
@@ -105,16 +82,6 @@ struct SettingsTest : testing::Test {
         keepScreenshot(desktop, "settings-scrolled");
         tapInWindow(window, controlX, 9 * 720 / 11 - 15 * rowStep + 18 + 12 * rowStep + 54);
     }
-
-    pid_t startBoard() {
-        const pid_t pid = startProgram(desktop, "TivSlate");
-        EXPECT_NE(pid, 0);
-        const auto window = waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
-            return w.x == 0 && w.y == 1 && w.width == 1920 && w.height == 1080;
-        });
-        EXPECT_TRUE(window.has_value()) << "the board never reached full screen";
-        return pid;
-    }
 };
 
 const Rgb notRunningColour{150, 200, 255};
@@ -122,7 +89,7 @@ const Rgb savedColour{100, 255, 100};
 const Rgb bannerColour{230, 230, 100};
 
 TEST_F(SettingsTest, WithoutBoardThePageOpensWithItsNoticeAndASwitchRewritesTheFile) {
-    writeSettings(UserSettings{});
+    writeSettings(desktop, UserSettings{});
     pid_t pid = 0;
     const auto window = startSettings(pid);
     ASSERT_TRUE(window.has_value());
@@ -147,15 +114,15 @@ TEST_F(SettingsTest, WithoutBoardThePageOpensWithItsNoticeAndASwitchRewritesTheF
 }
 
 TEST_F(SettingsTest, WithTheLauncherOpenTheBannerAndTheRestoreEachLeaveOneBoardThatKeepsItsInk) {
-    writeSettings(UserSettings{});
-    const pid_t first = startBoard();
-    EXPECT_TRUE(waitUntil([&] { return pixelAt(desktop, 960, 540) == Rgb{30, 30, 30}; }));
+    writeSettings(desktop, UserSettings{});
+    const pid_t first = startBoard(desktop);
+    EXPECT_TRUE(waitUntil([&] { return pixelAt(desktop, 960, 540) == darkBoard; }));
     // A stroke left of where the launcher's panel stands; the launcher blurs it. Behind the
     // settings window the launcher keeps its loop (it draws nothing while the board has no
     // focus, so it cannot be closed by the taps there).
-    drawStroke(110, 150, 110, 400);
+    drawStroke(desktop, {{110, 150}, {110, 400}});
     ASSERT_TRUE(waitUntil([&] { return pixelAt(desktop, 110, 300).r > 200; }));
-    ASSERT_TRUE(openLauncher(Rgb{30, 30, 30}));
+    ASSERT_TRUE(openLauncher(darkBoard));
     pid_t pid = 0;
     auto window = startSettings(pid);
     ASSERT_TRUE(window.has_value());
@@ -177,8 +144,7 @@ TEST_F(SettingsTest, WithTheLauncherOpenTheBannerAndTheRestoreEachLeaveOneBoardT
     EXPECT_TRUE(waitForFullScreenBoard()) << "the board did not come back";
     EXPECT_TRUE(waitUntil(
         [&] {
-            return pixelAt(desktop, 960, 540) == Rgb{230, 230, 230} &&
-                   pixelAt(desktop, 1800, 1000) == Rgb{230, 230, 230};
+            return pixelAt(desktop, 960, 540) == lightBoard && pixelAt(desktop, 1800, 1000) == lightBoard;
         },
         30s))
         << "the board did not come back with the white board";
@@ -188,7 +154,7 @@ TEST_F(SettingsTest, WithTheLauncherOpenTheBannerAndTheRestoreEachLeaveOneBoardT
     // "还原TivSlate" with the launcher open again: the board saves and ends, the repair runs and
     // starts one board, which brings the stroke back.
     if (std::getenv("TIVSLATE_E2E_WINE") != nullptr) return;
-    ASSERT_TRUE(openLauncher(Rgb{230, 230, 230}));
+    ASSERT_TRUE(openLauncher(lightBoard));
     window = startSettings(pid);
     ASSERT_TRUE(window.has_value());
     tapRestore(*window);
@@ -206,7 +172,7 @@ TEST_F(SettingsTest, WithTheLauncherOpenTheBannerAndTheRestoreEachLeaveOneBoardT
 TEST_F(SettingsTest, RestoreWritesTheMarkerAndStartsTheRepairProgram) {
     if (std::getenv("TIVSLATE_E2E_WINE") != nullptr)
         GTEST_SKIP() << "the probe repair program is a shell script";
-    writeSettings(UserSettings{});
+    writeSettings(desktop, UserSettings{});
     // A repair program that only shows it was started, in the installation's folder.
     const auto repair = desktop.installation / "TivSlateFix";
     std::filesystem::remove(repair);
@@ -226,7 +192,7 @@ TEST_F(SettingsTest, RestoreWritesTheMarkerAndStartsTheRepairProgram) {
 TEST_F(SettingsTest, SafeModeShowsTheGreyPageAndTheSafeIconEverywhere) {
     UserSettings settings;
     settings.safeMode = true;
-    writeSettings(settings);
+    writeSettings(desktop, settings);
     pid_t pid = 0;
     const auto window = startSettings(pid);
     ASSERT_TRUE(window.has_value());
@@ -263,7 +229,7 @@ TEST_F(SettingsTest, EveryLookKeepsItsCardsAndIconsVisible) {
         UserSettings settings;
         settings.whiteBoard = look.light;
         settings.safeMode = look.safe;
-        writeSettings(settings);
+        writeSettings(desktop, settings);
         pid_t pid = 0;
         const auto window = startSettings(pid);
         ASSERT_TRUE(window.has_value());

@@ -5,9 +5,8 @@
 // back, the move tool drags, its strip resets the offset and the wheel zooms, developer mode
 // outlines the click rectangles, and safe mode shows one icon everywhere. No extracted icon
 // file is left in the folder.
-#include "tests/e2e/harness.hpp"
-
-#include "contract/settings_file.hpp"
+#include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,62 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const Rgb darkBoard{30, 30, 30};
-const Rgb panel{44, 51, 60};
-const Rgb white{255, 255, 255};
 const Rgb red{255, 0, 0};
-const Rgb iconTint{233, 254, 255};
-const Rgb highlight{160, 200, 255};
 
-// The layout at 1920 x 1080: buttons B = 98 wide around x = 960, their icons at y = 1020; the
-// strip's top at 1079 - 2G - 2B = 863.
-constexpr int buttonY = 1020;
-constexpr int penButton = 764;
-constexpr int eraserButton = 862;
-constexpr int moveButton = 960;
-constexpr int undoButton = 1058;
-constexpr int stripY = 880;
-
-struct ToolbarTest : testing::Test {
-    Desktop desktop;
-
-    void SetUp() override { ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder"; }
-    void TearDown() override { closeDesktop(desktop); }
-
-    // Starts the board and waits until the toolbar's last button has risen into its panel.
-    pid_t startBoard(const UserSettings& settings) {
-        std::ofstream(desktop.installation / "User.ini") << formatUserSettings(settings);
-        const pid_t pid = startProgram(desktop, "TivSlate");
-        EXPECT_NE(pid, 0);
-        EXPECT_TRUE(waitForWindow(desktop, "TivSlate", [](const WindowInfo& w) {
-                        return w.width == 1920 && w.height == 1080;
-                    }).has_value());
-        return pid;
-    }
-
-    bool toolbarUp(Rgb icon) {
-        return countPixels(desktop, 1156 - 30, 990, 60, 56, icon, 12) > 100 &&
-               pixelAt(desktop, 730, 1000) != darkBoard;
-    }
-
-    bool inkAt(int x, int y, Rgb ink) { return countPixels(desktop, x - 2, y - 2, 5, 5, ink, 12) >= 5; }
-
-    // A straight stroke from a to b in small steps, waiting for the ink at both ends.
-    void stroke(int x1, int y1, int x2, int y2, Rgb ink) {
-        movePointer(desktop, x1, y1);
-        pause(80ms);
-        setLeftButton(desktop, true);
-        EXPECT_TRUE(waitUntil([&] { return inkAt(x1, y1, ink); }, 10s));
-        const int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1)) / 10;
-        for (int k = 1; k <= steps; ++k) {
-            movePointer(desktop, x1 + (x2 - x1) * k / steps, y1 + (y2 - y1) * k / steps);
-            pause(10ms);
-        }
-        EXPECT_TRUE(waitUntil([&] { return inkAt(x2, y2, ink); }, 10s));
-        setLeftButton(desktop, false);
-        pause(200ms);
-    }
-
+struct ToolbarTest : DesktopTest {
     // Drags with the left button through the points, resting on each until the board has seen it.
     void drag(const std::vector<std::pair<int, int>>& points) {
         movePointer(desktop, points.front().first, points.front().second);
@@ -93,27 +39,13 @@ struct ToolbarTest : testing::Test {
     }
 
     // The highlight bar under a tool other than the pen, once the board has taken the press.
-    bool barUnder(int button) { return countPixels(desktop, button - 20, 1056, 40, 6, highlight, 10) > 40; }
+    bool barUnder(Point button) {
+        return countPixels(desktop, button.x - 20, 1056, 40, 6, themeColour, 10) > 40;
+    }
 
-    void chooseTool(int button) {
-        click(desktop, button, buttonY);
+    void chooseTool(Point button) {
+        tap(desktop, button);
         EXPECT_TRUE(waitUntil([&] { return barUnder(button); }, 10s));
-    }
-
-    bool stripOpen() { return pixelAt(desktop, 730, stripY) == panel; }
-    bool stripClosed() { return pixelAt(desktop, 730, stripY) == darkBoard; }
-
-    // The strip at its place, its top at 863: panel just below, board just above. Its rise
-    // overshoots upwards, so this holds on the way up only for a frame.
-    bool stripAtItsPlace() {
-        return pixelAt(desktop, 730, 868) == panel && pixelAt(desktop, 730, 857) == darkBoard;
-    }
-
-    void openStripOf(int button) {
-        click(desktop, button, buttonY);
-        EXPECT_TRUE(waitUntil([&] { return stripAtItsPlace(); }, 10s));
-        pause(400ms);
-        EXPECT_TRUE(waitUntil([&] { return stripAtItsPlace(); }, 10s));
     }
 
     std::vector<std::string> pngFilesLeft() {
@@ -125,71 +57,92 @@ struct ToolbarTest : testing::Test {
 };
 
 TEST_F(ToolbarTest, RisesAndASecondPressOnThePenOpensTheStripAndWidensTheToolbar) {
-    const pid_t pid = startBoard(UserSettings{});
-    ASSERT_TRUE(waitUntil([&] { return toolbarUp(iconTint); }, 20s));
+    const pid_t pid = startBoard(desktop, UserSettings{});
+    ASSERT_TRUE(waitUntil([&] { return toolbarRisen(desktop); }, 20s));
     keepScreenshot(desktop, "toolbar-risen");
     EXPECT_EQ(pngFilesLeft(), std::vector<std::string>{});
     // 5B wide: x = 600 lies outside it; the pen's highlight bar in the pen colour.
     EXPECT_EQ(pixelAt(desktop, 600, 1020), darkBoard);
-    EXPECT_GT(countPixels(desktop, penButton - 20, 1056, 40, 6, white, 10), 40);
+    EXPECT_GT(countPixels(desktop, penButton.x - 20, 1056, 40, 6, white, 10), 40);
 
-    click(desktop, penButton, buttonY);
-    EXPECT_TRUE(waitUntil([&] { return stripOpen() && pixelAt(desktop, 600, 1020) == panel; }, 10s));
-    EXPECT_TRUE(waitUntil([&] { return stripAtItsPlace(); }, 10s));
+    tap(desktop, penButton);
+    EXPECT_TRUE(
+        waitUntil([&] { return stripOpen(desktop) && pixelAt(desktop, 600, 1020) == stripPanel; }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return stripAtItsPlace(desktop); }, 10s));
     // The first swatch white and selected, the second red.
-    EXPECT_TRUE(waitUntil([&] { return inkAt(1043, 892, white) && inkAt(1089, 892, red); }, 10s));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return inkAt(desktop, {1043, 892}, white) && inkAt(desktop, {1089, 892}, red);
+        },
+        10s));
     keepScreenshot(desktop, "toolbar-pen-strip");
 
-    click(desktop, penButton, buttonY);
-    EXPECT_TRUE(waitUntil([&] { return stripClosed() && pixelAt(desktop, 600, 1020) == darkBoard; }, 10s));
+    tap(desktop, penButton);
+    EXPECT_TRUE(
+        waitUntil([&] { return stripClosed(desktop) && pixelAt(desktop, 600, 1020) == darkBoard; }, 10s));
     EXPECT_TRUE(isRunning(pid));
 }
 
 TEST_F(ToolbarTest, ASwatchColoursTheNextStrokeAndTheStrokeClosesTheStrip) {
-    startBoard(UserSettings{});
-    ASSERT_TRUE(waitUntil([&] { return toolbarUp(iconTint); }, 20s));
-    openStripOf(penButton);
+    startBoard(desktop, UserSettings{});
+    ASSERT_TRUE(waitUntil([&] { return toolbarRisen(desktop); }, 20s));
+    EXPECT_TRUE(openStripOf(desktop, penButton));
     click(desktop, 1089, 892);
     pause(300ms);
-    stroke(600, 400, 1100, 400, red);
+    drawStroke(desktop, {{600, 400}, {1100, 400}}, red, 200ms);
     // Red once the straightened stroke's highlight has faded.
-    EXPECT_TRUE(waitUntil([&] { return inkAt(850, 400, red); }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return inkAt(desktop, {850, 400}, red); }, 10s));
     EXPECT_EQ(countPixels(desktop, 600, 390, 500, 20, white, 10), 0);
-    EXPECT_TRUE(waitUntil([&] { return stripClosed(); }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return stripClosed(desktop); }, 10s));
     keepScreenshot(desktop, "toolbar-red-stroke");
 }
 
 TEST_F(ToolbarTest, TheEraserStripsShapeAndEraseAllWorkAndUndoRestores) {
     // Older ink in a frozen chunk, from the backup of an earlier run.
     std::ofstream(desktop.installation / "TivSlateBackUpFile") << "1 500 180 900 180 255 255 255 9\n";
-    startBoard(UserSettings{});
-    ASSERT_TRUE(waitUntil([&] { return toolbarUp(iconTint); }, 20s));
-    ASSERT_TRUE(waitUntil([&] { return inkAt(700, 180, white); }, 10s)) << "the backup was not restored";
-    stroke(500, 300, 900, 300, white);
-    stroke(500, 600, 900, 600, white);
+    startBoard(desktop, UserSettings{});
+    ASSERT_TRUE(waitUntil([&] { return toolbarRisen(desktop); }, 20s));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return inkAt(desktop, {700, 180}, white);
+        },
+        10s))
+        << "the backup was not restored";
+    drawStroke(desktop, {{500, 300}, {900, 300}}, white, 200ms);
+    drawStroke(desktop, {{500, 600}, {900, 600}}, white, 200ms);
 
     // The eraser, then its strip, then the willow-leaf shape, underlined once chosen: a lasso
     // around the upper stroke and the frozen one.
     chooseTool(eraserButton);
-    openStripOf(eraserButton);
+    EXPECT_TRUE(openStripOf(desktop, eraserButton));
     keepScreenshot(desktop, "toolbar-eraser-strip");
     click(desktop, 875, 899);
-    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 865, 942, 20, 4, highlight, 12) > 40; }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 865, 942, 20, 4, themeColour, 12) > 40; }, 10s));
     drag({{450, 140}, {950, 140}, {950, 350}, {450, 350}, {450, 140}});
-    EXPECT_TRUE(waitUntil([&] { return !inkAt(700, 300, white); }, 10s)) << "the lasso took nothing";
-    EXPECT_TRUE(waitUntil([&] { return !inkAt(700, 180, white); }, 10s)) << "the frozen ink stayed";
-    EXPECT_TRUE(inkAt(700, 600, white));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return !inkAt(desktop, {700, 300}, white);
+        },
+        10s))
+        << "the lasso took nothing";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return !inkAt(desktop, {700, 180}, white);
+        },
+        10s))
+        << "the frozen ink stayed";
+    EXPECT_TRUE(inkAt(desktop, {700, 600}, white));
     // Also once the board has taken its picture of the frozen chunk again.
     pause(1s);
-    EXPECT_FALSE(inkAt(700, 180, white));
+    EXPECT_FALSE(inkAt(desktop, {700, 180}, white));
 
     // "全部擦除" held down until the strip has gone from under the pointer: the press was the
     // strip's, so the pen, current again, draws nothing there.
-    openStripOf(eraserButton);
-    movePointer(desktop, 1156, 902);
+    EXPECT_TRUE(openStripOf(desktop, eraserButton));
+    movePointer(desktop, eraseAllButton.x, eraseAllButton.y);
     pause(300ms);
     setLeftButton(desktop, true);
-    EXPECT_TRUE(waitUntil([&] { return !inkAt(700, 600, white) && stripClosed(); }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return !inkAt(desktop, {700, 600}, white) && stripClosed(desktop); }, 10s));
     pause(500ms);
     setLeftButton(desktop, false);
     pause(300ms);
@@ -197,28 +150,33 @@ TEST_F(ToolbarTest, TheEraserStripsShapeAndEraseAllWorkAndUndoRestores) {
     keepScreenshot(desktop, "toolbar-erased-all");
     // The pen is the current tool again. Its stroke is stored on the frame of the release, so
     // the undo comes a few frames later, as a hand's would.
-    stroke(500, 450, 900, 450, white);
+    drawStroke(desktop, {{500, 450}, {900, 450}}, white, 200ms);
     pause(1s);
 
     // The pointer rests on the button before each press, so the board reads the press there.
     const auto pressUndo = [&] {
-        movePointer(desktop, undoButton, buttonY);
+        movePointer(desktop, undoButton.x, undoButton.y);
         pause(300ms);
-        click(desktop, undoButton, buttonY);
+        tap(desktop, undoButton);
     };
     pressUndo();
-    EXPECT_TRUE(waitUntil([&] { return !inkAt(700, 450, white); }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return !inkAt(desktop, {700, 450}, white); }, 10s));
     pause(1s);
-    EXPECT_FALSE(inkAt(700, 450, white));
+    EXPECT_FALSE(inkAt(desktop, {700, 450}, white));
     pressUndo();
-    EXPECT_TRUE(waitUntil([&] { return inkAt(700, 600, white); }, 10s)) << "undo did not bring the ink back";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return inkAt(desktop, {700, 600}, white);
+        },
+        10s))
+        << "undo did not bring the ink back";
     keepScreenshot(desktop, "toolbar-undone");
 }
 
 TEST_F(ToolbarTest, MoveDragsItsStripResetsTheOffsetAndTheWheelZooms) {
-    startBoard(UserSettings{});
-    ASSERT_TRUE(waitUntil([&] { return toolbarUp(iconTint); }, 20s));
-    stroke(600, 500, 1000, 500, white);
+    startBoard(desktop, UserSettings{});
+    ASSERT_TRUE(waitUntil([&] { return toolbarRisen(desktop); }, 20s));
+    drawStroke(desktop, {{600, 500}, {1000, 500}}, white, 200ms);
 
     chooseTool(moveButton);
     // The page glides on at the last step that moved it on both axes, so the drag ends in
@@ -238,18 +196,29 @@ TEST_F(ToolbarTest, MoveDragsItsStripResetsTheOffsetAndTheWheelZooms) {
     }
     setLeftButton(desktop, false);
     EXPECT_TRUE(waitUntil(
-        [&] { return !inkAt(800, 500, white) && countPixels(desktop, 600, 505, 1320, 450, white, 12) > 50; },
+        [&] {
+            return !inkAt(desktop, {800, 500}, white) &&
+                   countPixels(desktop, 600, 505, 1320, 450, white, 12) > 50;
+        },
         15s));
     keepScreenshot(desktop, "toolbar-moved");
 
-    openStripOf(moveButton);
+    EXPECT_TRUE(openStripOf(desktop, moveButton));
     click(desktop, 838, 902);
     // The reset runs 61 frames.
-    EXPECT_TRUE(waitUntil([&] { return inkAt(610, 500, white) && inkAt(990, 500, white); }, 20s));
-    EXPECT_TRUE(waitUntil([&] { return stripClosed(); }, 10s));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return inkAt(desktop, {610, 500}, white) && inkAt(desktop, {990, 500}, white);
+        },
+        20s));
+    EXPECT_TRUE(waitUntil([&] { return stripClosed(desktop); }, 10s));
     // The reset's last frames: the stroke stands still at its place.
     pause(1s);
-    EXPECT_TRUE(waitUntil([&] { return inkAt(610, 500, white) && inkAt(990, 500, white); }, 10s));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return inkAt(desktop, {610, 500}, white) && inkAt(desktop, {990, 500}, white);
+        },
+        10s));
 
     // Zooming in makes the stroke longer and wider: more of the board is ink. The board takes
     // a frame's last wheel event, so the notches come one at a time until the zoom shows.
@@ -271,32 +240,33 @@ TEST_F(ToolbarTest, MoveDragsItsStripResetsTheOffsetAndTheWheelZooms) {
 TEST_F(ToolbarTest, DeveloperModeOutlinesTheClickRectangles) {
     UserSettings settings;
     settings.debugMode = true;
-    startBoard(settings);
-    ASSERT_TRUE(waitUntil([&] { return toolbarUp(iconTint); }, 20s));
-    openStripOf(penButton);
+    startBoard(desktop, settings);
+    ASSERT_TRUE(waitUntil([&] { return toolbarRisen(desktop); }, 20s));
+    EXPECT_TRUE(openStripOf(desktop, penButton));
     keepScreenshot(desktop, "toolbar-developer-outlines");
-    const Rgb yellow{255, 255, 100};
     // The pen button's rectangle (715 to 813 wide at 971) and a swatch's cell (1024 at 873).
-    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 720, 969, 90, 4, yellow, 10) > 60; }, 10s));
-    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 1026, 871, 35, 3, yellow, 10) > 20; }, 10s));
+    EXPECT_TRUE(
+        waitUntil([&] { return countPixels(desktop, 720, 969, 90, 4, developerYellow, 10) > 60; }, 10s));
+    EXPECT_TRUE(
+        waitUntil([&] { return countPixels(desktop, 1026, 871, 35, 3, developerYellow, 10) > 20; }, 10s));
 }
 
 TEST_F(ToolbarTest, SafeModeShowsOneIconEverywhereAndExtractsNothing) {
     UserSettings settings;
     settings.safeMode = true;
-    startBoard(settings);
+    startBoard(desktop, settings);
     // The icons of the undo and more buttons, both in the icon tint: the same picture.
     const auto iconPixels = [&](int x) {
         const Rgb background = pixelAt(desktop, 730, 1000);
         return 60 * 56 - countPixels(desktop, x - 30, 990, 60, 56, background, 6);
     };
-    ASSERT_TRUE(
-        waitUntil([&] { return pixelAt(desktop, 730, 1000) != darkBoard && iconPixels(1156) > 200; }, 20s));
+    ASSERT_TRUE(waitUntil(
+        [&] { return pixelAt(desktop, 730, 1000) != darkBoard && iconPixels(moreButton.x) > 200; }, 20s));
     pause(500ms);
     keepScreenshot(desktop, "toolbar-safe-mode");
-    const int reference = iconPixels(1156);
-    for (const int x : {eraserButton, moveButton, undoButton})
-        EXPECT_NEAR(iconPixels(x), reference, reference / 50) << x;
+    const int reference = iconPixels(moreButton.x);
+    for (const Point button : {eraserButton, moveButton, undoButton})
+        EXPECT_NEAR(iconPixels(button.x), reference, reference / 50) << button.x;
     EXPECT_EQ(pngFilesLeft(), std::vector<std::string>{});
 }
 

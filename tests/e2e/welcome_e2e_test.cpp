@@ -4,10 +4,10 @@
 // repair program that restores the pack and starts a board that runs; the final screen after
 // five crashes in a row; an update pack that replaces the programs and the running board's font
 // whole, and shows its slideshow.
-#include "tests/e2e/harness.hpp"
+#include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/desktop_test.hpp"
 
 #include "assets/asset_pack.hpp"
-#include "contract/settings_file.hpp"
 #include "kit/sfml_compat.hpp"
 #include "tests/support/files.hpp"
 
@@ -21,15 +21,9 @@
 
 namespace {
 
-const Rgb themeColour{160, 200, 255};
 const Rgb crashRed{255, 0, 0};
 
-struct FirstStartTest : testing::Test {
-    Desktop desktop;
-
-    void SetUp() override { ASSERT_TRUE(openDesktop(desktop)) << "no X server or stage folder"; }
-    void TearDown() override { closeDesktop(desktop); }
-
+struct FirstStartTest : DesktopTest {
     std::filesystem::path installed(const char* name) const { return desktop.installation / name; }
     bool exists(const char* name) const { return std::filesystem::exists(installed(name)); }
 
@@ -49,7 +43,7 @@ struct FirstStartTest : testing::Test {
         click(desktop, 960, 300);
         EXPECT_TRUE(waitUntil([&] { return exists("User.ini"); }, 20s));
         // The board's main loop runs once the greeting's bar has opened.
-        EXPECT_TRUE(waitUntil([&] { return notificationBarOpen(desktop); }, 60s));
+        EXPECT_TRUE(waitForMainLoop(desktop));
     }
 };
 
@@ -74,7 +68,7 @@ TEST_F(FirstStartTest, IntroAndTypedWelcomeThenTheBoardWithDefaultSettings) {
     EXPECT_TRUE(waitUntil([&] { return exists("User.ini"); }, 20s));
     pause(100ms);
     EXPECT_EQ(readFile(installed("User.ini")), formatUserSettings(UserSettings{}));
-    EXPECT_TRUE(waitUntil([&] { return notificationBarOpen(desktop); }, 60s));
+    EXPECT_TRUE(waitForMainLoop(desktop));
     keepScreenshot(desktop, "welcome-then-board");
     EXPECT_TRUE(isRunning(pid));
     // The pictures and icons taken out of their packs are gone again.
@@ -177,7 +171,7 @@ TEST_F(FirstStartTest, AnUpdatePackReplacesTheProgramsAndTheFontOfTheRunningBoar
     pause(1500ms); // the picture slides in
     keepScreenshot(desktop, "update-screen");
     // The picture, grown to half the screen's width, covers the middle.
-    EXPECT_LT(countPixels(desktop, 860, 390, 200, 200, Rgb{30, 30, 30}, 5), 40000 - 1000);
+    EXPECT_LT(countPixels(desktop, 860, 390, 200, 200, darkBoard, 5), 40000 - 1000);
 
     // A close request ends the update screen; the welcome follows, drawn in the font the board
     // opened before the update, and the board runs on.
