@@ -599,13 +599,13 @@ TEST(PdfExport, ADocumentsFolderThatCannotBeLookedAtFailsTheExportAndNotTheBoard
         clearQueue();
         app.pages = {Page{}};
         app.currentPage = 0;
-        // The worker runs in a process of its own: before, the whole process ended with SIGABRT.
+        // The worker's body runs in a process of its own, on its main thread (a forked process
+        // may start no thread under ThreadSanitizer): before, the whole process ended with SIGABRT.
         const int result = runUnprivileged([] {
-            startPdfExport();
-            if (!exportFinished()) return 2;
+            runPdfExport(takeExportInk(), localDateTime());
             const std::vector<Notification> notices = queued();
-            return notices.size() == 2 && notices[1].kind == notificationError &&
-                           notices[1].text == "导出失败：文档文件夹不可写入"
+            return notices.size() == 1 && notices[0].kind == notificationError &&
+                           notices[0].text == "导出失败：文档文件夹不可写入"
                        ? 0
                        : 1;
         });
