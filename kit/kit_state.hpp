@@ -107,6 +107,9 @@ struct KitState {
 
     // Opened from the font file at start-up; until then texts draw nothing visible.
     sf::Font uiFont;
+    // The font file's bytes, which the font reads from: the file itself is not held open, so an
+    // update or a repair can replace it under a running program on every system.
+    std::vector<char> uiFontBytes;
     sf::Text sharedText = makeText(uiFont, 30);
     // Without an opened font SFML still draws a speck per character, so texts are skipped.
     bool uiFontOpened = false;

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #if SFML_VERSION_MAJOR >= 3
 #include <SFML/System/Angle.hpp>
@@ -150,11 +151,12 @@ inline bool loadTextureFile(sf::Texture& texture, const std::filesystem::path& p
 // Fonts and text: SFML 3 opens fonts and has no text without a font.
 // ---------------------------------------------------------------------------------------------
 
-inline bool openFontFile(sf::Font& font, const std::filesystem::path& path) {
+// The font reads its glyphs from `bytes` as long as it is open: they must outlive it.
+inline bool openFontBytes(sf::Font& font, const std::vector<char>& bytes) {
 #if SFML_VERSION_MAJOR >= 3
-    return font.openFromFile(path);
+    return font.openFromMemory(bytes.data(), bytes.size());
 #else
-    return font.loadFromFile(path.string());
+    return font.loadFromMemory(bytes.data(), bytes.size());
 #endif
 }
 

@@ -9,6 +9,7 @@
 #include "kit/text.hpp"
 
 #include <cmath>
+#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -186,7 +187,13 @@ const std::string& clipTextToWidth(std::string_view utf8, float maxWidth, unsign
 // ---------------------------------------------------------------------------------------------
 
 bool openUiFont(const std::filesystem::path& path) {
-    kitState.uiFontOpened = openFontFile(kitState.uiFont, path);
+    std::ifstream file(path, std::ios::binary);
+    std::vector<char> bytes;
+    if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    kitState.uiFontOpened = file && openFontBytes(kitState.uiFont, bytes);
+    // A moved vector hands over its buffer, which the font now reads; the earlier font's bytes
+    // go only once the font no longer reads them.
+    if (kitState.uiFontOpened) kitState.uiFontBytes = std::move(bytes);
     kitState.sharedText.setFont(kitState.uiFont);
     return kitState.uiFontOpened;
 }

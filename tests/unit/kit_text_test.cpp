@@ -350,7 +350,10 @@ TEST_F(KitText, FontOpensFromAFolderWithChineseCharactersAndASpace) {
     writeFile(copy, readFile(fontPath));
     ASSERT_TRUE(openUiFont(copy));
     EXPECT_GT(litBox(render([](sf::RenderTarget& t) { drawText(20, 20, "字", t); })).count, 0);
-    // The suite's font again: the copy stays open while it is the font, and Windows would keep it.
+    // The font reads from memory, not from its file: the file goes while the font still draws.
+    ASSERT_TRUE(std::filesystem::remove(copy));
+    EXPECT_GT(litBox(render([](sf::RenderTarget& t) { drawText(20, 20, "黑", t); })).count, 0);
+    // The suite's font again.
     ASSERT_TRUE(openUiFont(fontPath));
 }
 

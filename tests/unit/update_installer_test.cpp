@@ -299,8 +299,12 @@ TEST_F(UpdateInstall, EntriesReplaceOpenFilesWholeAndTheEntryThatFailsIsReported
         app.notificationQueue.entries.clear();
     }
     writeFile("Fonter.dll", "old font");
-    // The running board holds its font open; it keeps reading the file it opened.
+#ifndef _WIN32
+    // A program that holds the file open keeps reading the file it opened. (The programs read
+    // their font from memory, so that Windows, which neither replaces nor renames a file held
+    // open as the C run-time opens it, can replace the font under them too.)
     std::ifstream openFont("Fonter.dll", std::ios::binary);
+#endif
     // A folder of that name with a file in it cannot be replaced by a file.
     writeFile("blocked/inside", "kept");
     writeFile("Update.dll", packEntry("Fonter.dll", "new font") + packEntry("blocked", "file") +
