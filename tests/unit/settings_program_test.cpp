@@ -297,9 +297,11 @@ TEST_F(SettingsProgram, RestartGivesUpAtOnceWhenTheBoardTakesTheMarkerBack) {
         sleepMilliseconds(10);
     ASSERT_NE(findWindowByTitle("TivSlate"), 0u);
     std::thread refusing([] {
-        for (int i = 0; i < 500 && !fs::exists("Restart"); ++i)
+        // Until the marker is there and gone: Windows refuses its deletion while the settings
+        // program still writes it.
+        std::error_code error;
+        for (int i = 0; i < 500 && !fs::remove("Restart", error); ++i)
             sleepMilliseconds(10);
-        fs::remove("Restart");
     });
 
     const auto start = std::chrono::steady_clock::now();
