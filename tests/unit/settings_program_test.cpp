@@ -271,14 +271,23 @@ TEST_F(SettingsProgram, RestoreThatCannotStartTheRepairProgramTakesTheMarkerBack
     EXPECT_EQ(settingsState.notices.size(), 1u);
 }
 
-TEST_F(SettingsProgram, RestartGivesUpWhileTheBoardKeepsItsWindow) {
-    // A window with the board's title that never reacts to the marker.
-    sf::RenderWindow board;
+namespace {
+
+// A window with the board's title, once the settings program can find it as it finds the board.
+bool openBoardWindow(sf::RenderWindow& board) {
     createKitWindow(board, 200, 100, "TivSlate", sf::Style::Titlebar, sf::ContextSettings());
     board.display();
     for (int i = 0; i < 200 && findWindowByTitle("TivSlate") == 0; ++i)
         sleepMilliseconds(10);
-    ASSERT_NE(findWindowByTitle("TivSlate"), 0u);
+    return findWindowByTitle("TivSlate") != 0;
+}
+
+} // namespace
+
+TEST_F(SettingsProgram, RestartGivesUpWhileTheBoardKeepsItsWindow) {
+    // A window with the board's title that never reacts to the marker.
+    sf::RenderWindow board;
+    ASSERT_TRUE(openBoardWindow(board));
 
     const auto start = std::chrono::steady_clock::now();
     restartBoard();
@@ -291,11 +300,7 @@ TEST_F(SettingsProgram, RestartGivesUpWhileTheBoardKeepsItsWindow) {
 TEST_F(SettingsProgram, RestartGivesUpAtOnceWhenTheBoardTakesTheMarkerBack) {
     // A board whose save fails: it stays, and deletes the marker it could not obey.
     sf::RenderWindow board;
-    createKitWindow(board, 200, 100, "TivSlate", sf::Style::Titlebar, sf::ContextSettings());
-    board.display();
-    for (int i = 0; i < 200 && findWindowByTitle("TivSlate") == 0; ++i)
-        sleepMilliseconds(10);
-    ASSERT_NE(findWindowByTitle("TivSlate"), 0u);
+    ASSERT_TRUE(openBoardWindow(board));
     std::thread refusing([] {
         // Until the marker is there and gone: Windows refuses its deletion while the settings
         // program still writes it.
