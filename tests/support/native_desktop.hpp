@@ -34,6 +34,8 @@ inline constexpr PatternColour patternColours[4] = {
 // A shown window without a frame, at (x, y) of the screen and of the given size, whose quarters
 // show the pattern's colours; 0 when none was made.
 NativeWindow openPatternWindow(int x, int y, int width, int height);
+// Answers what the desktop asks of the windows made here (repaints), until the process is killed.
+[[noreturn]] void serveWindowsForever();
 
 // The pointer as the mouse would move it, to a point of the screen.
 void movePointerTo(int x, int y);

@@ -89,6 +89,15 @@ NativeWindow openPatternWindow(int x, int y, int width, int height) {
     return static_cast<NativeWindow>(reinterpret_cast<std::uintptr_t>(window));
 }
 
+void serveWindowsForever() {
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    ExitProcess(0);
+}
+
 NativeWindow openStandInTaskbar() {
     static const bool registered = registerClass(L"Shell_TrayWnd");
     return registered ? openWindowOfClass(L"Shell_TrayWnd", L"") : 0;

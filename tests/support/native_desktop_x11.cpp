@@ -77,6 +77,13 @@ NativeWindow openPatternWindow(int x, int y, int width, int height) {
     return window;
 }
 
+void serveWindowsForever() {
+    // The server paints the windows' backgrounds itself: there is nothing to answer but to stay.
+    Display* display = connection();
+    for (XEvent event{};;)
+        XNextEvent(display, &event);
+}
+
 void closePlainWindow(NativeWindow window) {
     Display* display = connection();
     if (display == nullptr || window == 0) return;
