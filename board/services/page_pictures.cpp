@@ -157,15 +157,21 @@ bool readPagePicture(const std::filesystem::path& folder, std::int32_t pageIndex
     return true;
 }
 
+std::vector<std::int32_t> pagePicturesIn(const std::filesystem::path& folder) {
+    std::vector<std::int32_t> pages;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error), end;
+         !error && entry != end; entry.increment(error)) {
+        const std::int32_t index = pictureIndex(entry->path().filename().string());
+        if (index >= 0) pages.push_back(index);
+    }
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
 void removePagePicturesExcept(const std::filesystem::path& folder, const std::vector<std::int32_t>& kept) {
     std::error_code error;
-    std::vector<std::filesystem::path> stale;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::int32_t index = pictureIndex(entry->path().filename().string());
-        if (index >= 0 && std::find(kept.begin(), kept.end(), index) == kept.end())
-            stale.push_back(entry->path());
-    }
-    for (const std::filesystem::path& path : stale)
-        std::filesystem::remove(path, error);
+    for (const std::int32_t index : pagePicturesIn(folder))
+        if (std::find(kept.begin(), kept.end(), index) == kept.end())
+            std::filesystem::remove(folder / pagePictureFileName(index), error);
 }

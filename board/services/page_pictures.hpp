@@ -35,5 +35,7 @@ bool writePagePicture(const std::filesystem::path& folder, std::int32_t pageInde
 // pixels and with the reason, when there is none, it is larger than the limits or it does not
 // decode.
 bool readPagePicture(const std::filesystem::path& folder, std::int32_t pageIndex, ScreenPicture& picture);
+// The pages whose pictures lie in the folder, in ascending order ("" is the working directory).
+std::vector<std::int32_t> pagePicturesIn(const std::filesystem::path& folder);
 // Removes every page picture of the folder whose page is not among `kept`; other files stay.
 void removePagePicturesExcept(const std::filesystem::path& folder, const std::vector<std::int32_t>& kept);

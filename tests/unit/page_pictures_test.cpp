@@ -90,7 +90,7 @@ TEST(PagePictures, DamagedOrOversizedFilesAreRefused) {
     EXPECT_FALSE(readPagePicture(folder.path, 2, missing));
 }
 
-TEST(PagePictures, OnlyThePicturesOfPagesNoLongerKeptAreRemoved) {
+TEST(PagePictures, OnlyThePicturesOfPagesNoLongerKeptAreFoundAndRemoved) {
     const ScratchFolder folder("page_pictures_removed");
     for (const std::int32_t page : {0, 1, 2, 5})
         ASSERT_TRUE(writePagePicture(folder.path, page, smallPicture(2, 2)));
@@ -98,7 +98,9 @@ TEST(PagePictures, OnlyThePicturesOfPagesNoLongerKeptAreRemoved) {
     for (const char* other : {"TivSlateBackUpPages", "TivSlateBackUpPages.01.png",
                               "TivSlateBackUpPages.-3.png", "TivSlateBackUpPages.4.png.tmp", "picture.png"})
         writeFile(folder.path / other, "x");
+    EXPECT_EQ(pagePicturesIn(folder.path), (std::vector<std::int32_t>{0, 1, 2, 5}));
     removePagePicturesExcept(folder.path, {1, 5});
+    EXPECT_EQ(pagePicturesIn(folder.path), (std::vector<std::int32_t>{1, 5}));
     EXPECT_EQ(fileNames(folder.path),
               (std::vector<std::string>{"TivSlateBackUpPages", "TivSlateBackUpPages.-3.png",
                                         "TivSlateBackUpPages.01.png", "TivSlateBackUpPages.1.png",
