@@ -323,7 +323,7 @@ void eraseShownChunks(Page& page, std::size_t first, std::size_t last, const Era
         const bool erased = squareEraseChunk(page, i, box, i == 0 ? nullptr : &erasedInk);
         if (!erased || i == 0 || sampledSegmentsVisible(chunkAt(page, i), view)) continue;
         if (const std::optional<sf::IntRect> bounds = boundsOfAll(chunkAt(page, i).segments, view))
-            app.boardPictureDropping.push_back(*bounds);
+            app.picture.dropping.push_back(*bounds);
     }
 }
 
@@ -339,37 +339,37 @@ void drawShownChunks(const Page& page, std::size_t first, std::size_t last, cons
 // The picture is opaque, so it replaces what lies under it: drawn without blending, for the
 // same pixels at less cost.
 void drawBoardPicture(sf::RenderTarget& target, sf::Vector2i shift) {
-    sf::Sprite picture(app.boardCache->texture);
+    sf::Sprite picture(app.picture.cache->texture);
     picture.setPosition(sf::Vector2f(shift));
     target.draw(picture, sf::RenderStates(sf::BlendNone));
 }
 
 bool pictureCaptured() {
-    return app.boardCache && app.boardCache->texture.getSize().x > 0 && app.boardPictureAt.page >= 0;
+    return app.picture.cache && app.picture.cache->texture.getSize().x > 0 && app.picture.view.page >= 0;
 }
 
 void capturePicture(sf::RenderWindow& window, const Page& page) {
-    if (!app.boardCache) app.boardCache.emplace();
+    if (!app.picture.cache) app.picture.cache.emplace();
     // A failed capture keeps the board drawn through the walk rather than an old picture.
-    if (!captureWindow(window, *app.boardCache, app.screenWidth, app.screenHeight)) {
-        app.boardPictureAt.page = -1;
-        app.boardChanged = true;
+    if (!captureWindow(window, *app.picture.cache, app.screenWidth, app.screenHeight)) {
+        app.picture.view.page = -1;
+        app.picture.outOfDate = true;
         return;
     }
-    app.boardPictureAt = {app.currentPage, page.offX, page.offY, page.zoom};
-    app.boardChanged = false;
-    app.boardPictureStale.clear();
+    app.picture.view = {app.book.current, page.offX, page.offY, page.zoom};
+    app.picture.outOfDate = false;
+    app.picture.stale.clear();
 }
 
 sf::Vector2i pictureShift(const Page& page) {
-    return {page.offX - app.boardPictureAt.offX, page.offY - app.boardPictureAt.offY};
+    return {page.offX - app.picture.view.offX, page.offY - app.picture.view.offY};
 }
 
 // The picture shows this page at its zoom, and a shift leaves some of it on the screen.
 bool pictureFits(const Page& page) {
     const sf::Vector2i shift = pictureShift(page);
-    return pictureCaptured() && app.boardPictureAt.page == app.currentPage &&
-           app.boardPictureAt.zoom == page.zoom && std::abs(shift.x) < app.screenWidth &&
+    return pictureCaptured() && app.picture.view.page == app.book.current &&
+           app.picture.view.zoom == page.zoom && std::abs(shift.x) < app.screenWidth &&
            std::abs(shift.y) < app.screenHeight;
 }
 
@@ -477,7 +477,7 @@ void drawPictureOutsideAreas(sf::RenderTarget& target, sf::Vector2i shift) {
         if (runStart) addQuad({*runStart, cutsY[j]}, {cutsX.back(), cutsY[j + 1]}, sf::Color::White, shift);
     }
     sf::RenderStates states(sf::BlendNone);
-    states.texture = &app.boardCache->texture;
+    states.texture = &app.picture.cache->texture;
     target.draw(areaQuads.data(), areaQuads.size(), sf::PrimitiveType::Triangles, states);
 }
 
@@ -496,13 +496,13 @@ void drawShiftedPicture(sf::RenderWindow& window, const Page& page, const PageVi
     if (shift.y > 0) addRedrawArea(sf::IntRect({0, 0}, {w, shift.y}));
     if (shift.y < 0) addRedrawArea(sf::IntRect({0, h + shift.y}, {w, -shift.y}));
     if (shift != sf::Vector2i(0, 0)) {
-        const PageView before{app.boardPictureAt.offX, app.boardPictureAt.offY, view.zoom, view.width,
+        const PageView before{app.picture.view.offX, app.picture.view.offY, view.zoom, view.width,
                               view.height};
         addShiftMismatches(page, before, view);
     }
     if (const std::optional<sf::IntRect> erased = boundsOfAll(erasedInk, view))
-        app.boardPictureStale.push_back(sf::IntRect(rectPosition(*erased) - shift, rectSize(*erased)));
-    for (const sf::IntRect& area : app.boardPictureStale)
+        app.picture.stale.push_back(sf::IntRect(rectPosition(*erased) - shift, rectSize(*erased)));
+    for (const sf::IntRect& area : app.picture.stale)
         addRedrawArea(sf::IntRect(rectPosition(area) + shift, rectSize(area)));
     if (redrawAreas.size() > mostRedrawAreas) {
         sf::IntRect all = redrawAreas.front();
@@ -553,7 +553,7 @@ void drawPreparedChunks(std::size_t end) {
 bool showPreparedPicture(sf::RenderWindow& window, const Page& page) {
     PicturePreparation& preparation = app.picturePreparation;
     if (!preparation.target) return false;
-    const bool samePage = preparation.view.page == app.currentPage && preparation.view.offX == page.offX &&
+    const bool samePage = preparation.view.page == app.book.current && preparation.view.offX == page.offX &&
                           preparation.view.offY == page.offY && preparation.view.zoom == page.zoom &&
                           preparation.chunks == page.chunks;
     if (!samePage) {
@@ -566,7 +566,7 @@ bool showPreparedPicture(sf::RenderWindow& window, const Page& page) {
     endPicturePreparation();
     // Letting go of the target leaves another graphics context current.
     if (!window.setActive(true)) {
-        app.boardChanged = true;
+        app.picture.outOfDate = true;
         return true;
     }
     capturePicture(window, page);
@@ -582,56 +582,58 @@ void drawFrozenChunks(sf::RenderWindow& window) {
     Page& page = currentPage();
     const std::size_t chunkCount = page.chunks.size();
     if (chunkCount <= 1) {
-        app.boardChanged = false;
+        app.picture.outOfDate = false;
         return;
     }
     const std::size_t last = chunkCount - 1;
     const PageView view = pageView(page);
-    const std::optional<EraserHitBox> eraser = squareEraserThisFrame(app.canvasPointer, pointerDown());
+    const std::optional<EraserHitBox> eraser = squareEraserThisFrame(app.canvasInput.pointer, pointerDown());
     const sf::Vector2i shift = pictureShift(page);
-    if (!pictureFits(page)) app.boardChanged = true;
+    if (!pictureFits(page)) app.picture.outOfDate = true;
 
-    if (!app.boardChanged && !eraser && shift == sf::Vector2i(0, 0) && app.boardPictureStale.empty()) {
+    if (!app.picture.outOfDate && !eraser && shift == sf::Vector2i(0, 0) && app.picture.stale.empty()) {
         drawBoardPicture(window, shift);
         return;
     }
     markShownChunks(page, 1, last, view);
     erasedInk.clear();
     if (eraser) eraseShownChunks(page, 1, last, *eraser, view);
-    if (!app.boardChanged) {
-        if (shift == sf::Vector2i(0, 0) && erasedInk.empty() && app.boardPictureStale.empty()) {
+    if (!app.picture.outOfDate) {
+        if (shift == sf::Vector2i(0, 0) && erasedInk.empty() && app.picture.stale.empty()) {
             drawBoardPicture(window, shift);
         } else {
             drawShiftedPicture(window, page, view, shift);
             const bool erasingOn =
-                eraser && shift == sf::Vector2i(0, 0) && app.boardPictureStale.size() < mostStaleAreas;
+                eraser && shift == sf::Vector2i(0, 0) && app.picture.stale.size() < mostStaleAreas;
             if (!erasingOn) capturePicture(window, page);
         }
     } else if (!showPreparedPicture(window, page)) {
         drawShownChunks(page, 1, last, view, window);
         const InputRecord& input = kitState.input;
-        const bool settled = !input.leftHeld && !input.leftPressed && app.driftX == 0 && app.driftY == 0 &&
-                             app.resetFrame > 60 && app.settleFrames <= 1;
+        const bool settled = !input.leftHeld && !input.leftPressed && app.moving.driftX == 0 &&
+                             app.moving.driftY == 0 && app.moving.resetFrame > 60 &&
+                             app.pen.settleFrames <= 1;
         if (settled) capturePicture(window, page);
     }
     const sf::Vector2i shiftNow = pictureShift(page);
-    for (const sf::IntRect& area : app.boardPictureDropping)
-        app.boardPictureStale.push_back(sf::IntRect(rectPosition(area) - shiftNow, rectSize(area)));
-    app.boardPictureDropping.clear();
+    for (const sf::IntRect& area : app.picture.dropping)
+        app.picture.stale.push_back(sf::IntRect(rectPosition(area) - shiftNow, rectSize(area)));
+    app.picture.dropping.clear();
 }
 
 void drawPageFlash(sf::RenderTarget& target) {
-    if (app.pageFlash <= 0 || app.screenWidth <= 0 || app.screenHeight <= 0) return;
+    if (app.book.pageFlash <= 0 || app.screenWidth <= 0 || app.screenHeight <= 0) return;
     sf::RectangleShape flash(
         sf::Vector2f(static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight)));
     sf::Color fill = boardBackground();
-    fill.a = static_cast<std::uint8_t>(std::min(app.pageFlash, 255));
+    fill.a = static_cast<std::uint8_t>(std::min(app.book.pageFlash, 255));
     flash.setFillColor(fill);
     flash.setOutlineColor(kitState.style.lineColor);
     flash.setOutlineThickness(kitState.style.lineWidth);
     target.draw(flash, sf::RenderStates::Default);
-    const auto faded = static_cast<std::int32_t>(static_cast<float>(app.pageFlash) - 20.0f * app.screenScale);
-    app.pageFlash = std::max(faded, 0);
+    const auto faded =
+        static_cast<std::int32_t>(static_cast<float>(app.book.pageFlash) - 20.0f * app.screenScale);
+    app.book.pageFlash = std::max(faded, 0);
 }
 
 } // namespace
@@ -640,7 +642,8 @@ void drawChunks(std::size_t first, std::size_t last, sf::RenderTarget& target) {
     Page& page = currentPage();
     const PageView view = pageView(page);
     markShownChunks(page, first, last, view);
-    if (const std::optional<EraserHitBox> eraser = squareEraserThisFrame(app.canvasPointer, pointerDown()))
+    if (const std::optional<EraserHitBox> eraser =
+            squareEraserThisFrame(app.canvasInput.pointer, pointerDown()))
         eraseShownChunks(page, first, last, *eraser, view);
     drawShownChunks(page, first, last, view, target);
 }
@@ -662,33 +665,33 @@ void prepareBoardPicture(const sf::RenderWindow& window, std::size_t chunks) {
             return;
         }
         preparation.chunks = page.chunks;
-        preparation.view = {app.currentPage, page.offX, page.offY, page.zoom};
+        preparation.view = {app.book.current, page.offX, page.offY, page.zoom};
         preparation.target->clear(boardBackground());
     }
     drawPreparedChunks(preparation.nextChunk + chunks);
 }
 
 void canvasFrame(sf::RenderWindow& window) {
-    app.touchCount = kitState.input.touchCount;
-    app.canvasPointer = pointerPosition(window);
-    moveFrame(app.canvasPointer);
+    app.canvasInput.touchCount = kitState.input.touchCount;
+    app.canvasInput.pointer = pointerPosition(window);
+    moveFrame(app.canvasInput.pointer);
     // Before any ink is drawn: a lasso that reaches frozen ink marks the picture out of date.
     applyLasso();
 
     // The picture drawn whole replaces every pixel: then the clear is left out.
     const bool pictureCoversScreen =
-        currentPage().chunks.size() > 1 && !app.boardChanged && pictureFits(currentPage());
+        currentPage().chunks.size() > 1 && !app.picture.outOfDate && pictureFits(currentPage());
     if (!pictureCoversScreen) window.clear(boardBackground());
     kitState.style.lineCap = LineCap::Round;
     drawFrozenChunks(window);
     drawChunks(0, 0, window);
-    if (!app.liveStroke.empty()) {
+    if (!app.pen.liveStroke.empty()) {
         const bool released = !pointerDown();
         if (released) sampleRelease(window);
         drawLiveStroke(window);
         if (released) finishStroke();
     }
-    eraserCursor(window, app.canvasPointer, pointerDown());
+    eraserCursor(window, app.canvasInput.pointer, pointerDown());
     drawFadeLines(window);
     drawPageFlash(window);
 }
