@@ -2,6 +2,7 @@
 // and read back: the batched ink against one shape per segment, the culling of frozen chunks,
 // the white board's ink, fans, the captured picture of the frozen chunks (shifted when the page
 // moves, mended where the eraser took ink) and the page flash.
+#include "board/canvas/board_picture.hpp"
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
 #include "board/canvas/eraser.hpp"
