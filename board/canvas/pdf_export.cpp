@@ -10,6 +10,7 @@
 #include "board/canvas/ink_look.hpp"
 #include "board/records/app_state.hpp"
 #include "board/services/notifications.hpp"
+#include "board/services/page_pictures.hpp"
 
 #include <hpdf.h>
 
@@ -334,6 +335,12 @@ bool buildPdfDocument(const ExportInk& ink, std::string& document) {
     HPDF_SetInfoAttr(pdf, HPDF_INFO_CREATOR, "TivSlate");
     for (std::size_t i = 0; i < ink.pages.size(); ++i) {
         const ScreenPicture* picture = i < ink.pictures.size() ? ink.pictures[i].get() : nullptr;
+        ScreenPicture read;
+        const auto index = static_cast<std::int32_t>(i);
+        if (picture == nullptr &&
+            std::find(ink.pictureFiles.begin(), ink.pictureFiles.end(), index) != ink.pictureFiles.end() &&
+            readPagePicture(ink.pictureFolder, index, read))
+            picture = &read;
         drawPage(pdf, ink.pages[i], picture, ink);
         if (firstError != HPDF_OK) break;
     }
@@ -401,6 +408,17 @@ ExportInk takeExportInk() {
     ink.pages.reserve(app.book.pages.size());
     for (const Page& page : app.book.pages)
         ink.pages.push_back(page.chunks);
+    for (std::size_t i = 0; i < app.book.pages.size(); ++i) {
+        if (!app.book.pages[i].hasScreenPicture) continue;
+        const auto index = static_cast<std::int32_t>(i);
+        const auto held = app.screenPictures.held.find(index);
+        if (held != app.screenPictures.held.end() && held->second.pixels) {
+            ink.pictures.resize(app.book.pages.size());
+            ink.pictures[i] = held->second.pixels;
+        } else {
+            ink.pictureFiles.push_back(index);
+        }
+    }
     ink.whiteBoard = app.settings.whiteBoard;
     ink.screenWidth = app.screenWidth;
     ink.screenHeight = app.screenHeight;

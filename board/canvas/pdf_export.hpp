@@ -30,6 +30,10 @@ struct ExportInk {
     // The picture under each page's ink, as many as there are pages or none; null for a page
     // without one.
     std::vector<std::shared_ptr<const ScreenPicture>> pictures;
+    // Pages whose picture is read from its file in `pictureFolder` as the page is drawn (the
+    // board holds it no longer), so the document holds one picture's pixels at a time.
+    std::vector<std::int32_t> pictureFiles;
+    std::filesystem::path pictureFolder;
     bool whiteBoard = false;
     std::int32_t screenWidth = 0;
     std::int32_t screenHeight = 0;
