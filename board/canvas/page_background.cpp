@@ -10,9 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
-#include <utility>
 
 namespace {
 
@@ -34,18 +32,19 @@ const sf::Texture* pictureTexture(std::int32_t index) {
     HeldScreenPicture& held = app.screenPictures.held[index];
     if (held.texture) return &*held.texture;
     if (held.unreadable) return nullptr;
-    std::shared_ptr<const ScreenPicture> pixels = held.pixels;
-    if (!pixels) {
-        auto read = std::make_shared<ScreenPicture>();
-        if (!readPagePicture({}, index, *read)) {
+    ScreenPicture read;
+    const ScreenPicture* pixels = held.pixels.get();
+    if (pixels == nullptr) {
+        if (!readPagePicture({}, index, read)) {
             held.unreadable = true;
             return nullptr;
         }
-        pixels = std::move(read);
+        pixels = &read;
     }
-    sf::Texture texture;
+    sf::Texture& texture = held.texture.emplace();
     if (!createTexture(texture, static_cast<unsigned>(pixels->width),
                        static_cast<unsigned>(pixels->height))) {
+        held.texture.reset();
         held.unreadable = true;
         return nullptr;
     }
@@ -53,7 +52,6 @@ const sf::Texture* pictureTexture(std::int32_t index) {
     // Scaled by the zoom with its pixels blended, as the ink is drawn smooth; at zoom 100 every
     // pixel lands on its own.
     texture.setSmooth(true);
-    held.texture = std::move(texture);
     return &*held.texture;
 }
 

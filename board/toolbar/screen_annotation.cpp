@@ -19,16 +19,19 @@ constexpr std::int32_t annotationNoticeId = 740;
 const sf::Color annotationNoticeColor(110, 200, 255, 255);
 constexpr int annotationNoticeFrames = 400;
 
-void postAnnotationFailure(const char* reason) {
-    postNotification(annotationNoticeId, std::string("批注屏幕失败：") + reason, notificationError,
-                     annotationNoticeColor, annotationNoticeFrames);
+// In developer mode the notice also says what the system answered.
+void postAnnotationFailure(const char* reason, const std::string& detail = {}) {
+    std::string text = std::string("批注屏幕失败：") + reason;
+    if (app.settings.debugMode && !detail.empty()) text += "（" + detail + "）";
+    postNotification(annotationNoticeId, text, notificationError, annotationNoticeColor,
+                     annotationNoticeFrames);
 }
 
 } // namespace
 
 bool finishScreenAnnotation(ScreenPicture picture) {
     if (!picture.failure.empty() || picture.rgba.empty()) {
-        postAnnotationFailure("无法截取屏幕");
+        postAnnotationFailure("无法截取屏幕", picture.failure);
         return false;
     }
     if (!openScreenPage(std::make_shared<const ScreenPicture>(std::move(picture)))) {

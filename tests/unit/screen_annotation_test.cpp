@@ -90,4 +90,11 @@ TEST(ScreenAnnotation, AFailedPictureOrAFullBoardSaysSoAndChangesNothing) {
         EXPECT_FALSE(app.backup.unsavedChanges.load()) << c.name;
         EXPECT_EQ(noticeTexts(), std::vector<std::string>{c.notice}) << c.name;
     }
+    // In developer mode the notice also gives the system's answer.
+    resetBoard(3, 1);
+    app.settings.debugMode = true;
+    finishScreenAnnotation(refused);
+    app.settings.debugMode = false;
+    EXPECT_EQ(noticeTexts(),
+              std::vector<std::string>{"批注屏幕失败：无法截取屏幕（no X display to take the screen from）"});
 }
