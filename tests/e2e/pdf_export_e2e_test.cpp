@@ -221,8 +221,10 @@ TEST_F(PdfExportTest, InkOnTwoPagesAndOverTheScreenComesBackAfterAKillAndBecomes
     keepScreenshot(desktop, "annotation-page");
     tap(desktop, penButton);
     pause(300ms);
-    drawStroke(desktop, {{400, 300}, {1000, 300}}, white, 300ms);
-    // The eraser takes the ink over the red quarter down to the picture, and leaves the rest.
+    // A stroke over the red quarter and one over the green.
+    drawStroke(desktop, {{400, 300}, {600, 300}}, white, 300ms);
+    drawStroke(desktop, {{800, 300}, {1000, 300}}, white, 300ms);
+    // The eraser takes the first stroke's ink down to the picture, and leaves the other.
     tap(desktop, eraserButton);
     pause(300ms);
     movePointer(desktop, 450, 300);
@@ -230,8 +232,12 @@ TEST_F(PdfExportTest, InkOnTwoPagesAndOverTheScreenComesBackAfterAKillAndBecomes
     setLeftButton(desktop, true);
     EXPECT_TRUE(waitUntil([&] { return !inkAt(desktop, {450, 300}, white); }, 10s));
     setLeftButton(desktop, false);
+    // The eraser's cursor out of the way.
+    movePointer(desktop, 1500, 700);
+    EXPECT_TRUE(
+        waitUntil([&] { return countPixels(desktop, 440, 290, 20, 20, patternRgb(0), 6) == 400; }, 10s))
+        << "the eraser took the picture";
     keepScreenshot(desktop, "annotation-erased");
-    EXPECT_GT(countPixels(desktop, 440, 290, 20, 20, patternRgb(0), 6), 300) << "the eraser took the picture";
     EXPECT_TRUE(inkAt(desktop, {950, 300}, white));
     EXPECT_TRUE(patternShows());
 
