@@ -309,11 +309,29 @@ void applyInputEvent(const InputEvent& event, sf::RenderWindow& window) {
     }
 }
 
+void endLostContacts(TouchContacts& contacts, bool windowFocused, std::vector<TouchMessage>& messages) {
+    const bool focusLost = contacts.windowFocused && !windowFocused;
+    contacts.windowFocused = windowFocused;
+    for (TouchContact& contact : contacts.down) {
+        const bool heard = std::any_of(messages.begin(), messages.end(),
+                                       [&](const TouchMessage& message) { return message.id == contact.id; });
+        contact.quietFrames = heard ? 0 : contact.quietFrames + 1;
+        if (heard || (!focusLost && contact.quietFrames < lostContactFrames)) continue;
+        TouchMessage end;
+        end.id = contact.id;
+        end.phase = TouchPhase::Ended;
+        end.x = contact.x;
+        end.y = contact.y;
+        messages.push_back(end);
+    }
+}
+
 void applyTouchMessages(const std::vector<TouchMessage>& messages) {
     InputRecord& input = kitState.input;
     TouchContacts& contacts = kitState.touchContacts;
     for (const TouchMessage& message : messages) {
-        const auto known = std::find(contacts.down.begin(), contacts.down.end(), message.id);
+        auto known = std::find_if(contacts.down.begin(), contacts.down.end(),
+                                  [&](const TouchContact& contact) { return contact.id == message.id; });
         if (message.phase == TouchPhase::Ended) {
             if (known != contacts.down.end()) contacts.down.erase(known);
         } else if (known == contacts.down.end()) {
@@ -323,7 +341,10 @@ void applyTouchMessages(const std::vector<TouchMessage>& messages) {
                 contacts.first = message.id;
                 input.leftPressed = true;
             }
-            contacts.down.push_back(message.id);
+            contacts.down.push_back({message.id, message.x, message.y, 0});
+        } else {
+            known->x = message.x;
+            known->y = message.y;
         }
         if (!contacts.firstDown || message.id != contacts.first) continue;
         input.moved = true;
@@ -373,7 +394,10 @@ void pollInput(sf::RenderWindow& window) {
 
     // Touch after the mouse events: the first contact replaces the pointer position.
     kitState.touchMessages.clear();
-    if (native == kitState.touchWindow) takeTouchMessages(native, kitState.touchMessages);
+    if (native == kitState.touchWindow) {
+        takeTouchMessages(native, kitState.touchMessages);
+        endLostContacts(kitState.touchContacts, kitState.desktop.windowFocused, kitState.touchMessages);
+    }
     applyTouchMessages(kitState.touchMessages);
     if (kitState.touchAlgorithm != nullptr) kitState.touchAlgorithm(kitState.touchMessages, input);
 

@@ -27,6 +27,14 @@ bool waitsForNextFrame(const InputEvent& event, const InputRecord& input);
 // The effect of the frame's touch messages on the record: the first contact presses, holds
 // and releases the left button and moves the pointer (the pump calls it after the events).
 void applyTouchMessages(const std::vector<TouchMessage>& messages);
+// X reports a contact only when it changes, and the end of one may never come to the window (it
+// lost the focus, was hidden, or the device went away): a contact not heard of for this many
+// frames, and every contact when the window loses the focus, ends as if it had lifted where it
+// was last seen.
+inline constexpr std::int32_t lostContactFrames = 300;
+// Appends those ends to the frame's messages (the pump calls it before the touch algorithms,
+// which take them as any lift).
+void endLostContacts(TouchContacts& contacts, bool windowFocused, std::vector<TouchMessage>& messages);
 // The key's name in the queue: "0x" and two lowercase hexadecimal digits.
 std::string keyName(sf::Keyboard::Key key);
 

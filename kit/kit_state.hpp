@@ -94,12 +94,22 @@ struct InputRecord {
     bool operator==(const InputRecord&) const = default;
 };
 
+// A contact that is down: where it was last reported, and for how many frames it has not been.
+struct TouchContact {
+    std::uint32_t id = 0;
+    int x = 0;
+    int y = 0;
+    std::int32_t quietFrames = 0;
+};
+
 // The contacts that are down, kept across frames: the first of them acts as the left button
 // until it lifts. A contact that comes down while others are still down stays a plain contact.
 struct TouchContacts {
-    std::vector<std::uint32_t> down;
+    std::vector<TouchContact> down;
     bool firstDown = false;
     std::uint32_t first = 0;
+    // Whether the touch window had the focus in the previous frame.
+    bool windowFocused = false;
 };
 
 struct KitState {
