@@ -27,6 +27,12 @@ bool waitsForNextFrame(const InputEvent& event, const InputRecord& input);
 // The effect of the frame's touch messages on the record: the first contact presses, holds
 // and releases the left button and moves the pointer (the pump calls it after the events).
 void applyTouchMessages(const std::vector<TouchMessage>& messages);
+// A frame takes its touch messages up to the first contact that comes down after all contacts
+// have lifted in that frame: that one and what follows it move into `waiting` for the next
+// frame, as a second press of the mouse does, so a quick lift and touch is a release and then
+// a press, never a stroke that goes on or two fingers at once.
+void waitsForNextTouch(const TouchContacts& contacts, std::vector<TouchMessage>& messages,
+                       std::vector<TouchMessage>& waiting);
 // X reports a contact only when it changes, and the end of one may never come to the window (it
 // lost the focus, was hidden, or the device went away): a contact not heard of for this many
 // frames, and every contact when the window loses the focus, ends as if it had lifted where it
