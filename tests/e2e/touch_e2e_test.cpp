@@ -1,8 +1,9 @@
-// touch_e2e_test.cpp: the board driven with fingers on a real touch screen (an Xorg server with
-// the tests' touch screen driver), checked on the screen and in the backup file. Each case
-// starts the board once and runs a whole scenario on it, as a lesson would: one finger writes
+// touch_e2e_test.cpp: the three programs driven with fingers on a real touch screen (an Xorg
+// server with the tests' touch screen driver), checked on the screen and in the files. Each case
+// starts its program once and runs a whole scenario on it, as a lesson would: one finger writes
 // what the mouse writes, taps and presses; two fingers move and zoom the page; a palm erases,
-// and a contact whose end never comes is forgotten.
+// and a contact whose end never comes is forgotten; the settings program takes taps and drags,
+// and the repair program goes on whatever fingers do on its window.
 #include "tests/e2e/board_driver.hpp"
 #include "tests/e2e/harness.hpp"
 
@@ -281,6 +282,83 @@ TEST_F(TouchTest, APalmErasesAndAContactThatNeverLiftsIsForgotten) {
                     [](const Segment& s) { return std::abs(s.x1 - 700) <= 2 && std::abs(s.y1 - 819) <= 2; }))
         << "the last stroke was not saved:\n"
         << readFile(desktop.installation / "TivSlateBackUpFile");
+}
+
+// The settings program in the middle of the screen, 1280 x 720: rows 108 tall with gaps of 18,
+// the list's top at 112 plus the one notice (101) and a gap; the switches in the control zone.
+constexpr int settingsRowStep = 108 + 18;
+constexpr int settingsControlX = 1130;
+const Rgb notRunningColour{150, 200, 255};
+
+// A tap on a switch flips its setting and rewrites the file; a finger's drag scrolls the list
+// (by more than the finger went, as its inertia adds to every step).
+TEST_F(TouchTest, TheSettingsProgramTakesATapOnASwitchAndScrollsWithADrag) {
+    writeSettings(desktop, UserSettings{});
+    const pid_t pid = startProgram(desktop, "TivSlateSet");
+    const auto window = waitForWindow(desktop, "TivSlateSetting", [](const WindowInfo& w) {
+        return w.x == 320 && w.y == 180 && w.width == 1280 && w.height == 720;
+    });
+    ASSERT_TRUE(window.has_value());
+    // The notice's accent bar, whose lowest row tells where the list stands.
+    const auto noticeBottom = [&]() {
+        const std::vector<Rgb> column = screenArea(desktop, window->x + 180, window->y, 1, window->height);
+        int bottom = -1;
+        for (int y = 0; y < window->height; ++y)
+            if (std::abs(column[static_cast<std::size_t>(y)].r - notRunningColour.r) <= 12 &&
+                std::abs(column[static_cast<std::size_t>(y)].b - notRunningColour.b) <= 12)
+                bottom = y;
+        return bottom;
+    };
+    int resting = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        const int before = noticeBottom();
+        pause(200ms);
+        resting = noticeBottom();
+        return resting > 0 && resting == before;
+    }));
+
+    // Table row 2, the notifications switch, under the one notice.
+    const int row2 = 112 + 1080 / 60 + 1080 / 13 + 18 + 2 * settingsRowStep + 108 / 2;
+    fingerTap(desktop, window->x + settingsControlX, window->y + row2);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            UserSettings settings;
+            readUserSettingsFile(desktop.installation / "User.ini", settings);
+            return !settings.enableMsg;
+        },
+        10s))
+        << "the tap did not flip the switch";
+
+    // Up by 30 pixels in small steps, away from the switches.
+    const Contact from{window->x + 640, window->y + 500};
+    placeContacts(desktop, {from});
+    moveContacts(desktop, {from}, {{from.x, from.y - 30}}, 6);
+    liftContacts(desktop, 1);
+    EXPECT_TRUE(waitUntil([&] {
+        const int now = noticeBottom();
+        return now > 0 && now < resting - 30;
+    })) << "the list did not scroll with the finger";
+    keepScreenshot(desktop, "touch-settings");
+    EXPECT_TRUE(isRunning(pid));
+}
+
+// The repair window has nothing to press: fingers on it change nothing, and it goes on to start
+// the board.
+TEST_F(TouchTest, TheRepairWindowTakesFingersAndGoesOn) {
+    writeSettings(desktop, UserSettings{});
+    std::filesystem::remove(desktop.installation / "Repair.dll");
+    const pid_t pid = startProgram(desktop, "TivSlateFix");
+    const auto window = waitForWindow(desktop, "TivSlate自动修复终端 X_X",
+                                      [](const WindowInfo& w) { return w.width == 768 && w.height == 216; });
+    ASSERT_TRUE(window.has_value());
+    const int x = window->x + window->width / 2;
+    const int y = window->y + window->height / 2;
+    fingerTap(desktop, x, y);
+    fingerDrag(desktop, {{x - 100, y}, {x + 100, y + 50}});
+    twoFingerPan(desktop, x, y, 40, 20, 4);
+    EXPECT_EQ(waitForExit(pid, 30s), std::optional<int>(0));
+    EXPECT_TRUE(waitUntil([&] { return !findWindows(desktop, "TivSlate").empty(); }, 20s))
+        << "the board was not started";
 }
 
 } // namespace

@@ -603,6 +603,40 @@ TEST_F(KitInput, CooldownSwallowsTouchButKeepsTrackOfTheContacts) {
     EXPECT_FALSE(kitState.touchContacts.firstDown);
 }
 
+TEST_F(KitInput, AFingerThatComesDownAfterEveryContactLiftedWaitsForTheNextFrame) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> down;
+        std::vector<TouchMessage> messages;
+        std::size_t taken;
+    };
+    const std::vector<Case> cases = {
+        {"a lift, then a new finger",
+         {1},
+         {touch(ended, 1, 5, 5), touch(began, 2, 9, 9), touch(moved, 2, 9, 8)},
+         1},
+        {"a lift while another stays down", {1, 3}, {touch(ended, 1, 5, 5), touch(began, 2, 9, 9)}, 2},
+        {"a second finger without a lift", {1}, {touch(began, 2, 9, 9), touch(moved, 1, 6, 6)}, 2},
+        {"a tap within the frame",
+         {},
+         {touch(began, 4, 1, 1), touch(ended, 4, 1, 1), touch(began, 5, 2, 2)},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TouchContacts contacts;
+        for (std::uint32_t id : c.down)
+            contacts.down.push_back({id, 0, 0, 0});
+        std::vector<TouchMessage> messages = c.messages;
+        std::vector<TouchMessage> waiting;
+        waitsForNextTouch(contacts, messages, waiting);
+        ASSERT_EQ(messages.size(), c.taken);
+        ASSERT_EQ(waiting.size(), c.messages.size() - c.taken);
+        for (std::size_t i = 0; i < waiting.size(); ++i)
+            EXPECT_EQ(waiting[i].id, c.messages[c.taken + i].id);
+    }
+}
+
 TEST_F(KitInput, AContactNotHeardOfForLongOrOnAFocusLossEndsWhereItWasLastSeen) {
     TouchContacts contacts;
     contacts.windowFocused = true;
