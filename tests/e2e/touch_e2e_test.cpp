@@ -6,6 +6,7 @@
 // and the repair program goes on whatever fingers do on its window.
 #include "tests/e2e/board_driver.hpp"
 #include "tests/e2e/harness.hpp"
+#include "tests/e2e/screen_text.hpp"
 
 #include "board/records/ink.hpp"
 #include "contract/settings_file.hpp"
@@ -107,7 +108,7 @@ struct TouchTest : testing::Test {
     }
 };
 
-TEST_F(TouchTest, OneFingerWritesWhatTheMouseWritesAndTapsAreDotsOrPresses) {
+TEST_F(TouchTest, OneFingerWritesWhatTheMouseWritesAndTapsMakeDotsOrPressThePanels) {
     const pid_t board = startBoard(desktop, UserSettings{}, BoardReady::MainLoop);
     const std::vector<Point> mousePath = {{300, 200}, {700, 260}, {500, 420}, {900, 380}};
     drawStroke(desktop, mousePath, white, 300ms, 1000);
@@ -134,6 +135,24 @@ TEST_F(TouchTest, OneFingerWritesWhatTheMouseWritesAndTapsAreDotsOrPresses) {
         << "the eraser's strip did not open";
     fingerTap(desktop, eraserButton.x, eraserButton.y);
     EXPECT_TRUE(waitUntil([&] { return stripClosed(desktop); }, 10s)) << "the eraser's strip did not close";
+    // The navigator and the control centre by finger: "+" adds a page, "<" goes back to the
+    // first, and the control centre's button unfolds its panel.
+    const auto pageNumberShown = [&](const char* text) {
+        return textScore(desktop, text, 32, TextAlign::Center, white, pixelAt(desktop, 1700, 1000),
+                         pageNumberArea.x, pageNumberArea.y, pageNumberArea.width,
+                         pageNumberArea.height) > 0.95;
+    };
+    fingerTap(desktop, nextPageButton.x, nextPageButton.y);
+    EXPECT_TRUE(waitUntil([&] { return pageNumberShown("2/2"); }, 10s)) << "no second page";
+    fingerTap(desktop, previousPageButton.x, previousPageButton.y);
+    EXPECT_TRUE(waitUntil([&] { return pageNumberShown("1/2"); }, 10s)) << "not back on the first page";
+    fingerTap(desktop, controlCentreButton.x, controlCentreButton.y);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return textScore(desktop, "退出", 20, TextAlign::Left, white, black, 100, 880, 120, 45) > 0.95;
+        },
+        10s))
+        << "the control centre did not unfold";
     keepScreenshot(desktop, "touch-ink");
 
     // The finger's stroke is the mouse's, segment for segment, moved by the same offset; the
