@@ -2,8 +2,9 @@
 // server with the tests' touch screen driver), checked on the screen and in the files. Each case
 // starts its program once and runs a whole scenario on it, as a lesson would: one finger writes
 // what the mouse writes, taps and presses; two fingers move and zoom the page; a palm erases,
-// and a contact whose end never comes is forgotten; the settings program takes taps and drags,
-// and the repair program goes on whatever fingers do on its window.
+// and a contact whose end never comes is forgotten; the launcher scrolls, selects and unpins by
+// finger; the settings program takes taps and drags, and the repair program goes on whatever
+// fingers do on its window.
 #include "tests/e2e/board_driver.hpp"
 #include "tests/e2e/harness.hpp"
 #include "tests/e2e/screen_text.hpp"
@@ -301,6 +302,58 @@ TEST_F(TouchTest, APalmErasesAndAContactThatNeverLiftsIsForgotten) {
                     [](const Segment& s) { return std::abs(s.x1 - 700) <= 2 && std::abs(s.y1 - 819) <= 2; }))
         << "the last stroke was not saved:\n"
         << readFile(desktop.installation / "TivSlateBackUpFile");
+}
+
+// The launcher by finger: a tap on "更多" opens it, a drag scrolls its list, a tap selects a row
+// and another unpins it, and a tap outside closes it and writes the list.
+TEST_F(TouchTest, TheLauncherOpensScrollsSelectsAndUnpinsByFinger) {
+    std::string list;
+    for (int i = 0; i < 7; ++i)
+        list += "Item" + std::to_string(i) + " item.png target" + std::to_string(i) +
+                (i == 0 ? " true\n" : " false\n");
+    writeFile(desktop.installation / "Extensions" / "Extension.ini",
+              list + "END\nNAME ImgPath ApplicationPath IsTag\n");
+    startBoard(desktop, UserSettings{}, BoardReady::MainLoop);
+    // With one pinned shortcut "更多" stands at 1053..1151; the rows' outline is 1.8 times the
+    // panel's colour, 300 pixels of it along a row's top.
+    const Rgb rowOutline{90, 106, 129};
+    const auto rowTopAt = [&](int y, Rgb colour) {
+        return countPixels(desktop, 250, y, 300, 5, colour, 14) > 100;
+    };
+    // The pinned shortcut has risen beside the toolbar, which has made room for it.
+    const Rgb panelOverBoard{44, 50, 59};
+    ASSERT_TRUE(
+        waitUntil([&] { return countPixels(desktop, 1215, 975, 40, 20, panelOverBoard, 6) > 600; }, 30s));
+    fingerTap(desktop, 1102, toolbarRowY);
+    ASSERT_TRUE(waitUntil([&] { return rowTopAt(537, rowOutline); }, 30s)) << "the launcher did not open";
+
+    const Contact from{400, 800};
+    placeContacts(desktop, {from});
+    moveContacts(desktop, {from}, {{from.x, from.y - 30}}, 6);
+    liftContacts(desktop, 1);
+    // The first row's top, once the list has come to rest above where it opened.
+    int top = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        int found = -1;
+        for (int y = 380; y < 535 && found < 0; ++y)
+            if (rowTopAt(y, rowOutline)) found = y;
+        const bool rests = found > 0 && found == top;
+        top = found;
+        pause(100ms);
+        return rests;
+    })) << "the list did not scroll with the finger";
+
+    // The first row, still the one the list opened with, is selected and unpinned.
+    fingerTap(desktop, 400, top + 40);
+    ASSERT_TRUE(waitUntil([&] { return rowTopAt(top, themeColour); }, 10s)) << "the tap selected no row";
+    fingerTap(desktop, 1184, 724);
+    keepScreenshot(desktop, "touch-launcher");
+    fingerTap(desktop, 300, 1040);
+    std::string expected;
+    for (int i = 0; i < 7; ++i)
+        expected += "Item" + std::to_string(i) + " item.png target" + std::to_string(i) + " false\n";
+    const std::filesystem::path file = desktop.installation / "Extensions" / "Extension.ini";
+    EXPECT_TRUE(waitUntil([&] { return readFile(file) == expected; })) << readFile(file);
 }
 
 // The settings program in the middle of the screen, 1280 x 720: rows 108 tall with gaps of 18,
