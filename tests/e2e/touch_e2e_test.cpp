@@ -360,6 +360,7 @@ TEST_F(TouchTest, TheLauncherOpensScrollsSelectsAndUnpinsByFinger) {
 // the list's top at 112 plus the one notice (101) and a gap; the switches in the control zone.
 constexpr int settingsRowStep = 108 + 18;
 constexpr int settingsControlX = 1130;
+constexpr int noticeStep = 1080 / 60 + 1080 / 13;
 const Rgb notRunningColour{150, 200, 255};
 
 // A tap on a switch flips its setting and rewrites the file; a finger's drag scrolls the list
@@ -382,15 +383,16 @@ TEST_F(TouchTest, TheSettingsProgramTakesATapOnASwitchAndScrollsWithADrag) {
         return bottom;
     };
     int resting = -1;
-    ASSERT_TRUE(waitUntil([&] {
+    const auto listRests = [&]() {
         const int before = noticeBottom();
         pause(200ms);
         resting = noticeBottom();
         return resting > 0 && resting == before;
-    }));
+    };
+    ASSERT_TRUE(waitUntil(listRests));
 
     // Table row 2, the notifications switch, under the one notice.
-    const int row2 = 112 + 1080 / 60 + 1080 / 13 + 18 + 2 * settingsRowStep + 108 / 2;
+    const int row2 = 112 + noticeStep + 18 + 2 * settingsRowStep + 108 / 2;
     fingerTap(desktop, window->x + settingsControlX, window->y + row2);
     EXPECT_TRUE(waitUntil(
         [&] {
@@ -401,15 +403,22 @@ TEST_F(TouchTest, TheSettingsProgramTakesATapOnASwitchAndScrollsWithADrag) {
         10s))
         << "the tap did not flip the switch";
 
-    // Up by 30 pixels in small steps, away from the switches.
+    // The saved notice joins the first one above the list, which then rests lower.
+    const Rgb savedColour{100, 255, 100};
+    EXPECT_TRUE(waitUntil([&] {
+        return countPixels(desktop, window->x + 170, window->y + 112 + noticeStep + 10, 20, 60, savedColour,
+                           12) > 100;
+    }));
+    ASSERT_TRUE(waitUntil(listRests));
+
+    // Up by 20 pixels in small steps, away from the switches: the list goes up by more while the
+    // finger is down, and the first notice may go under the header.
     const Contact from{window->x + 640, window->y + 500};
     placeContacts(desktop, {from});
-    moveContacts(desktop, {from}, {{from.x, from.y - 30}}, 6);
+    moveContacts(desktop, {from}, {{from.x, from.y - 20}}, 4);
+    EXPECT_TRUE(waitUntil([&] { return noticeBottom() < resting - 20; }))
+        << "the list did not scroll with the finger";
     liftContacts(desktop, 1);
-    EXPECT_TRUE(waitUntil([&] {
-        const int now = noticeBottom();
-        return now > 0 && now < resting - 30;
-    })) << "the list did not scroll with the finger";
     keepScreenshot(desktop, "touch-settings");
     EXPECT_TRUE(isRunning(pid));
 }
