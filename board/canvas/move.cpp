@@ -107,12 +107,22 @@ void moveFrame(sf::Vector2i pointer) {
     app.boardTouch.panX = 0;
     app.boardTouch.panY = 0;
     bool held = false;
-    if (touchGesture())
+    if (touchGesture()) {
         held = dragAndZoom(sf::Vector2i(app.boardTouch.centreX, app.boardTouch.centreY), &fingersMoved, page);
-    else if (app.tools.current == toolbarMove)
-        held = dragAndZoom(pointer, nullptr, page);
-    else
-        app.moving.previousPointer = sf::Vector2i(0, 0);
+    } else {
+        // Fingers that moved and lifted within one frame still moved the page, and it glides on.
+        if (app.moving.fingersHeld && fingersMoved != sf::Vector2i(0, 0)) {
+            page.offX += fingersMoved.x;
+            page.offY += fingersMoved.y;
+            app.moving.driftX = fingersMoved.x;
+            app.moving.driftY = fingersMoved.y;
+        }
+        if (app.tools.current == toolbarMove)
+            held = dragAndZoom(pointer, nullptr, page);
+        else
+            app.moving.previousPointer = sf::Vector2i(0, 0);
+    }
+    app.moving.fingersHeld = touchGesture() && held;
 
     // The page glides while nothing holds it.
     if (!held && (app.moving.driftX != 0 || app.moving.driftY != 0)) {

@@ -86,6 +86,8 @@ struct MoveState {
     // Dragging frames since the pointer last moved: fingers that rest before they lift leave
     // the page where it is.
     std::int32_t stillFrames = 0;
+    // Two to five fingers held the page in the previous frame.
+    bool fingersHeld = false;
     // Frame of the offset-reset animation, which runs while it is at most offsetResetFrames.
     std::int32_t resetFrame = 999;
     std::int32_t resetFromX = 0;

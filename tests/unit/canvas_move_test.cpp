@@ -176,6 +176,26 @@ TEST_F(MoveFrame, TwoToFiveContactsMoveThePageByTheirCentreWhateverTheTool) {
     }
 }
 
+TEST_F(MoveFrame, FingersThatMoveAndLiftInOneFrameStillMoveThePageAndItGlides) {
+    app.canvasInput.touchCount = 2;
+    moveFrame(sf::Vector2i(0, 0));
+    // The last scans moved the centre by 12 and then lifted both fingers.
+    app.canvasInput.touchCount = 0;
+    app.boardTouch.panX = 12;
+    moveFrame(sf::Vector2i(0, 0));
+    EXPECT_EQ(currentPage().offX, 12 + 11);
+    glide();
+    EXPECT_EQ(currentPage().offX, 12 + 11 * 12 / 2);
+    // A palm's centre that moved holds no page: its movement moves nothing once it lifts.
+    SetUp();
+    app.canvasInput.touchCount = 6;
+    moveFrame(sf::Vector2i(0, 0));
+    app.canvasInput.touchCount = 0;
+    app.boardTouch.panX = 12;
+    moveFrame(sf::Vector2i(0, 0));
+    EXPECT_EQ(currentPage().offX, 0);
+}
+
 TEST_F(MoveFrame, WheelZoomsOnlyWithTheMoveToolOrTwoToFiveContacts) {
     struct Case {
         std::int32_t tool;
