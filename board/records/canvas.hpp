@@ -14,8 +14,11 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/System/Vector2.hpp>
 
+#include <SFML/Graphics/Texture.hpp>
+
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -172,4 +175,20 @@ struct PicturePreparation {
     std::size_t nextChunk = 1;
     BoardPictureView view;
     bool begun = false;
+};
+
+// A page's picture of the screen as the board holds it.
+struct HeldScreenPicture {
+    // The pixels, until the save has written the picture's file (the PDF export shares them).
+    std::shared_ptr<const ScreenPicture> pixels;
+    // Made while the page is shown or beside the shown one.
+    std::optional<sf::Texture> texture;
+    // Its file did not read: the page shows the board's colour, and the file is not tried again.
+    bool unreadable = false;
+};
+
+// The pictures of the pages that show the screen under their ink, by page index: only those
+// near the shown page, and those not yet saved (board/canvas/page_background.hpp).
+struct ScreenPictures {
+    std::map<std::int32_t, HeldScreenPicture> held;
 };
