@@ -19,18 +19,9 @@ counter=$build/bench/libframe_counter.so
 # shellcheck source=bench/private_x_server.sh
 . "$top/bench/private_x_server.sh"
 
-# 100 chunks of 1000 segments of handwriting-like strokes, as the board writes its backup:
-# chunk index, the two end points, the colour and the width.
-awk 'BEGIN {
-  srand(12345);
-  for (i = 0; i < 100000; i++) {
-    if (i % 50 == 0) { x = int(rand() * 1920); y = int(rand() * 1080) }
-    nx = x + int(rand() * 31) - 15; ny = y + int(rand() * 31) - 15;
-    if (nx < 0) nx = 0; if (nx > 1919) nx = 1919; if (ny < 0) ny = 0; if (ny > 1079) ny = 1079;
-    printf "%d %d %d %d %d 255 255 255 7\n", int(i / 1000), x, y, nx, ny;
-    x = nx; y = ny
-  }
-}' > "$work/backup"
+# shellcheck source=bench/segment_page.sh
+. "$top/bench/segment_page.sh"
+segmentBackup "$work/backup"
 
 # Prints the seconds from the start to swaps 66, 67 and 71 of one start.
 start() {
