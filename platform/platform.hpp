@@ -105,6 +105,10 @@ bool enableTouchMessages(NativeWindow window);
 void takeTouchMessages(NativeWindow window, std::vector<TouchMessage>& messages);
 
 void sleepMilliseconds(int milliseconds);
+// Sleeps until the user's input (the pointer, a button, a key, a touch) arrives anywhere on the
+// desktop or the time is up; true when input came, at its arrival. The frame driver waits
+// here between frames, so that a pen's sample is drawn when it comes, not a frame later.
+bool waitForInput(int milliseconds);
 
 struct LocalDateTime {
     int year = 0;
