@@ -71,11 +71,11 @@ const std::string& benchFile() {
 // 100,000-segment page each and the others empty, the last inked page shown.
 void showBenchBoard(std::size_t pages, std::size_t inkPages) {
     static const std::vector<ChunkRef> ink = benchPage();
-    app.pages.assign(pages, Page{});
+    app.book.pages.assign(pages, Page{});
     for (std::size_t i = 0; i < inkPages; ++i)
-        app.pages[i].chunks = ink;
-    app.currentPage = static_cast<std::int32_t>(inkPages) - 1;
-    app.lastPageIndex = static_cast<std::int32_t>(pages) - 1;
+        app.book.pages[i].chunks = ink;
+    app.book.current = static_cast<std::int32_t>(inkPages) - 1;
+    app.book.lastIndex = static_cast<std::int32_t>(pages) - 1;
     const std::lock_guard<std::mutex> lock(app.backup.savedPagesLock);
     app.backup.savedPages.clear();
 }
@@ -145,8 +145,8 @@ void BM_RestoreBackup(benchmark::State& state) {
     const fs::path previous = fs::current_path();
     fs::current_path(benchRoot());
     for (auto _ : state) {
-        app.pages = {Page{}};
-        app.currentPage = 0;
+        app.book.pages = {Page{}};
+        app.book.current = 0;
         restoreBackup();
         benchmark::DoNotOptimize(currentPage().chunks.data());
     }
@@ -225,8 +225,8 @@ BENCHMARK(BM_HandOverCurrentPageOnly)->Unit(benchmark::kMicrosecond);
 
 // The frame that follows: the next stroke copies chunk 0, which the worker still shares.
 void BM_StrokeAfterHandOver(benchmark::State& state) {
-    app.pages = {Page{}};
-    app.currentPage = 0;
+    app.book.pages = {Page{}};
+    app.book.current = 0;
     std::vector<ChunkRef> chunks = benchPage();
     const std::vector<Segment> stroke(1);
     for (auto _ : state) {

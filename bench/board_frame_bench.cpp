@@ -115,30 +115,30 @@ const Page& pageOf(std::size_t segments) {
 }
 
 void showPage(std::size_t segments) {
-    app.pages = {pageOf(segments)};
-    app.currentPage = 0;
-    app.lastPageIndex = 0;
-    app.boardChanged = true;
+    app.book.pages = {pageOf(segments)};
+    app.book.current = 0;
+    app.book.lastIndex = 0;
+    app.picture.outOfDate = true;
 }
 
 // Everything a situation may leave behind, back to a resting board with the pen.
 void resetBoard() {
-    app.liveStroke.clear();
-    app.lassoPoints.clear();
-    app.fadeLines.clear();
-    app.undoHistory.clear();
-    app.driftX = app.driftY = 0;
-    app.pendingPushX = app.pendingPushY = 0;
-    app.resetFrame = 999;
-    app.pageFlash = 0;
-    app.settleFrames = 0;
-    app.penLockFrames = 0;
-    app.lastSample = app.strokeStart = sf::Vector2f(-100.0f, -100.0f);
-    app.penStrokeStarting = true;
-    app.eraserStrokeStarting = true;
-    app.currentTool = penTool;
-    app.eraserShape = 0;
-    app.optionsPanelOpen = false;
+    app.pen.liveStroke.clear();
+    app.eraser.lassoPoints.clear();
+    app.lineCorrection.fadeLines.clear();
+    app.book.undoHistory.clear();
+    app.moving.driftX = app.moving.driftY = 0;
+    app.moving.pendingPushX = app.moving.pendingPushY = 0;
+    app.moving.resetFrame = 999;
+    app.book.pageFlash = 0;
+    app.pen.settleFrames = 0;
+    app.pen.lockFrames = 0;
+    app.pen.lastSample = app.pen.strokeStart = sf::Vector2f(-100.0f, -100.0f);
+    app.pen.strokeStarting = true;
+    app.eraser.strokeStarting = true;
+    app.tools.current = penTool;
+    app.tools.eraserShape = 0;
+    app.tools.optionsPanelOpen = false;
     {
         const std::lock_guard<std::mutex> hold(app.notificationQueue.lock);
         app.notificationQueue.entries.clear();
@@ -203,29 +203,29 @@ void setPointer(sf::Vector2i p, bool held) {
 void noInput(int) {}
 
 void penHeld(int frame) {
-    app.currentTool = penTool;
+    app.tools.current = penTool;
     setPointer(pathPoint(frame), true);
     if (frame == 0) kitState.input.leftPressed = true;
 }
 
 void eraserHeld(int frame) {
-    app.currentTool = eraserTool;
+    app.tools.current = eraserTool;
     setPointer(pathPoint(frame), true);
     if (frame == 0) kitState.input.leftPressed = true;
 }
 
 // A released drag leaves the page gliding; the next glide starts where one ends, back and forth.
 void gliding(int frame) {
-    if (app.driftX == 0 && app.driftY == 0) {
+    if (app.moving.driftX == 0 && app.moving.driftY == 0) {
         const bool back = (frame / 20) % 2 == 1;
-        app.driftX = back ? -20 : 20;
-        app.driftY = back ? -12 : 12;
+        app.moving.driftX = back ? -20 : 20;
+        app.moving.driftY = back ? -12 : 12;
     }
 }
 
 // The wheel zooms with the move tool (or under two to five fingers).
 void zooming(int frame) {
-    app.currentTool = moveTool;
+    app.tools.current = moveTool;
     setPointer({960, 540}, false);
     kitState.input.wheel = (frame / 5) % 2 == 0 ? 120 : -120;
 }
@@ -241,7 +241,7 @@ void toastOpening(int frame) {
 }
 
 void optionsOpen(int) {
-    app.optionsPanelOpen = true;
+    app.tools.optionsPanelOpen = true;
 }
 
 struct Situation {

@@ -40,15 +40,15 @@ constexpr std::size_t chunkSegments = 1000;
 // One page of `frozen` full chunks and an active chunk of `active` segments.
 void fillPage(std::size_t frozen, std::size_t active) {
     Random random;
-    app.pages = {Page{}};
-    app.currentPage = 0;
-    app.lastPageIndex = 0;
+    app.book.pages = {Page{}};
+    app.book.current = 0;
+    app.book.lastIndex = 0;
     Page& page = currentPage();
     page.chunks = {std::make_shared<Chunk>(handwrittenChunk(random, active))};
     for (std::size_t c = 0; c < frozen; ++c)
         page.chunks.push_back(std::make_shared<Chunk>(handwrittenChunk(random, chunkSegments)));
-    app.liveStroke.clear();
-    app.boardChanged = true;
+    app.pen.liveStroke.clear();
+    app.picture.outOfDate = true;
 }
 
 bool openBoardWindow(sf::RenderWindow& window, benchmark::State& state) {
@@ -91,7 +91,7 @@ double residentMegabytes() {
 
 // Adds the next page with some ink and shows it for one frame, which captures its picture.
 void visitNextPage(sf::RenderWindow& window, Random& random) {
-    app.pageFlash = 0;
+    app.book.pageFlash = 0;
     nextPage();
     currentPage().chunks.push_back(std::make_shared<Chunk>(handwrittenChunk(random, 200)));
     window.clear(boardBackground());
@@ -105,14 +105,14 @@ void visitingPages(benchmark::State& state) {
     for (auto _ : state) {
         Random random;
         fillPage(1, 200);
-        app.settleFrames = 0;
+        app.pen.settleFrames = 0;
         window.clear(boardBackground());
         canvasFrame(window);
         window.display();
         const double onePage = residentMegabytes();
-        while (app.lastPageIndex < maxPageIndex)
+        while (app.book.lastIndex < maxPageIndex)
             visitNextPage(window, random);
-        state.counters["pages"] = static_cast<double>(app.pages.size());
+        state.counters["pages"] = static_cast<double>(app.book.pages.size());
         state.counters["residentAfter1PageMB"] = onePage;
         state.counters["residentAfter1001PagesMB"] = residentMegabytes();
         // What a picture per page would hold: 1001 screens of RGBA.
@@ -152,20 +152,20 @@ void writingFrame(benchmark::State& state) {
     if (!openBoardWindow(window, state)) return;
     fillPage(pageChunks - 1, static_cast<std::size_t>(state.range(0)));
     // One settled frame captures the picture of the frozen chunks.
-    app.settleFrames = 0;
+    app.pen.settleFrames = 0;
     window.clear(boardBackground());
     canvasFrame(window);
     window.display();
-    if (app.boardChanged) {
+    if (app.picture.outOfDate) {
         state.SkipWithError("the frozen chunks were not captured");
         return;
     }
     Random random;
-    app.liveStroke = wanderingStroke(random, 20);
+    app.pen.liveStroke = wanderingStroke(random, 20);
     kitState.input.leftHeld = true;
     presentFrames(state, window, canvasFrame);
     kitState.input.leftHeld = false;
-    app.liveStroke.clear();
+    app.pen.liveStroke.clear();
 }
 BENCHMARK(writingFrame)->Arg(999)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -71,14 +71,14 @@ ExportInk manyPagesInk() {
 }
 
 void useBoard(const ExportInk& ink) {
-    app.pages.clear();
+    app.book.pages.clear();
     for (const std::vector<ChunkRef>& chunks : ink.pages) {
         Page page;
         page.chunks = chunks;
-        app.pages.push_back(page);
+        app.book.pages.push_back(page);
     }
-    app.currentPage = 0;
-    app.lastPageIndex = static_cast<std::int32_t>(app.pages.size()) - 1;
+    app.book.current = 0;
+    app.book.lastIndex = static_cast<std::int32_t>(app.book.pages.size()) - 1;
     app.screenWidth = ink.screenWidth;
     app.screenHeight = ink.screenHeight;
 }

@@ -53,7 +53,7 @@ struct ToolbarWindow {
         if (!openUiFont("Fonter.dll")) state.SkipWithError("no font");
         app.settings = UserSettings{};
         app.screenScale = 1.0f;
-        app.currentTool = toolbarPen;
+        app.tools.current = toolbarPen;
         kitState.input = InputRecord{};
         loadToolbarAssets(window);
         // Past the start-up slide and the buttons' rise.
@@ -102,7 +102,7 @@ void stripFrame(benchmark::State& state, std::int32_t tool) {
     pressToolbarButton(tool);
     for (int i = 0; i < 30; ++i)
         board.frame();
-    if (!app.optionsPanelOpen) state.SkipWithError("the strip did not open");
+    if (!app.tools.optionsPanelOpen) state.SkipWithError("the strip did not open");
     board.measure(state);
 }
 void penStripFrame(benchmark::State& state) {

@@ -36,10 +36,10 @@ std::vector<Segment> strokeOf(std::size_t count, std::int32_t x) {
 
 // A page of 100 full chunks, chunk 0 among them, and an empty history.
 void fillPage() {
-    app.undoHistory.clear();
-    app.undoHistory.shrink_to_fit();
-    app.pages = {Page{}};
-    app.currentPage = 0;
+    app.book.undoHistory.clear();
+    app.book.undoHistory.shrink_to_fit();
+    app.book.pages = {Page{}};
+    app.book.current = 0;
     Page& page = currentPage();
     page.chunks.clear();
     for (std::size_t c = 0; c < pageChunks; ++c) {

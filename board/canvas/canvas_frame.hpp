@@ -2,11 +2,11 @@
 //
 // The main loop calls canvasFrame first in every focused frame: it moves the page, clears the
 // window (unless the frozen chunks' captured picture is about to cover all of it), draws the
-// frozen chunks (through the walk, or as their picture, shifted and mended as the page moves and
-// the eraser works), the active chunk and the live stroke, finishes a released stroke, and draws
-// the tools' marks and the page flash.
-// drawChunks is the one walk over the segments that draws them (many per draw call) and where
-// the square eraser tests what it passes.
+// frozen chunks (through the walk, or as their picture: board/canvas/board_picture.hpp), the
+// active chunk and the live stroke, finishes a released stroke, and draws the tools' marks and
+// the page flash.
+// drawChunks is the walk over the segments (board/canvas/ink_walk.hpp) that draws them (many
+// per draw call) and where the square eraser tests what it passes.
 #pragma once
 
 #include "board/canvas/canvas_model.hpp"
@@ -18,10 +18,6 @@
 #include <cstdint>
 
 void canvasFrame(sf::RenderWindow& window);
-// While the splash shows: draws the next `chunks` of the shown page's frozen chunks into the
-// board's picture in the making, off screen, with the window's antialiasing. The main loop's
-// first frame finishes the picture and shows the page from it, when the page is still as it was.
-void prepareBoardPicture(const sf::RenderWindow& window, std::size_t chunks);
 // Draws chunks first..last of the shown page (indices past the last chunk are skipped). Frozen
 // chunks whose sampled segments all lie off screen are skipped whole.
 void drawChunks(std::size_t first, std::size_t last, sf::RenderTarget& target);

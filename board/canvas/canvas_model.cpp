@@ -11,8 +11,10 @@
 // ---- Coordinates ----
 
 float zoomFactor() {
-    if (app.currentPage < 0 || static_cast<std::size_t>(app.currentPage) >= app.pages.size()) return 1.0f;
-    const float zoom = static_cast<float>(app.pages[static_cast<std::size_t>(app.currentPage)].zoom) / 100.0f;
+    if (app.book.current < 0 || static_cast<std::size_t>(app.book.current) >= app.book.pages.size())
+        return 1.0f;
+    const float zoom =
+        static_cast<float>(app.book.pages[static_cast<std::size_t>(app.book.current)].zoom) / 100.0f;
     return zoom > 0.0f ? zoom : 1.0f;
 }
 
@@ -134,9 +136,9 @@ void appendStroke(const std::vector<Segment>& stroke) {
     const std::size_t chunkCount = page.chunks.size();
     if (!addStrokeToPage(page, stroke)) return;
     postUnaskedNotification(newChunkNoticeId,
-                            newChunkNoticeText(app.settings.debugMode, app.pages.size(), chunkCount),
+                            newChunkNoticeText(app.settings.debugMode, app.book.pages.size(), chunkCount),
                             notificationInformation, app.settings.mainColor, 300);
-    app.boardChanged = true;
+    app.picture.outOfDate = true;
 }
 
 // ---- Pages ----
@@ -145,26 +147,26 @@ namespace {
 
 // The board's picture belongs to the shown page: the next frame captures the new page's.
 void showPage(std::int32_t index) {
-    app.currentPage = std::min(index, static_cast<std::int32_t>(app.pages.size()) - 1);
-    app.pageFlash = 255;
-    app.undoHistory.clear();
-    app.boardChanged = true;
+    app.book.current = std::min(index, static_cast<std::int32_t>(app.book.pages.size()) - 1);
+    app.book.pageFlash = 255;
+    app.book.undoHistory.clear();
+    app.picture.outOfDate = true;
 }
 
 } // namespace
 
 void previousPage() {
-    if (app.currentPage > 0) showPage(app.currentPage - 1);
+    if (app.book.current > 0) showPage(app.book.current - 1);
 }
 
 void nextPage() {
-    if (app.currentPage < app.lastPageIndex) {
-        showPage(app.currentPage + 1);
-    } else if (app.currentPage == app.lastPageIndex && app.pageFlash < 1 &&
-               app.lastPageIndex < maxPageIndex) {
-        app.lastPageIndex += 1;
-        app.pages.emplace_back();
-        showPage(app.currentPage + 1);
+    if (app.book.current < app.book.lastIndex) {
+        showPage(app.book.current + 1);
+    } else if (app.book.current == app.book.lastIndex && app.book.pageFlash < 1 &&
+               app.book.lastIndex < maxPageIndex) {
+        app.book.lastIndex += 1;
+        app.book.pages.emplace_back();
+        showPage(app.book.current + 1);
         Page& page = currentPage();
         page.offX = 0;
         page.offY = 0;

@@ -49,7 +49,8 @@ bool eraserEngaged(std::int32_t tool, std::int32_t touchCount, bool drifting) {
 }
 
 bool eraserEngagedNow() {
-    return eraserEngaged(app.currentTool, app.touchCount, app.driftX != 0 || app.driftY != 0);
+    return eraserEngaged(app.tools.current, app.canvasInput.touchCount,
+                         app.moving.driftX != 0 || app.moving.driftY != 0);
 }
 
 // ---- The square eraser ----
@@ -115,9 +116,10 @@ bool squareEraserHitsFan(const EraserHitBox& box, const std::vector<sf::Vector2i
 }
 
 std::optional<EraserHitBox> squareEraserThisFrame(sf::Vector2i pointer, bool pointerDown) {
-    if (!pointerDown || app.pointerOverUi || app.eraserShape != squareEraserShape || !eraserEngagedNow())
+    if (!pointerDown || app.canvasInput.pointerOverUi || app.tools.eraserShape != squareEraserShape ||
+        !eraserEngagedNow())
         return std::nullopt;
-    return squareEraserHitBox(pointer, app.eraserSize, currentPage().zoom, app.screenScale);
+    return squareEraserHitBox(pointer, app.tools.eraserSize, currentPage().zoom, app.screenScale);
 }
 
 namespace {
@@ -167,8 +169,8 @@ bool squareEraseChunk(Page& page, std::size_t index, const EraserHitBox& box, st
                             before.begin() + static_cast<std::ptrdiff_t>(to));
     }
     // The snapshot shares the chunk as it was; editChunk then copies it before the removal.
-    if (app.eraserStrokeStarting) {
-        app.eraserStrokeStarting = false;
+    if (app.eraser.strokeStarting) {
+        app.eraser.strokeStarting = false;
         recordSnapshot(SnapshotKind::Eraser);
     }
     std::vector<Segment>& segments = editChunk(page, index).segments;
@@ -319,12 +321,13 @@ void applyLasso() {
     const InputRecord& input = kitState.input;
     const bool pressed = input.leftHeld || input.rightHeld || input.middleHeld || input.leftPressed ||
                          input.rightPressed || input.middlePressed;
-    if (app.eraserShape != lassoEraserShape || app.lassoPoints.size() <= 2 || pressed || app.touchCount != 0)
+    if (app.tools.eraserShape != lassoEraserShape || app.eraser.lassoPoints.size() <= 2 || pressed ||
+        app.canvasInput.touchCount != 0)
         return;
     Page& page = currentPage();
     const std::vector<sf::Vector2f> polygon =
-        lassoPolygon(app.lassoPoints, page.offX, page.offY, zoomFactor());
-    app.lassoPoints.clear();
+        lassoPolygon(app.eraser.lassoPoints, page.offX, page.offY, zoomFactor());
+    app.eraser.lassoPoints.clear();
     if (polygon.empty()) return;
 
     const InkExtent box = lassoReach(polygon);
@@ -337,7 +340,7 @@ void applyLasso() {
         erased = true;
         removeSegments(editChunk(page, i).segments, hits);
         // The board's picture shows the frozen chunks as they were.
-        if (i > 0) app.boardChanged = true;
+        if (i > 0) app.picture.outOfDate = true;
     }
     if (erased) markInkUnsaved();
 }
@@ -347,34 +350,34 @@ void applyLasso() {
 void eraserCursor(sf::RenderTarget& target, sf::Vector2i pointer, bool pointerDown) {
     if (!eraserEngagedNow()) return;
     if (!pointerDown) {
-        app.eraserStrokeStarting = true;
+        app.eraser.strokeStarting = true;
         return;
     }
-    if (app.pointerOverUi) return;
-    app.optionsPanelOpen = false;
+    if (app.canvasInput.pointerOverUi) return;
+    app.tools.optionsPanelOpen = false;
     kitState.style.fillColor =
         app.settings.whiteBoard ? sf::Color(150, 150, 150, 150) : sf::Color(250, 250, 250, 150);
 
-    if (app.eraserShape == squareEraserShape) {
-        if (app.touchCount >= largeEraserContacts) {
-            app.penLockFrames = palmPenLockFrames;
-            app.eraserSize = palmEraserBaseSize;
+    if (app.tools.eraserShape == squareEraserShape) {
+        if (app.canvasInput.touchCount >= largeEraserContacts) {
+            app.pen.lockFrames = palmPenLockFrames;
+            app.tools.eraserSize = palmEraserBaseSize;
         } else {
-            app.eraserSize = eraserBaseSize;
+            app.tools.eraserSize = eraserBaseSize;
         }
-        const std::int32_t s = eraserCursorUnit(app.eraserSize, app.screenScale);
+        const std::int32_t s = eraserCursorUnit(app.tools.eraserSize, app.screenScale);
         fillRoundRect(static_cast<float>(pointer.x - 3 * s / 2), static_cast<float>(pointer.y - 5 * s / 2),
                       static_cast<float>(3 * s), static_cast<float>(5 * s),
                       static_cast<float>(std::min(app.screenWidth / 150, s)), target);
-    } else if (app.eraserShape == lassoEraserShape) {
-        if (app.lassoPoints.empty()) app.lassoFirst = pointer;
-        app.lassoPoints.push_back(pointer);
-        if (app.lassoPoints.size() > 2) {
-            sf::ConvexShape outline(app.lassoPoints.size() + 2);
-            outline.setPoint(0, sf::Vector2f(app.lassoFirst));
-            for (std::size_t i = 0; i < app.lassoPoints.size(); ++i)
-                outline.setPoint(i + 1, sf::Vector2f(app.lassoPoints[i]));
-            outline.setPoint(app.lassoPoints.size() + 1, sf::Vector2f(app.lassoFirst));
+    } else if (app.tools.eraserShape == lassoEraserShape) {
+        if (app.eraser.lassoPoints.empty()) app.eraser.lassoFirst = pointer;
+        app.eraser.lassoPoints.push_back(pointer);
+        if (app.eraser.lassoPoints.size() > 2) {
+            sf::ConvexShape outline(app.eraser.lassoPoints.size() + 2);
+            outline.setPoint(0, sf::Vector2f(app.eraser.lassoFirst));
+            for (std::size_t i = 0; i < app.eraser.lassoPoints.size(); ++i)
+                outline.setPoint(i + 1, sf::Vector2f(app.eraser.lassoPoints[i]));
+            outline.setPoint(app.eraser.lassoPoints.size() + 1, sf::Vector2f(app.eraser.lassoFirst));
             outline.setFillColor(sf::Color(250, 250, 250, 80));
             target.draw(outline, sf::RenderStates::Default);
         }
@@ -398,30 +401,30 @@ bool pageHoldsLayer(const Page& page, std::int32_t layer) {
 
 void eraseAll() {
     Page& page = currentPage();
-    if (!app.normalBoard && app.currentPage != app.virtualStashPage) {
+    if (!app.book.normalBoard && app.book.current != app.book.virtualStashPage) {
         // The stash belongs to another page: here the virtual board's ink is told apart by its
         // layer, and the page's older ink stays.
-        if (!pageHoldsLayer(page, app.layerGeneration)) return;
+        if (!pageHoldsLayer(page, app.book.layerGeneration)) return;
         recordSnapshot(SnapshotKind::EraseAll);
-        removeLayerInk(page, app.layerGeneration);
-        app.boardChanged = true;
+        removeLayerInk(page, app.book.layerGeneration);
+        app.picture.outOfDate = true;
         markInkUnsaved();
         return;
     }
     if (pageHoldsInk(page)) {
         recordSnapshot(SnapshotKind::EraseAll);
-        app.boardChanged = true;
+        app.picture.outOfDate = true;
         clearPage(page);
         page.chunks.push_back(std::make_shared<Chunk>());
         markInkUnsaved();
     }
-    if (!app.normalBoard) {
-        page.chunks = app.virtualStash.chunks;
-        page.offX = app.virtualStash.offX;
-        page.offY = app.virtualStash.offY;
-        page.zoom = app.virtualStash.zoom;
+    if (!app.book.normalBoard) {
+        page.chunks = app.book.virtualStash.chunks;
+        page.offX = app.book.virtualStash.offX;
+        page.offY = app.book.virtualStash.offY;
+        page.zoom = app.book.virtualStash.zoom;
         // The offset and zoom may have changed with the chunks.
-        app.boardChanged = true;
+        app.picture.outOfDate = true;
         markInkUnsaved();
     }
 }

@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-// Values of AppState::eraserShape.
+// Values of ToolSettings::eraserShape.
 inline constexpr std::int32_t squareEraserShape = 0;
 inline constexpr std::int32_t lassoEraserShape = 1;
 

@@ -32,9 +32,9 @@ float drawnLineWidth(const Segment& segment, float zoom) {
 bool pointerDown() {
     const InputRecord& input = kitState.input;
     const bool button = input.leftHeld || input.rightHeld || input.leftPressed || input.rightPressed;
-    return (button && app.touchCount < 2) || app.touchCount >= 1;
+    return (button && app.canvasInput.touchCount < 2) || app.canvasInput.touchCount >= 1;
 }
 
 sf::Color penPreviewColor() {
-    return inkColor(app.penColor.r, app.penColor.g, app.penColor.b);
+    return inkColor(app.tools.penColor.r, app.tools.penColor.g, app.tools.penColor.b);
 }

@@ -67,21 +67,21 @@ sf::Color correctionHighlight(sf::Color penColor, sf::Color mainColor, bool whit
 }
 
 void correctLine() {
-    std::vector<Segment>& stroke = app.liveStroke;
+    std::vector<Segment>& stroke = app.pen.liveStroke;
     // "直线矫正" off: every stroke stays as it was drawn.
     if (!app.settings.fixLine || stroke.empty()) return;
     const Segment first = stroke.front();
     const Segment last = stroke.back();
-    if (!straightenStroke(stroke, app.fixLineMinLength)) return;
+    if (!straightenStroke(stroke, app.lineCorrection.minLength)) return;
     const sf::Color color =
-        correctionHighlight(app.penColor, app.settings.mainColor, app.settings.whiteBoard);
-    app.fadeLines.push_back(FadeLine{color, first.x0, first.y0, last.x1, last.y1});
+        correctionHighlight(app.tools.penColor, app.settings.mainColor, app.settings.whiteBoard);
+    app.lineCorrection.fadeLines.push_back(FadeLine{color, first.x0, first.y0, last.x1, last.y1});
 }
 
 void drawFadeLines(sf::RenderTarget& target) {
     const Page& page = currentPage();
     const float zoom = zoomFactor();
-    std::vector<FadeLine>& lines = app.fadeLines;
+    std::vector<FadeLine>& lines = app.lineCorrection.fadeLines;
     lines.erase(
         std::remove_if(lines.begin(), lines.end(), [](const FadeLine& line) { return line.color.a == 0; }),
         lines.end());

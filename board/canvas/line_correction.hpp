@@ -26,7 +26,7 @@ bool straightenStroke(std::vector<Segment>& stroke, float minLength);
 // (dark board) or darkened (light board).
 sf::Color correctionHighlight(sf::Color penColor, sf::Color mainColor, bool whiteBoard);
 
-// Straightens app.liveStroke and, if it did, adds the stroke's fading highlight; with the
+// Straightens app.pen.liveStroke and, if it did, adds the stroke's fading highlight; with the
 // settings' line correction ("直线矫正") off it leaves every stroke as drawn.
 void correctLine();
 // Draws the highlights over the board and fades each one by 5 per frame.

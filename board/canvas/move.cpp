@@ -57,70 +57,71 @@ namespace {
 constexpr std::int32_t moveLockFrames = 15;
 
 void dragAndZoom(sf::Vector2i pointer, Page& page) {
-    app.penLockFrames = moveLockFrames;
-    if (pointerDown() && !app.pointerOverUi) {
+    app.pen.lockFrames = moveLockFrames;
+    if (pointerDown() && !app.canvasInput.pointerOverUi) {
         // Only a move on both axes sets the velocity; otherwise the page glides on as it was.
-        const sf::Vector2i previous = app.previousPointer;
+        const sf::Vector2i previous = app.moving.previousPointer;
         const sf::Vector2i delta = pointer - previous;
         if (previous.x > 0 && previous.y > 0 && delta.x != 0 && delta.y != 0) {
-            app.driftX = delta.x;
-            app.driftY = delta.y;
+            app.moving.driftX = delta.x;
+            app.moving.driftY = delta.y;
         }
-        app.previousPointer = pointer;
+        app.moving.previousPointer = pointer;
     } else {
-        app.previousPointer = sf::Vector2i(0, 0);
+        app.moving.previousPointer = sf::Vector2i(0, 0);
     }
     if (zoomAtPointer(kitState.input.wheel, pointer, page.zoom, page.offX, page.offY))
-        app.boardChanged = true;
+        app.picture.outOfDate = true;
 }
 
 } // namespace
 
 void moveFrame(sf::Vector2i pointer) {
     Page& page = currentPage();
-    if (app.currentTool == toolbarMove || (app.touchCount >= 2 && app.touchCount <= 5))
+    if (app.tools.current == toolbarMove ||
+        (app.canvasInput.touchCount >= 2 && app.canvasInput.touchCount <= 5))
         dragAndZoom(pointer, page);
     else
-        app.previousPointer = sf::Vector2i(0, 0);
+        app.moving.previousPointer = sf::Vector2i(0, 0);
 
-    if (app.driftX != 0 || app.driftY != 0) {
-        app.driftX = slowDrift(app.driftX);
-        app.driftY = slowDrift(app.driftY);
-        page.offX += app.driftX;
-        page.offY += app.driftY;
-        app.resetFromX = page.offX;
-        app.resetFromY = page.offY;
+    if (app.moving.driftX != 0 || app.moving.driftY != 0) {
+        app.moving.driftX = slowDrift(app.moving.driftX);
+        app.moving.driftY = slowDrift(app.moving.driftY);
+        page.offX += app.moving.driftX;
+        page.offY += app.moving.driftY;
+        app.moving.resetFromX = page.offX;
+        app.moving.resetFromY = page.offY;
     }
 
-    if (app.resetFrame <= offsetResetFrames) {
-        page.offX = offsetResetValue(app.resetFromX, app.resetFrame);
-        page.offY = offsetResetValue(app.resetFromY, app.resetFrame);
-        if (app.resetFrame == offsetResetFrames) {
-            app.resetFromX = page.offX;
-            app.resetFromY = page.offY;
+    if (app.moving.resetFrame <= offsetResetFrames) {
+        page.offX = offsetResetValue(app.moving.resetFromX, app.moving.resetFrame);
+        page.offY = offsetResetValue(app.moving.resetFromY, app.moving.resetFrame);
+        if (app.moving.resetFrame == offsetResetFrames) {
+            app.moving.resetFromX = page.offX;
+            app.moving.resetFromY = page.offY;
         }
-        app.resetFrame += 1;
+        app.moving.resetFrame += 1;
     }
 }
 
 void recordEdgePush(sf::Vector2i p, std::int32_t width, std::int32_t height) {
-    if (p.y > 17 * height / 20) app.pendingPushY = -height / 80;
-    if (p.y < height / 10) app.pendingPushY = height / 80;
-    if (p.x > 29 * width / 30) app.pendingPushX = -width / 150;
-    if (p.x < width / 30) app.pendingPushX = width / 150;
+    if (p.y > 17 * height / 20) app.moving.pendingPushY = -height / 80;
+    if (p.y < height / 10) app.moving.pendingPushY = height / 80;
+    if (p.x > 29 * width / 30) app.moving.pendingPushX = -width / 150;
+    if (p.x < width / 30) app.moving.pendingPushX = width / 150;
 }
 
 void startEdgePush() {
-    if (app.pendingPushY != 0) {
-        app.driftY = app.pendingPushY;
-        app.pendingPushY = 0;
+    if (app.moving.pendingPushY != 0) {
+        app.moving.driftY = app.moving.pendingPushY;
+        app.moving.pendingPushY = 0;
     }
-    if (app.pendingPushX != 0) {
-        app.driftX = app.pendingPushX;
-        app.pendingPushX = 0;
+    if (app.moving.pendingPushX != 0) {
+        app.moving.driftX = app.moving.pendingPushX;
+        app.moving.pendingPushX = 0;
     }
 }
 
 void startOffsetReset() {
-    if (app.resetFrame > offsetResetFrames) app.resetFrame = 0;
+    if (app.moving.resetFrame > offsetResetFrames) app.moving.resetFrame = 0;
 }

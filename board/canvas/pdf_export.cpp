@@ -373,8 +373,8 @@ ExportOutcome saveExportDocument(const std::filesystem::path& documents, const L
 
 ExportInk takeExportInk() {
     ExportInk ink;
-    ink.pages.reserve(app.pages.size());
-    for (const Page& page : app.pages)
+    ink.pages.reserve(app.book.pages.size());
+    for (const Page& page : app.book.pages)
         ink.pages.push_back(page.chunks);
     ink.whiteBoard = app.settings.whiteBoard;
     ink.screenWidth = app.screenWidth;

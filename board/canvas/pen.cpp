@@ -40,11 +40,11 @@ sf::Vector2f roundedScreenPoint(std::int32_t x, std::int32_t y, const Page& page
 // The segment from the previous sample to p, in board coordinates.
 Segment penSegment(sf::Vector2i p, const Page& page, float zoom) {
     Segment segment;
-    sf::Vector2f from = app.lastSample;
-    if (app.penKind == leafPenKind && app.leafPenFill) from = app.strokeStart;
+    sf::Vector2f from = app.pen.lastSample;
+    if (app.tools.penKind == leafPenKind && app.tools.leafPenFill) from = app.pen.strokeStart;
     const std::int32_t startX = truncated(from.x - static_cast<float>(page.offX));
     const std::int32_t startY = truncated(from.y - static_cast<float>(page.offY));
-    if (app.penKind == leafPenKind && app.leafPenFill) {
+    if (app.tools.penKind == leafPenKind && app.tools.leafPenFill) {
         // Every segment of a filled leaf stroke fans out from the stroke's start.
         segment.fanX = static_cast<float>(startX) / zoom;
         segment.fanY = static_cast<float>(startY) / zoom;
@@ -54,25 +54,26 @@ Segment penSegment(sf::Vector2i p, const Page& page, float zoom) {
     segment.x1 = toBoard(static_cast<float>(p.x), page.offX, zoom);
     segment.y1 = toBoard(static_cast<float>(p.y), page.offY, zoom);
 
-    const sf::Color pen = app.penColor;
+    const sf::Color pen = app.tools.penColor;
     const bool whiteOnWhite = app.settings.whiteBoard && pen == sf::Color(255, 255, 255, 255);
     segment.red = whiteOnWhite ? 0 : pen.r;
     segment.green = whiteOnWhite ? 0 : pen.g;
     segment.blue = whiteOnWhite ? 0 : pen.b;
     // The soft pen starts at two thirds of the width and grows while it stays down.
-    const std::int32_t width = app.penKind == softPenKind ? 2 * app.penWidth / 3 : app.penWidth;
+    const std::int32_t width =
+        app.tools.penKind == softPenKind ? 2 * app.tools.penWidth / 3 : app.tools.penWidth;
     segment.width = static_cast<float>(width) * app.screenScale;
-    segment.layer = app.layerGeneration;
+    segment.layer = app.book.layerGeneration;
     return segment;
 }
 
 void drawLeafStroke(const Page& page, float zoom, sf::RenderTarget& target) {
-    const std::vector<Segment>& stroke = app.liveStroke;
+    const std::vector<Segment>& stroke = app.pen.liveStroke;
     sf::ConvexShape leaf(stroke.size() + 1);
     leaf.setPoint(0, roundedScreenPoint(stroke.front().x0, stroke.front().y0, page, zoom));
     for (std::size_t k = 0; k < stroke.size(); ++k)
         leaf.setPoint(k + 1, roundedScreenPoint(stroke[k].x1, stroke[k].y1, page, zoom));
-    leaf.setFillColor(inkColor(app.penColor.r, app.penColor.g, app.penColor.b));
+    leaf.setFillColor(inkColor(app.tools.penColor.r, app.tools.penColor.g, app.tools.penColor.b));
     target.draw(leaf, sf::RenderStates::Default);
 }
 
@@ -88,35 +89,35 @@ float grownSoftPenWidth(float width, float fullWidth, float screenScale) {
 }
 
 void samplePen(sf::Vector2i p, sf::Vector2i targetSize) {
-    app.optionsPanelOpen = false;
+    app.tools.optionsPanelOpen = false;
     const sf::Vector2f point(static_cast<float>(p.x), static_cast<float>(p.y));
-    if (hasNoPoint(app.lastSample.x, app.lastSample.y)) app.lastSample = point;
-    if (app.strokeStart.x <= -1.0f || app.strokeStart.y <= -1.0f) app.strokeStart = point;
-    if (app.penStrokeStarting) {
-        app.penStrokeStarting = false;
+    if (hasNoPoint(app.pen.lastSample.x, app.pen.lastSample.y)) app.pen.lastSample = point;
+    if (app.pen.strokeStart.x <= -1.0f || app.pen.strokeStart.y <= -1.0f) app.pen.strokeStart = point;
+    if (app.pen.strokeStarting) {
+        app.pen.strokeStarting = false;
         recordSnapshot(SnapshotKind::Pen);
     }
-    if (point == app.lastSample && !app.liveStroke.empty()) return;
+    if (point == app.pen.lastSample && !app.pen.liveStroke.empty()) return;
 
     // Only new ink puts the save off: a pen held still does not.
     markInkUnsaved();
-    app.settleFrames = settleFrameCount;
+    app.pen.settleFrames = settleFrameCount;
     // Every stroke begins with a short segment, even when the pointer has not moved.
-    if (app.liveStroke.empty()) {
-        if (point.x == app.lastSample.x) p.x += 2;
-        if (point.y == app.lastSample.y) p.y += 2;
+    if (app.pen.liveStroke.empty()) {
+        if (point.x == app.pen.lastSample.x) p.x += 2;
+        if (point.y == app.pen.lastSample.y) p.y += 2;
     }
-    app.liveStroke.push_back(penSegment(p, currentPage(), zoomFactor()));
+    app.pen.liveStroke.push_back(penSegment(p, currentPage(), zoomFactor()));
     recordEdgePush(p, targetSize.x, targetSize.y);
-    app.lastSample = sf::Vector2f(static_cast<float>(p.x), static_cast<float>(p.y));
+    app.pen.lastSample = sf::Vector2f(static_cast<float>(p.x), static_cast<float>(p.y));
 }
 
 void releasePen() {
-    app.lastSample = noSample;
-    app.strokeStart = noSample;
-    app.penStrokeStarting = true;
-    if (app.settleFrames > 0) {
-        app.settleFrames -= 1;
+    app.pen.lastSample = noSample;
+    app.pen.strokeStart = noSample;
+    app.pen.strokeStarting = true;
+    if (app.pen.settleFrames > 0) {
+        app.pen.settleFrames -= 1;
     } else {
         startEdgePush();
     }
@@ -126,12 +127,12 @@ namespace {
 
 // The pen tool on a focused board that neither drifts nor animates its offset back.
 bool penTakesPointer() {
-    const bool still = app.driftX == 0 && app.driftY == 0 && app.resetFrame > 60;
-    return kitState.desktop.windowFocused && still && app.currentTool == toolbarPen;
+    const bool still = app.moving.driftX == 0 && app.moving.driftY == 0 && app.moving.resetFrame > 60;
+    return kitState.desktop.windowFocused && still && app.tools.current == toolbarPen;
 }
 
 bool pointerOnBoard() {
-    return app.touchCount < 2 && !app.pointerOverUi;
+    return app.canvasInput.touchCount < 2 && !app.canvasInput.pointerOverUi;
 }
 
 sf::Vector2i targetSize(const sf::RenderWindow& window) {
@@ -142,8 +143,8 @@ sf::Vector2i targetSize(const sf::RenderWindow& window) {
 } // namespace
 
 void penFrame(sf::RenderWindow& window) {
-    if (app.penLockFrames >= 1) {
-        app.penLockFrames -= 1;
+    if (app.pen.lockFrames >= 1) {
+        app.pen.lockFrames -= 1;
         return;
     }
     if (!penTakesPointer()) return;
@@ -157,8 +158,8 @@ void penFrame(sf::RenderWindow& window) {
 void sampleRelease(sf::RenderWindow& window) {
     const InputRecord& input = kitState.input;
     if (!input.leftReleased && !input.rightReleased) return;
-    if (hasNoPoint(app.lastSample.x, app.lastSample.y) || app.penLockFrames >= 1 || !penTakesPointer() ||
-        !pointerOnBoard())
+    if (hasNoPoint(app.pen.lastSample.x, app.pen.lastSample.y) || app.pen.lockFrames >= 1 ||
+        !penTakesPointer() || !pointerOnBoard())
         return;
     samplePen(pointerPosition(window), targetSize(window));
 }
@@ -166,15 +167,15 @@ void sampleRelease(sf::RenderWindow& window) {
 void drawLiveStroke(sf::RenderTarget& target) {
     const Page& page = currentPage();
     const float zoom = zoomFactor();
-    if (app.penKind == leafPenKind) {
+    if (app.tools.penKind == leafPenKind) {
         drawLeafStroke(page, zoom, target);
         return;
     }
     const auto w = static_cast<float>(app.screenWidth);
     const auto h = static_cast<float>(app.screenHeight);
-    const bool growing = app.penKind == softPenKind && pointerDown();
-    const float fullWidth = static_cast<float>(app.penWidth) * app.screenScale;
-    for (Segment& segment : app.liveStroke) {
+    const bool growing = app.tools.penKind == softPenKind && pointerDown();
+    const float fullWidth = static_cast<float>(app.tools.penWidth) * app.screenScale;
+    for (Segment& segment : app.pen.liveStroke) {
         const sf::Vector2f from = roundedScreenPoint(segment.x0, segment.y0, page, zoom);
         const sf::Vector2f to = roundedScreenPoint(segment.x1, segment.y1, page, zoom);
         auto outside = [&](sf::Vector2f q) { return (q.x < 0 && q.y < 0) || (q.x > w && q.y > h); };
@@ -187,19 +188,19 @@ void drawLiveStroke(sf::RenderTarget& target) {
 }
 
 void finishStroke() {
-    if (app.penKind != leafPenKind && app.liveStroke.size() > 1) correctLine();
-    const std::size_t count = app.liveStroke.size();
+    if (app.tools.penKind != leafPenKind && app.pen.liveStroke.size() > 1) correctLine();
+    const std::size_t count = app.pen.liveStroke.size();
     const std::size_t held = chunkAt(currentPage(), 0).segments.size();
     if (count >= 1 && count <= 2) {
         // Taps and very short strokes get the full width at once.
         const std::int32_t zoom = currentPage().zoom > 0 ? currentPage().zoom : 100;
         const float width = held + count < static_cast<std::size_t>(chunkCapacity)
-                                ? static_cast<float>(app.penWidth * 100 / zoom) * app.screenScale
-                                : static_cast<float>(app.penWidth);
-        for (Segment& segment : app.liveStroke)
+                                ? static_cast<float>(app.tools.penWidth * 100 / zoom) * app.screenScale
+                                : static_cast<float>(app.tools.penWidth);
+        for (Segment& segment : app.pen.liveStroke)
             segment.width = width;
     }
-    appendStroke(app.liveStroke);
-    app.liveStroke.clear();
+    appendStroke(app.pen.liveStroke);
+    app.pen.liveStroke.clear();
     markInkUnsaved();
 }

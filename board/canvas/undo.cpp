@@ -28,15 +28,15 @@ void recordSnapshot(SnapshotKind kind) {
         snapshot.offY = page.offY;
         snapshot.zoom = page.zoom;
     }
-    pushSnapshot(app.undoHistory, std::move(snapshot), kind);
+    pushSnapshot(app.book.undoHistory, std::move(snapshot), kind);
 }
 
 void undo() {
-    if (app.undoHistory.empty()) return;
+    if (app.book.undoHistory.empty()) return;
     Page& page = currentPage();
     clearPage(page);
-    page.chunks = std::move(app.undoHistory.back().chunks);
-    app.undoHistory.pop_back();
-    app.boardChanged = true;
+    page.chunks = std::move(app.book.undoHistory.back().chunks);
+    app.book.undoHistory.pop_back();
+    app.picture.outOfDate = true;
     markInkUnsaved();
 }

@@ -27,7 +27,7 @@ void copyPageInto(Page& target, const Page& source) {
 } // namespace
 
 bool currentLayerInk(const Segment& segment) {
-    return app.normalBoard || segment.layer == app.layerGeneration;
+    return app.book.normalBoard || segment.layer == app.book.layerGeneration;
 }
 
 bool removeLayerInk(Page& page, std::int32_t layer) {
@@ -44,38 +44,38 @@ bool removeLayerInk(Page& page, std::int32_t layer) {
 }
 
 void openVirtualBoard() {
-    if (!app.normalBoard) return;
-    app.normalBoard = false;
+    if (!app.book.normalBoard) return;
+    app.book.normalBoard = false;
     // Sharing the chunks costs the list: the page copies a chunk only when it changes it.
-    app.virtualStash = currentPage();
-    app.virtualStashPage = app.currentPage;
+    app.book.virtualStash = currentPage();
+    app.book.virtualStashPage = app.book.current;
     postNotification(virtualBoardNoticeId, "进入图层擦除", notificationInformation, virtualBoardColor,
                      virtualBoardNoticeFrames);
-    app.layerGeneration += 1;
+    app.book.layerGeneration += 1;
 }
 
 void closeVirtualBoard(int answer) {
-    if (app.normalBoard) return;
-    app.normalBoard = true;
+    if (app.book.normalBoard) return;
+    app.book.normalBoard = true;
     if (answer == discardVirtualInk) {
-        for (std::size_t i = 0; i < app.pages.size(); ++i) {
-            if (static_cast<std::int32_t>(i) == app.virtualStashPage) {
-                clearPage(app.pages[i]);
-                copyPageInto(app.pages[i], app.virtualStash);
+        for (std::size_t i = 0; i < app.book.pages.size(); ++i) {
+            if (static_cast<std::int32_t>(i) == app.book.virtualStashPage) {
+                clearPage(app.book.pages[i]);
+                copyPageInto(app.book.pages[i], app.book.virtualStash);
             } else {
-                removeLayerInk(app.pages[i], app.layerGeneration);
+                removeLayerInk(app.book.pages[i], app.book.layerGeneration);
             }
         }
-        app.boardChanged = true;
+        app.picture.outOfDate = true;
         markInkUnsaved();
     }
-    clearPage(app.virtualStash);
+    clearPage(app.book.virtualStash);
     postNotification(virtualBoardNoticeId, "退出图层擦除", notificationInformation, virtualBoardColor,
                      virtualBoardNoticeFrames);
 }
 
 void toggleVirtualBoard() {
-    if (app.normalBoard) {
+    if (app.book.normalBoard) {
         openVirtualBoard();
         return;
     }

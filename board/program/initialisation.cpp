@@ -106,7 +106,7 @@ void initialiseBoard(sf::RenderWindow& window) {
     // with it.
     app.screenWidth = screen.width;
     app.screenHeight = screen.height;
-    app.fixLineMinLength = fixLineBaseLength * app.screenScale;
+    app.lineCorrection.minLength = fixLineBaseLength * app.screenScale;
     restoreBackup();
     // Before the autosave worker starts, which reads it.
     app.nativeWindow = nativeHandle(window);

@@ -1,7 +1,7 @@
 // splash.cpp: the launch splash and the window's growth to the full screen.
 #include "board/program/splash.hpp"
 
-#include "board/canvas/canvas_frame.hpp"
+#include "board/canvas/board_picture.hpp"
 #include "board/records/app_state.hpp"
 #include "board/services/frame.hpp"
 #include "kit/text.hpp"

@@ -12,7 +12,7 @@ void writeDefaultUserSettings() {
 }
 
 Page& currentPage() {
-    return app.pages[static_cast<std::size_t>(app.currentPage)];
+    return app.book.pages[static_cast<std::size_t>(app.book.current)];
 }
 
 ToolIcons& toolIcons() {

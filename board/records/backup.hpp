@@ -40,6 +40,9 @@ struct SavedPage {
 
 // What the worker and the user-interface thread share for the saves.
 struct BackupExchange {
+    // Foreground worker ticks left before the page is saved; every change of the ink sets it.
+    std::atomic<std::int32_t> autosaveCountdown = 0;
+    std::atomic<bool> unsavedChanges = false;
     // Guards the request and the handed copy.
     std::mutex handOver;
     bool copyRequested = false;

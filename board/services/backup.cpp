@@ -57,9 +57,9 @@ std::string pageFileText(const BackupCopy& copy, std::uint64_t backupCheck) {
 bool restorePages(const std::string& backup) {
     PageBackup saved;
     if (!readPageBackupFile(pageBackupFileName, backup, saved)) return false;
-    app.pages = std::move(saved.pages);
-    app.currentPage = saved.currentPage;
-    app.lastPageIndex = static_cast<std::int32_t>(app.pages.size()) - 1;
+    app.book.pages = std::move(saved.pages);
+    app.book.current = saved.currentPage;
+    app.book.lastIndex = static_cast<std::int32_t>(app.book.pages.size()) - 1;
     return true;
 }
 
@@ -71,17 +71,17 @@ BackupCopy takeBackupCopy() {
     BackupCopy copy;
     const Page& current = currentPage();
     copy.chunks = current.chunks;
-    copy.pageIndex = app.currentPage;
+    copy.pageIndex = app.book.current;
     copy.offX = current.offX;
     copy.offY = current.offY;
     copy.zoom = current.zoom;
-    copy.pageCount = app.pages.size();
+    copy.pageCount = app.book.pages.size();
     const std::lock_guard<std::mutex> lock(app.backup.savedPagesLock);
     const std::vector<SavedPage>& saved = app.backup.savedPages;
-    for (std::size_t i = 0; i < app.pages.size(); ++i)
-        if (static_cast<std::int32_t>(i) != app.currentPage &&
-            (i >= saved.size() || !samePage(saved[i].page, app.pages[i])))
-            copy.otherPages.push_back({static_cast<std::int32_t>(i), app.pages[i]});
+    for (std::size_t i = 0; i < app.book.pages.size(); ++i)
+        if (static_cast<std::int32_t>(i) != app.book.current &&
+            (i >= saved.size() || !samePage(saved[i].page, app.book.pages[i])))
+            copy.otherPages.push_back({static_cast<std::int32_t>(i), app.book.pages[i]});
     copy.sequence = ++app.backup.copiesTaken;
     return copy;
 }
@@ -154,8 +154,8 @@ void serveBackupCopy() {
 }
 
 void markInkUnsaved() {
-    app.autosaveCountdown = autosaveDelayTicks;
-    app.unsavedChanges = true;
+    app.backup.autosaveCountdown = autosaveDelayTicks;
+    app.backup.unsavedChanges = true;
 }
 
 // ---- Restoring ----
@@ -175,7 +175,7 @@ void restoreBackup() {
         page.offY = 0;
         page.zoom = 100;
     }
-    app.boardChanged = true;
+    app.picture.outOfDate = true;
     postNotification(restoreNoticeId, "已从备份文件中恢复内容", notificationInformation, backupNoticeColor,
                      restoreNoticeFrames);
 }
@@ -185,13 +185,13 @@ void restoreBackup() {
 bool autosaveTick(bool boardInFront) {
     if (!boardInFront) return false;
     std::int32_t& waited = app.backup.unsavedTicks;
-    if (app.unsavedChanges.load()) waited += 1;
-    if (app.autosaveCountdown.load() > 0 && waited < autosaveLongestWaitTicks) {
+    if (app.backup.unsavedChanges.load()) waited += 1;
+    if (app.backup.autosaveCountdown.load() > 0 && waited < autosaveLongestWaitTicks) {
         // Only this thread counts down, and the board only sets it back up, so it stays >= 0.
-        app.autosaveCountdown.fetch_sub(1);
+        app.backup.autosaveCountdown.fetch_sub(1);
         return false;
     }
-    if (!app.unsavedChanges.exchange(false)) return false;
+    if (!app.backup.unsavedChanges.exchange(false)) return false;
     waited = 0;
     return true;
 }

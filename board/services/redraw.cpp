@@ -43,12 +43,14 @@ void noteMotion() {
 }
 
 bool boardAtRest() {
-    const bool drifting = app.driftX != 0 || app.driftY != 0 || app.resetFrame <= offsetResetFrames;
+    const bool drifting =
+        app.moving.driftX != 0 || app.moving.driftY != 0 || app.moving.resetFrame <= offsetResetFrames;
     // With the move tool the drag keeps the pen's lock at its top, a state that does not change.
     const bool penCounting =
-        app.settleFrames > 0 || (app.penLockFrames > 0 && app.currentTool != toolbarMove);
-    const bool inkMoving = !app.liveStroke.empty() || !app.lassoPoints.empty() || !app.fadeLines.empty() ||
-                           app.pageFlash > 0 || app.boardChanged;
+        app.pen.settleFrames > 0 || (app.pen.lockFrames > 0 && app.tools.current != toolbarMove);
+    const bool inkMoving = !app.pen.liveStroke.empty() || !app.eraser.lassoPoints.empty() ||
+                           !app.lineCorrection.fadeLines.empty() || app.book.pageFlash > 0 ||
+                           app.picture.outOfDate;
     const PanelState& panels = app.panels;
     const bool sliding = panels.startupSlideFrame <= 20 || panels.framesSinceStart < 120;
     // The fade veil thins by itself; the page indicator's count drops the pill at its 90th frame.

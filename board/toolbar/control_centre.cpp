@@ -145,7 +145,7 @@ void drawCentrePanel(sf::RenderWindow& window) {
     if (clickedIn(panel, window)) {
         foldControlCentre(app.centre, !app.centre.open, layout);
         // The toolbar's options strip closes so the two panels never stand open together.
-        if (app.optionsPanelOpen) closeOptionsStrip();
+        if (app.tools.optionsPanelOpen) closeOptionsStrip();
     } else if (pressed() && app.centre.open) {
         foldControlCentre(app.centre, false, layout);
     }
@@ -177,7 +177,7 @@ void drawPageIndicator(sf::RenderWindow& window) {
     const std::int32_t b = layout.button;
     const std::int32_t y = app.centre.pageIndicator.value;
     drawPanelCard(PanelRect{f(sw / 2 - b), f(y), f(2 * b), f(b / 2)}, f(b / 5), f(sw / 500), window);
-    drawLabel(f(sw / 2), f(y + b / 4), "第" + std::to_string(app.currentPage + 1) + "页",
+    drawLabel(f(sw / 2), f(y + b / 4), "第" + std::to_string(app.book.current + 1) + "页",
               static_cast<unsigned>(sw / 100), TextAlign::Center, TextAlign::Center, window);
 }
 
@@ -192,12 +192,12 @@ void drawNavigatorArrows(const PanelLayout& layout, std::int32_t x0, sf::RenderW
     const std::int32_t nudgeL = app.centre.nudgeLeft.value;
     const std::int32_t nudgeR = app.centre.nudgeRight.value;
 
-    setLine(app.currentPage == 0 ? greyArrow : colorsNow().iconTint, f(sw / 250));
+    setLine(app.book.current == 0 ? greyArrow : colorsNow().iconTint, f(sw / 250));
     drawPanelLine({c1 + tip - nudgeL, ym - h, c1 - tip - nudgeL, ym}, window);
     drawPanelLine({c1 - tip - nudgeL, ym, c1 + tip - nudgeL, ym + h}, window);
 
     setLine(colorsNow().iconTint, f(sw / 250));
-    if (app.currentPage == app.lastPageIndex) {
+    if (app.book.current == app.book.lastIndex) {
         drawPanelLine({c3, ym - h - nudgeR, c3, ym + h + nudgeR}, window);
         drawPanelLine({c3 - h - nudgeR, ym, c3 + h + nudgeR, ym}, window);
     } else {
@@ -218,7 +218,7 @@ void drawPageNavigator(sf::RenderWindow& window) {
     coverPointer(panel, window);
     const std::int32_t b = layout.button;
     drawLabel(panel.x + f(3 * b / 2), f(layout.bottom - b / 2 - layout.gap),
-              std::to_string(app.currentPage + 1) + "/" + std::to_string(app.lastPageIndex + 1),
+              std::to_string(app.book.current + 1) + "/" + std::to_string(app.book.lastIndex + 1),
               static_cast<unsigned>(layout.screenWidth / 60), TextAlign::Center, TextAlign::Center, window);
     drawNavigatorArrows(layout, static_cast<std::int32_t>(panel.x), window);
 
@@ -246,8 +246,8 @@ void drawSideButtons(sf::RenderWindow& window) {
         const PanelRect full = sideButton(layout, i, off);
         coverPointer(full, window);
         if (clickedIn(full, window)) {
-            app.driftX = 0;
-            app.driftY = (upper ? 1 : -1) * (layout.bottom / 30);
+            app.moving.driftX = 0;
+            app.moving.driftY = (upper ? 1 : -1) * (layout.bottom / 30);
             restartTween(pop, 30, 100);
         }
     }
@@ -322,14 +322,14 @@ void pressNavigatorCell(int cell) {
     const PanelLayout& layout = layoutNow();
     const std::int32_t nudge = layout.screenWidth / 250;
     if (cell == 0) {
-        if (app.currentPage > 0) {
+        if (app.book.current > 0) {
             showPageIndicator(centre, layout);
             previousPage();
         }
         restartTween(centre.nudgeLeft, nudge, 0);
     } else if (cell == 2) {
         // Onto the last page the cell turns into "+", which needs no nudge to show.
-        if (app.currentPage + 1 != app.lastPageIndex) restartTween(centre.nudgeRight, nudge, 0);
+        if (app.book.current + 1 != app.book.lastIndex) restartTween(centre.nudgeRight, nudge, 0);
         nextPage();
         showPageIndicator(centre, layout);
     }

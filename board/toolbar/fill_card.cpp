@@ -47,7 +47,7 @@ void lowerFillCard() {
 }
 
 void toggleLeafFill() {
-    app.leafPenFill = !app.leafPenFill;
+    app.tools.leafPenFill = !app.tools.leafPenFill;
     restartTween(app.optionsStrip.cardY, cardTop() + app.panels.layout.button / 8, cardTop());
 }
 
@@ -59,7 +59,7 @@ sf::Vector2i fillCardPosition() {
 
 bool advanceFillCard() {
     OptionsStripState& strip = app.optionsStrip;
-    const bool leafPen = app.penKind == leafPenKind;
+    const bool leafPen = app.tools.penKind == leafPenKind;
     // Shown with the willow-leaf pen and until its fall has run to its end.
     if (!leafPen && tweenResting(strip.cardY, tweenFrames)) return false;
     const std::int32_t step = app.panels.animationStep;
@@ -81,12 +81,12 @@ void drawFillCard(sf::RenderWindow& window) {
 
     setTextAlign(TextAlign::Center, TextAlign::Bottom);
     setTextColorAndSize(colors.panelTextColor, static_cast<unsigned>(layout.screenWidth / 100));
-    drawText(fl(card.x + b / 2), fl(card.y + 9 * b / 10), app.leafPenFill ? "填充" : "不填充", window);
+    drawText(fl(card.x + b / 2), fl(card.y + 9 * b / 10), app.tools.leafPenFill ? "填充" : "不填充", window);
 
     const std::int32_t side = 2 * b / 5;
     const float x = fl(card.x + b / 2 - side / 2);
     const float y = fl(card.y + b / 2 - b / 10 - side / 2);
-    if (app.leafPenFill) {
+    if (app.tools.leafPenFill) {
         kitState.style.fillColor = penPreviewColor();
         fillRoundRect(x, y, fl(side), fl(side), fl(side / 5), window);
     } else {

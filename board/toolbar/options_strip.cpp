@@ -84,7 +84,7 @@ void drawPenOptions(sf::RenderWindow& window, std::int32_t cx, std::int32_t ys) 
         const PanelRect rect = swatchCell(layout, cx, ys, cell);
         const sf::Color color = swatchColor(cell, app.settings.whiteBoard);
         kitState.style.fillColor = color;
-        if (color == app.penColor) {
+        if (color == app.tools.penColor) {
             const float side = fl(f) * fl(strip.select.value) / 100.0f;
             const float x = rect.x + (rect.w - side) / 2.0f;
             const float y = rect.y + (rect.h - side) / 2.0f;
@@ -107,19 +107,19 @@ void drawPenOptions(sf::RenderWindow& window, std::int32_t cx, std::int32_t ys) 
     setTextAlign(TextAlign::Center, TextAlign::Bottom);
     setTextColorAndSize(sf::Color(255, 255, 255, 255), static_cast<unsigned>(layout.screenWidth / 80));
     drawText(picker.x + fl(f / 2), fl(ys + bottom / 70 + f / 2 + 11 * f / 10), ". . .", window);
-    if (clickedIn(picker, window)) app.penColor = pickBoardColor(app.penColor);
+    if (clickedIn(picker, window)) app.tools.penColor = pickBoardColor(app.tools.penColor);
 
     for (int i = 0; i < 4; ++i) {
         const PanelRect rect = widthCell(layout, cx, ys, i);
         kitState.style.fillColor = penPreviewColor();
         fillCircle(rect.x + rect.w / 2.0f, rect.y + rect.h / 2.0f, app.screenScale * fl(penWidths[i]),
                    window);
-        if (app.penWidth == penWidths[i]) {
+        if (app.tools.penWidth == penWidths[i]) {
             kitState.style.lineColor = colors.selectionOutlineColor;
             kitState.style.lineWidth = selectionWidth;
             drawRoundRectOutline(rect.x, rect.y, rect.w, rect.h, fl(f / 7), window);
         }
-        if (clickedIn(rect, window)) app.penWidth = penWidths[i];
+        if (clickedIn(rect, window)) app.tools.penWidth = penWidths[i];
     }
 
     for (std::int32_t tip = 0; tip < 3; ++tip) {
@@ -128,7 +128,7 @@ void drawPenOptions(sf::RenderWindow& window, std::int32_t cx, std::int32_t ys) 
         const std::int32_t y = ys + 3 * layout.button / 5 - bottom / 150;
         drawIcon(toolIcons().penTipIcons[i], x, y - strip.tipRaise[i].value,
                  0.6f * fl(layout.button) * fl(strip.tipPop[i].value) / 100.0f, window);
-        if (tip == app.penKind)
+        if (tip == app.tools.penKind)
             drawUnderline(x, ys + layout.button - bottom / 60, strip.tipUnderline.value, window);
         else
             drawLabel(x, ys + layout.button - bottom / 100, penTipNames[tip], window);
@@ -146,14 +146,14 @@ void drawEraserOptions(sf::RenderWindow& window, std::int32_t cx, std::int32_t y
     const std::int32_t w = app.toolbar.width.value;
     const std::int32_t b = layout.button;
     const std::int32_t bottom = layout.bottom;
-    const bool virtualOpen = !app.normalBoard;
+    const bool virtualOpen = !app.book.normalBoard;
 
     for (std::int32_t shape = 0; shape < 2; ++shape) {
         const auto i = static_cast<std::size_t>(shape);
         const std::int32_t x = eraserShapeX(cx, w, shape);
         drawIcon(icons.eraserShapeIcons[i], x, ys + b / 2 - bottom / 80 + strip.shapeDrop[i].value,
                  fl(3 * b / 5) * fl(strip.shapePop[i].value) / 100.0f, window);
-        if (shape == app.eraserShape)
+        if (shape == app.tools.eraserShape)
             drawUnderline(x, ys + b - bottom / 60, strip.shapeUnderline.value, window);
         else
             drawLabel(x, ys + b - bottom / 100, eraserShapeNames[shape], window);
@@ -229,7 +229,7 @@ sf::Color swatchColor(int swatch, bool whiteBoard) {
 }
 
 void choosePenColor(sf::Color color) {
-    app.penColor = color;
+    app.tools.penColor = color;
     restartTween(app.optionsStrip.select, 45, 100);
 }
 
@@ -240,9 +240,9 @@ void choosePenTip(std::int32_t tip) {
     const auto chosen = static_cast<std::size_t>(tip);
     restartTween(strip.tipPop[chosen], 30, 100);
     restartTween(strip.tipUnderline, 0, layout.screenWidth / 120);
-    if (tip == app.penKind) return;
+    if (tip == app.tools.penKind) return;
 
-    const auto previous = static_cast<std::size_t>(app.penKind);
+    const auto previous = static_cast<std::size_t>(app.tools.penKind);
     restartTween(strip.tipRaise[chosen], layout.bottom / 70);
     restartTween(strip.tipRaise[previous], 0);
     ToolIcons& icons = toolIcons();
@@ -251,8 +251,8 @@ void choosePenTip(std::int32_t tip) {
     restartTween(app.toolbar.lift[toolbarPen], layout.bottom / 100);
     restartTween(app.toolbar.pop[toolbarPen], 30, 100);
 
-    const bool leftLeafPen = app.penKind == leafPenKind;
-    app.penKind = tip;
+    const bool leftLeafPen = app.tools.penKind == leafPenKind;
+    app.tools.penKind = tip;
     if (tip == leafPenKind) {
         raiseFillCard();
         moveToolbarCentre(layout.screenWidth / 2 + layout.button / 4);
@@ -268,7 +268,7 @@ void chooseEraserShape(std::int32_t shape) {
     OptionsStripState& strip = app.optionsStrip;
     const auto chosen = static_cast<std::size_t>(shape);
     const std::size_t other = 1 - chosen;
-    app.eraserShape = shape;
+    app.tools.eraserShape = shape;
     ToolIcons& icons = toolIcons();
     icons.eraserShapeIcons[chosen].tint = colors.highlightColor;
     icons.eraserShapeIcons[other].tint = colors.iconTint;
@@ -360,7 +360,7 @@ PanelRect moveExportRect(const PanelLayout& layout, std::int32_t cx, std::int32_
 bool advanceOptionsStrip() {
     OptionsStripState& strip = app.optionsStrip;
     // A pen or eraser stroke cleared the flag: the strip goes down as after any close.
-    if (strip.openSeen && !app.optionsPanelOpen) closeOptionsStrip();
+    if (strip.openSeen && !app.tools.optionsPanelOpen) closeOptionsStrip();
 
     const std::int32_t step = app.panels.animationStep;
     advanceTween(strip.tipUnderline, underlineCurve, tweenFrames, step);
@@ -376,7 +376,7 @@ bool advanceOptionsStrip() {
     }
 
     // Shown while open and until its fall has run to its end.
-    if (!app.optionsPanelOpen && tweenResting(strip.rise, tweenFrames)) return false;
+    if (!app.tools.optionsPanelOpen && tweenResting(strip.rise, tweenFrames)) return false;
     advanceTween(strip.rise, riseCurve, tweenFrames, step);
     advanceTween(strip.width, widthCurve, tweenFrames, step);
     return true;
@@ -393,11 +393,11 @@ void drawOptionsStrip(sf::RenderWindow& window) {
     drawPanel(fl(cx - w / 2), fl(ys), fl(w), fl(layout.button), fl(layout.radius), colors.panelColor,
               colors.panelAlpha, fl(layout.outline), window);
     coverPointer({fl(cx - w / 2), fl(ys), fl(w), fl(layout.button)}, window);
-    if (!app.optionsPanelOpen) return;
+    if (!app.tools.optionsPanelOpen) return;
 
-    if (app.currentTool == toolbarPen)
+    if (app.tools.current == toolbarPen)
         drawPenOptions(window, cx, ys);
-    else if (app.currentTool == toolbarEraser)
+    else if (app.tools.current == toolbarEraser)
         drawEraserOptions(window, cx, ys);
     else
         drawMoveOptions(window, cx, ys);

@@ -27,7 +27,7 @@ bool pressedNow() {
 void keepHeldPressForPanels() {
     PanelState& panels = app.panels;
     if (!pointerDown()) panels.pressOnPanel = false;
-    if (panels.pressOnPanel) app.pointerOverUi = true;
+    if (panels.pressOnPanel) app.canvasInput.pointerOverUi = true;
 }
 
 } // namespace
@@ -102,26 +102,26 @@ bool pointerOver(const PanelRect& rect, const sf::RenderWindow& window) {
 
 void coverPointer(const PanelRect& rect, const sf::RenderWindow& window) {
     app.panels.covers.push_back(rect);
-    if (pointerOver(rect, window)) app.pointerOverUi = true;
+    if (pointerOver(rect, window)) app.canvasInput.pointerOverUi = true;
 }
 
 void claimPointerForPanels(const sf::RenderWindow& window) {
     const std::vector<PanelRect>& covers = app.panels.covers;
-    app.pointerOverUi = std::any_of(covers.begin(), covers.end(),
-                                    [&](const PanelRect& rect) { return pointerOver(rect, window); });
+    app.canvasInput.pointerOverUi = std::any_of(
+        covers.begin(), covers.end(), [&](const PanelRect& rect) { return pointerOver(rect, window); });
     // Each new press belongs to what lies under it: a panel, or the board.
-    if (pressedNow()) app.panels.pressOnPanel = app.pointerOverUi;
+    if (pressedNow()) app.panels.pressOnPanel = app.canvasInput.pointerOverUi;
     keepHeldPressForPanels();
 }
 
 void startPanelCovers() {
-    app.pointerOverUi = false;
+    app.canvasInput.pointerOverUi = false;
     app.panels.covers.clear();
 }
 
 void finishPanelCovers() {
     // A panel that came up under the pointer this frame takes the press too.
-    if (pressedNow() && app.pointerOverUi) app.panels.pressOnPanel = true;
+    if (pressedNow() && app.canvasInput.pointerOverUi) app.panels.pressOnPanel = true;
     keepHeldPressForPanels();
 }
 

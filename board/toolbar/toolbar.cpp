@@ -36,14 +36,16 @@ std::int32_t liftHeight() {
 void tintTool(std::int32_t tool, sf::Color tint) {
     ToolIcons& icons = toolIcons();
     icons.toolIcons[static_cast<std::size_t>(tool)].tint = tint;
-    if (tool == toolbarPen) icons.penTipIcons[static_cast<std::size_t>(app.penKind)].tint = tint;
-    if (tool == toolbarEraser) icons.eraserShapeIcons[static_cast<std::size_t>(app.eraserShape)].tint = tint;
+    if (tool == toolbarPen) icons.penTipIcons[static_cast<std::size_t>(app.tools.penKind)].tint = tint;
+    if (tool == toolbarEraser)
+        icons.eraserShapeIcons[static_cast<std::size_t>(app.tools.eraserShape)].tint = tint;
 }
 
 const KitTexture& buttonIcon(std::int32_t button) {
     const ToolIcons& icons = toolIcons();
-    if (button == toolbarPen) return icons.penTipIcons[static_cast<std::size_t>(app.penKind)];
-    if (button == toolbarEraser) return icons.eraserShapeIcons[static_cast<std::size_t>(app.eraserShape)];
+    if (button == toolbarPen) return icons.penTipIcons[static_cast<std::size_t>(app.tools.penKind)];
+    if (button == toolbarEraser)
+        return icons.eraserShapeIcons[static_cast<std::size_t>(app.tools.eraserShape)];
     return icons.toolIcons[static_cast<std::size_t>(button)];
 }
 
@@ -65,8 +67,8 @@ void resetToolbar() {
     }
     // The pen starts as the current tool, lifted like any tool that becomes current.
     toolbar.lift[toolbarPen] = restingTween(liftHeight());
-    app.penWidth = 7;
-    app.optionsPanelOpen = false;
+    app.tools.penWidth = 7;
+    app.tools.optionsPanelOpen = false;
     app.launcherRequested = false;
 }
 
@@ -87,7 +89,7 @@ void advanceToolbar() {
             advanceTween(toolbar.slideIn[i], slideInCurve, tweenFrames, step);
         advanceTween(toolbar.lift[i], liftCurve, tweenFrames, step);
         if (slideFinished) advanceTween(toolbar.pop[i], popCurve, tweenFrames, step);
-        if (u != app.currentTool && toolbar.lift[i].to != 0 && highlightArrived)
+        if (u != app.tools.current && toolbar.lift[i].to != 0 && highlightArrived)
             restartTween(toolbar.lift[i], 0);
     }
 }
@@ -95,10 +97,10 @@ void advanceToolbar() {
 void openOptionsStrip() {
     const std::int32_t b = app.panels.layout.button;
     OptionsStripState& strip = app.optionsStrip;
-    app.optionsPanelOpen = true;
+    app.tools.optionsPanelOpen = true;
     strip.openSeen = true;
     restartTween(strip.rise, 2 * app.panels.layout.gap + 2 * b);
-    if (app.currentTool == toolbarPen) {
+    if (app.tools.current == toolbarPen) {
         restartTween(app.toolbar.width, 8 * b);
         restartTween(strip.width, 8 * b);
     } else {
@@ -107,7 +109,7 @@ void openOptionsStrip() {
 }
 
 void closeOptionsStrip() {
-    app.optionsPanelOpen = false;
+    app.tools.optionsPanelOpen = false;
     app.optionsStrip.openSeen = false;
     restartTween(app.optionsStrip.rise, 0);
     restartTween(app.toolbar.width, 5 * app.panels.layout.button);
@@ -115,25 +117,25 @@ void closeOptionsStrip() {
 
 void selectTool(std::int32_t tool, sf::Color tint) {
     ToolbarState& toolbar = app.toolbar;
-    const std::int32_t previous = app.currentTool;
+    const std::int32_t previous = app.tools.current;
     tintTool(previous, app.panels.colors.iconTint);
     restartTween(toolbar.lift[static_cast<std::size_t>(previous)], 0);
-    app.currentTool = tool;
+    app.tools.current = tool;
     tintTool(tool, tint);
     restartTween(toolbar.lift[static_cast<std::size_t>(tool)], liftHeight());
     restartTween(toolbar.highlight, toolButtonCentre(app.panels.layout, toolbar.centre.to, tool));
-    if (app.optionsPanelOpen) closeOptionsStrip();
+    if (app.tools.optionsPanelOpen) closeOptionsStrip();
 }
 
 void moveToolbarCentre(std::int32_t x) {
     restartTween(app.toolbar.centre, x);
-    restartTween(app.toolbar.highlight, toolButtonCentre(app.panels.layout, x, app.currentTool));
+    restartTween(app.toolbar.highlight, toolButtonCentre(app.panels.layout, x, app.tools.current));
 }
 
 void pressToolbarButton(std::int32_t button) {
     restartTween(app.toolbar.pop[static_cast<std::size_t>(button)], 30, 100);
     if (button == toolbarUndo || button == toolbarMore) {
-        if (app.optionsPanelOpen) {
+        if (app.tools.optionsPanelOpen) {
             closeOptionsStrip();
             restartTween(app.optionsStrip.width, 5 * app.panels.layout.button);
         }
@@ -143,9 +145,9 @@ void pressToolbarButton(std::int32_t button) {
             app.launcherRequested = true;
         return;
     }
-    if (button != app.currentTool) {
+    if (button != app.tools.current) {
         selectTool(button, app.panels.colors.highlightColor);
-    } else if (app.optionsPanelOpen) {
+    } else if (app.tools.optionsPanelOpen) {
         closeOptionsStrip();
     } else {
         openOptionsStrip();
@@ -198,19 +200,19 @@ void drawToolbar(sf::RenderWindow& window) {
         if (labelSize > 0) {
             setTextAlign(TextAlign::Center, TextAlign::Bottom);
             setTextColorAndSize(colors.panelTextColor, static_cast<unsigned>(labelSize));
-            const char* label = u == toolbarPen ? penTipLabels[app.penKind] : toolLabels[u];
+            const char* label = u == toolbarPen ? penTipLabels[app.tools.penKind] : toolLabels[u];
             drawText(f(x), f(bottom + off - 8 * g / 5), label, window);
         }
         if (clickedIn(toolButtonRect(layout, cx, u), window)) pressToolbarButton(u);
     }
 
     const std::int32_t halfLength =
-        (layout.screenWidth / 100) * toolbar.pop[static_cast<std::size_t>(app.currentTool)].value / 100;
+        (layout.screenWidth / 100) * toolbar.pop[static_cast<std::size_t>(app.tools.current)].value / 100;
     const std::int32_t x = toolbar.highlight.value;
     const std::int32_t y = bottom + off - 2 * g;
     kitState.style.lineCap = LineCap::Round;
     kitState.style.lineWidth = f(bottom / 100);
-    kitState.style.lineColor = app.currentTool == toolbarPen ? penPreviewColor() : colors.highlightColor;
+    kitState.style.lineColor = app.tools.current == toolbarPen ? penPreviewColor() : colors.highlightColor;
     drawLine(f(x - halfLength), f(y), f(x + halfLength), f(y), window);
 
     drawFillCard(window);

@@ -70,31 +70,31 @@ void resetBoard() {
     app.screenScale = static_cast<float>(width) / 1920.0f;
     app.screenWidth = width;
     app.screenHeight = height;
-    app.pages = {Page{}, Page{}, Page{}};
-    app.currentPage = 1;
-    app.lastPageIndex = 2;
-    app.undoHistory.clear();
-    app.liveStroke.clear();
-    app.lassoPoints.clear();
-    app.fadeLines.clear();
-    app.boardCache.reset();
-    app.boardChanged = false;
-    app.pageFlash = 0;
-    app.driftX = app.driftY = 0;
-    app.pendingPushX = app.pendingPushY = 0;
-    app.previousPointer = sf::Vector2i(0, 0);
-    app.resetFrame = 999;
-    app.resetFromX = app.resetFromY = 0;
-    app.settleFrames = 0;
-    app.penLockFrames = 0;
-    app.lastSample = app.strokeStart = sf::Vector2f(-100.0f, -100.0f);
-    app.penStrokeStarting = true;
-    app.eraserStrokeStarting = true;
-    app.currentTool = penTool;
-    app.eraserShape = 0;
-    app.eraserSize = 20;
-    app.optionsPanelOpen = false;
-    app.pointerOverUi = false;
+    app.book.pages = {Page{}, Page{}, Page{}};
+    app.book.current = 1;
+    app.book.lastIndex = 2;
+    app.book.undoHistory.clear();
+    app.pen.liveStroke.clear();
+    app.eraser.lassoPoints.clear();
+    app.lineCorrection.fadeLines.clear();
+    app.picture.cache.reset();
+    app.picture.outOfDate = false;
+    app.book.pageFlash = 0;
+    app.moving.driftX = app.moving.driftY = 0;
+    app.moving.pendingPushX = app.moving.pendingPushY = 0;
+    app.moving.previousPointer = sf::Vector2i(0, 0);
+    app.moving.resetFrame = 999;
+    app.moving.resetFromX = app.moving.resetFromY = 0;
+    app.pen.settleFrames = 0;
+    app.pen.lockFrames = 0;
+    app.pen.lastSample = app.pen.strokeStart = sf::Vector2f(-100.0f, -100.0f);
+    app.pen.strokeStarting = true;
+    app.eraser.strokeStarting = true;
+    app.tools.current = penTool;
+    app.tools.eraserShape = 0;
+    app.tools.eraserSize = 20;
+    app.tools.optionsPanelOpen = false;
+    app.canvasInput.pointerOverUi = false;
     {
         const std::lock_guard<std::mutex> hold(app.notificationQueue.lock);
         app.notificationQueue.entries.clear();
@@ -211,13 +211,13 @@ std::vector<Step> classroomScript() {
         {"line fades", 90, idle},
         {"eraser", 12,
          [press](int frame, Hand& hand) {
-             app.currentTool = eraserTool;
+             app.tools.current = eraserTool;
              press(frame, hand, 12);
          }},
         {"after the eraser", 30,
          [](int frame, Hand& hand) {
              if (frame > 0) return;
-             app.currentTool = penTool;
+             app.tools.current = penTool;
              hand.asked = true;
          }},
         {"shortcut press", 3,
@@ -256,8 +256,8 @@ std::vector<Step> classroomScript() {
          [](int frame, Hand& hand) {
              if (frame > 0) return;
              // What a released drag leaves.
-             app.driftX = 9;
-             app.driftY = -6;
+             app.moving.driftX = 9;
+             app.moving.driftY = -6;
              hand.asked = true;
          }},
         {"offset reset", 80,

@@ -165,8 +165,8 @@ TEST(MarkerWatch, FromTheSixtyFirstFrameAMarkerSavesThePagesAndEndsTheBoardWithZ
     segment.x1 = 100;
     segment.red = 255;
     segment.width = 7.0f;
-    app.pages = {Page{}};
-    app.currentPage = 0;
+    app.book.pages = {Page{}};
+    app.book.current = 0;
     currentPage().chunks = {std::make_shared<Chunk>(Chunk{{segment}, {}})};
     app.markerWatch = MarkerWatch{};
     std::ofstream(restoreMarker).flush();
@@ -198,7 +198,7 @@ TEST(MarkerWatch, FromTheSixtyFirstFrameAMarkerSavesThePagesAndEndsTheBoardWithZ
     // The marker is left for the next start to delete.
     EXPECT_TRUE(std::filesystem::exists(restoreMarker));
 #endif
-    app.pages = {Page{}};
+    app.book.pages = {Page{}};
 }
 
 TEST(StartUp, SafeModeOverridesAndTheScreenScale) {

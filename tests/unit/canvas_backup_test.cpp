@@ -99,11 +99,11 @@ struct BackupTest : testing::Test {
                         std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         folder = scratch->path;
         workingDirectory.emplace(folder);
-        app.pages = {Page{}};
-        app.currentPage = 0;
-        app.boardChanged = false;
-        app.autosaveCountdown = 0;
-        app.unsavedChanges = false;
+        app.book.pages = {Page{}};
+        app.book.current = 0;
+        app.picture.outOfDate = false;
+        app.backup.autosaveCountdown = 0;
+        app.backup.unsavedChanges = false;
         app.backup.unsavedTicks = 0;
         app.backup.copyRequested = false;
         app.backup.copyReady = false;
@@ -311,8 +311,8 @@ TEST_F(BackupTest, AnOlderCopyNeverReplacesANewerOne) {
 
 TEST_F(BackupTest, RestoreReplacesTheCurrentPageAndSaysSo) {
     writeFile(backupFileName, "0 1 1 1 1 1 1 1 1\n2 2 2 2 2 2 2 2 2\n0 3 3 3");
-    app.pages.push_back(Page{});
-    app.currentPage = 1;
+    app.book.pages.push_back(Page{});
+    app.book.current = 1;
     currentPage().chunks = {chunkOf({line(9, 9, 9, 9)})};
     currentPage().offX = 70;
     currentPage().zoom = 40;
@@ -320,10 +320,10 @@ TEST_F(BackupTest, RestoreReplacesTheCurrentPageAndSaysSo) {
     EXPECT_EQ(chunkSizes(currentPage().chunks), (std::vector<std::size_t>{1, 0, 1}));
     EXPECT_EQ(currentPage().offX, 0);
     EXPECT_EQ(currentPage().zoom, 100);
-    EXPECT_TRUE(app.boardChanged);
+    EXPECT_TRUE(app.picture.outOfDate);
     EXPECT_EQ(noticeTexts(), (std::vector<std::string>{"已从备份文件中恢复内容"}));
     // Other pages are not touched.
-    EXPECT_EQ(chunkSizes(app.pages[0].chunks), (std::vector<std::size_t>{0}));
+    EXPECT_EQ(chunkSizes(app.book.pages[0].chunks), (std::vector<std::size_t>{0}));
 }
 
 TEST_F(BackupTest, RestoreOfAnEmptyFileSaysSoAndOfNoFileSaysNothing) {
@@ -331,7 +331,7 @@ TEST_F(BackupTest, RestoreOfAnEmptyFileSaysSoAndOfNoFileSaysNothing) {
     restoreBackup();
     EXPECT_EQ(chunkSizes(currentPage().chunks), (std::vector<std::size_t>{1}));
     EXPECT_TRUE(noticeTexts().empty());
-    EXPECT_FALSE(app.boardChanged);
+    EXPECT_FALSE(app.picture.outOfDate);
 
     writeFile(backupFileName, "");
     restoreBackup();
@@ -343,8 +343,8 @@ TEST_F(BackupTest, RestoreOfAnEmptyFileSaysSoAndOfNoFileSaysNothing) {
 
 TEST_F(BackupTest, TheWorkerSavesAfterTenTicksInFrontOncePerChange) {
     // The pen's sample.
-    app.autosaveCountdown = autosaveDelayTicks;
-    app.unsavedChanges = true;
+    app.backup.autosaveCountdown = autosaveDelayTicks;
+    app.backup.unsavedChanges = true;
     // A fake clock: one call per second of the worker, with the board in front or not.
     int saves = 0;
     auto run = [&](int ticks, bool inFront) {
@@ -359,17 +359,17 @@ TEST_F(BackupTest, TheWorkerSavesAfterTenTicksInFrontOncePerChange) {
     EXPECT_EQ(run(4, true), -1);
     // Another program in front: no save however long, and the countdown waits.
     EXPECT_EQ(run(1000, false), -1);
-    EXPECT_EQ(app.autosaveCountdown.load(), 6);
+    EXPECT_EQ(app.backup.autosaveCountdown.load(), 6);
     // Back in front it resumes where it stopped: 6 more ticks count down, the 7th saves.
     EXPECT_EQ(run(20, true), 6);
     EXPECT_EQ(saves, 1);
-    EXPECT_FALSE(app.unsavedChanges.load());
+    EXPECT_FALSE(app.backup.unsavedChanges.load());
 
     // Ink during the save marks the page again, so it is saved once more.
-    app.autosaveCountdown = autosaveDelayTicks;
-    app.unsavedChanges = true;
+    app.backup.autosaveCountdown = autosaveDelayTicks;
+    app.backup.unsavedChanges = true;
     EXPECT_EQ(run(11, true), 10);
-    app.unsavedChanges = true;
+    app.backup.unsavedChanges = true;
     EXPECT_EQ(run(1, true), 0);
     EXPECT_EQ(saves, 3);
 }
@@ -390,9 +390,9 @@ TEST_F(BackupTest, SteadyInkIsSavedThirtyTicksInFrontAfterItWasDrawnAtTheLatest)
     EXPECT_EQ(saves, (std::vector<int>{29, 80, 110, 140}));
 
     // A single change waits its ten ticks as before, and the next ones start a new wait.
-    app.unsavedChanges = false;
+    app.backup.unsavedChanges = false;
     app.backup.unsavedTicks = 0;
-    app.autosaveCountdown = 0;
+    app.backup.autosaveCountdown = 0;
     markInkUnsaved();
     int at = -1;
     for (int tick = 0; tick < 40 && at < 0; ++tick)
@@ -403,13 +403,13 @@ TEST_F(BackupTest, SteadyInkIsSavedThirtyTicksInFrontAfterItWasDrawnAtTheLatest)
 
 TEST_F(BackupTest, EveryChangeOfThePagesInkMarksItUnsaved) {
     auto pageWithInk = [] {
-        app.pages = {Page{}};
-        app.currentPage = 0;
-        app.undoHistory.clear();
-        app.normalBoard = true;
-        app.lassoPoints.clear();
+        app.book.pages = {Page{}};
+        app.book.current = 0;
+        app.book.undoHistory.clear();
+        app.book.normalBoard = true;
+        app.eraser.lassoPoints.clear();
         kitState.input = InputRecord{};
-        app.touchCount = 0;
+        app.canvasInput.touchCount = 0;
         currentPage().chunks = {chunkOf({line(10, 10, 20, 10), line(30, 30, 40, 30)})};
     };
     struct Case {
@@ -429,8 +429,8 @@ TEST_F(BackupTest, EveryChangeOfThePagesInkMarksItUnsaved) {
          }},
         {"the lasso",
          [] {
-             app.eraserShape = lassoEraserShape;
-             app.lassoPoints = {{0, 0}, {25, 0}, {25, 25}, {0, 25}};
+             app.tools.eraserShape = lassoEraserShape;
+             app.eraser.lassoPoints = {{0, 0}, {25, 0}, {25, 25}, {0, 25}};
              applyLasso();
          }},
         {"the virtual board's discarded ink",
@@ -440,26 +440,26 @@ TEST_F(BackupTest, EveryChangeOfThePagesInkMarksItUnsaved) {
          }},
         {"a finished stroke",
          [] {
-             app.liveStroke = {line(1, 1, 2, 2)};
+             app.pen.liveStroke = {line(1, 1, 2, 2)};
              finishStroke();
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         pageWithInk();
-        app.autosaveCountdown = 0;
-        app.unsavedChanges = false;
+        app.backup.autosaveCountdown = 0;
+        app.backup.unsavedChanges = false;
         c.change();
-        EXPECT_TRUE(app.unsavedChanges.load());
-        EXPECT_EQ(app.autosaveCountdown.load(), autosaveDelayTicks);
+        EXPECT_TRUE(app.backup.unsavedChanges.load());
+        EXPECT_EQ(app.backup.autosaveCountdown.load(), autosaveDelayTicks);
     }
     // Nothing to undo, nothing to erase: nothing changed.
     pageWithInk();
-    app.unsavedChanges = false;
+    app.backup.unsavedChanges = false;
     undo();
     currentPage().chunks = {chunkOf({})};
     eraseAll();
-    EXPECT_FALSE(app.unsavedChanges.load());
+    EXPECT_FALSE(app.backup.unsavedChanges.load());
 }
 
 TEST_F(BackupTest, TheWorkersCopyIsHandedOverAtTheTopOfAFrame) {
@@ -546,7 +546,7 @@ std::string describe(const std::vector<Page>& pages, std::int32_t current) {
 }
 
 std::string describeBoard() {
-    return describe(app.pages, app.currentPage);
+    return describe(app.book.pages, app.book.current);
 }
 
 // The text with line feeds alone, whatever the system's line ends.
@@ -744,10 +744,10 @@ namespace {
 
 // The board as a new start finds it, before the restore.
 void restartBoard() {
-    app.pages = {Page{}};
-    app.currentPage = 0;
-    app.lastPageIndex = 0;
-    app.boardChanged = false;
+    app.book.pages = {Page{}};
+    app.book.current = 0;
+    app.book.lastIndex = 0;
+    app.picture.outOfDate = false;
     {
         const std::lock_guard<std::mutex> lock(app.backup.savedPagesLock);
         app.backup.savedPages.clear();
@@ -759,9 +759,9 @@ void restartBoard() {
 }
 
 void showBoard(std::vector<Page> pages, std::int32_t current) {
-    app.pages = std::move(pages);
-    app.currentPage = current;
-    app.lastPageIndex = static_cast<std::int32_t>(app.pages.size()) - 1;
+    app.book.pages = std::move(pages);
+    app.book.current = current;
+    app.book.lastIndex = static_cast<std::int32_t>(app.book.pages.size()) - 1;
 }
 
 } // namespace
@@ -776,9 +776,9 @@ TEST_F(BackupTest, EveryPageComesBackAtItsOffsetAndZoomWithTheSamePageShown) {
     restartBoard();
     restoreBackup();
     EXPECT_EQ(describeBoard(), before);
-    EXPECT_EQ(app.currentPage, 1);
-    EXPECT_EQ(app.lastPageIndex, 2);
-    EXPECT_TRUE(app.boardChanged);
+    EXPECT_EQ(app.book.current, 1);
+    EXPECT_EQ(app.book.lastIndex, 2);
+    EXPECT_TRUE(app.picture.outOfDate);
     EXPECT_EQ(noticeTexts(), (std::vector<std::string>{"已从备份文件中恢复内容"}));
     // The restored board saves again to the same pair, except that the page file now names
     // the backup file it replaces.
@@ -795,7 +795,7 @@ TEST_F(BackupTest, AnyPageFileThatDoesNotBelongFallsBackToTheBackupFileAlone) {
     const std::string backup = withLineEnds("0 1 1 1 1 1 1 1 1\n2 2 2 2 2 2 2 2 2\n");
     showBoard(threePages(), 1);
     currentPage().chunks = parseBackupText(backup);
-    const std::string good = pageFileOf(app.pages, 1);
+    const std::string good = pageFileOf(app.book.pages, 1);
     const std::string body = bodyOf(good);
     struct Case {
         const char* name;
@@ -810,7 +810,7 @@ TEST_F(BackupTest, AnyPageFileThatDoesNotBelongFallsBackToTheBackupFileAlone) {
         {"page indices out of range", sealed(replaced(body, "page 2 ", "page 1000 ")), backup},
         {"for another backup file", good, withLineEnds("0 1 1 1 1 1 1 1 1\n")},
         {"for the backup file before that one",
-         pageFileOf(app.pages, 1, textCheck(withLineEnds("0 5 5 5 5 5 5 5 5\n"))),
+         pageFileOf(app.book.pages, 1, textCheck(withLineEnds("0 5 5 5 5 5 5 5 5\n"))),
          withLineEnds("0 5 5 5 5 5 5 5 6\n")},
     };
     for (const Case& c : cases) {
@@ -821,7 +821,7 @@ TEST_F(BackupTest, AnyPageFileThatDoesNotBelongFallsBackToTheBackupFileAlone) {
         restoreBackup();
         // The backup file into the first page, at offset (0, 0) and zoom 100, and one notice.
         EXPECT_EQ(describeBoard(), describe({boardPage(parseBackupText(c.backup), 0, 0, 100)}, 0));
-        EXPECT_EQ(app.lastPageIndex, 0);
+        EXPECT_EQ(app.book.lastIndex, 0);
         EXPECT_EQ(noticeTexts(), (std::vector<std::string>{"已从备份文件中恢复内容"}));
     }
     // No page file, or a folder in its place.
@@ -882,7 +882,7 @@ TEST_F(BackupTest, TheWorkersSavesMeetInkOnEveryPageAndTheBoardsOwnSaves) {
         done = true;
     });
     for (std::int32_t stroke = 0; !done; ++stroke) {
-        addStrokeToPage(app.pages[static_cast<std::size_t>(stroke % 3)], {line(stroke, 1, stroke, 2)});
+        addStrokeToPage(app.book.pages[static_cast<std::size_t>(stroke % 3)], {line(stroke, 1, stroke, 2)});
         serveBackupCopy();
         if (stroke % 7 == 0) saveBackup();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -982,16 +982,16 @@ TEST_F(BackupTest, ASaveFormatsOnlyThePagesThatChangedSinceTheLast) {
 
     // A page left behind is carried when its offset, zoom or any chunk changed, also a frozen
     // chunk erased in place (the save's own reference made the eraser copy it first).
-    app.currentPage = 2;
-    app.pages[0].offX = 5;
-    editChunk(app.pages[1], 2).segments.clear();
+    app.book.current = 2;
+    app.book.pages[0].offX = 5;
+    editChunk(app.book.pages[1], 2).segments.clear();
     copy = takeBackupCopy();
     ASSERT_EQ(copy.otherPages.size(), 2u);
     EXPECT_EQ(copy.otherPages[0].index, 0);
     EXPECT_EQ(copy.otherPages[1].index, 1);
     ASSERT_EQ(writeBackupCopy(copy, backupFileName), BackupResult::Written);
     // A new page is carried too.
-    app.pages.push_back(Page{});
+    app.book.pages.push_back(Page{});
     copy = takeBackupCopy();
     ASSERT_EQ(copy.otherPages.size(), 1u);
     EXPECT_EQ(copy.otherPages[0].index, 3);
@@ -1010,12 +1010,12 @@ TEST_F(BackupTest, ASaveOvertakenByANewerCopyLeavesTheSavedTextsAlone) {
     // (undo) before the marker path's copy, which therefore does not carry it.
     showBoard(threePages(), 0);
     ASSERT_TRUE(saveBackup());
-    app.currentPage = 1;
+    app.book.current = 1;
     const std::vector<ChunkRef> saved = currentPage().chunks;
     appendStroke({line(70, 70, 80, 80)});
     const BackupCopy workers = takeBackupCopy();
     currentPage().chunks = saved;
-    app.currentPage = 0;
+    app.book.current = 0;
     const BackupCopy markers = takeBackupCopy();
     EXPECT_TRUE(markers.otherPages.empty());
     // Whichever is written first, the files hold the board as the newer copy saw it.

@@ -2,6 +2,7 @@
 // and read back: the batched ink against one shape per segment, the culling of frozen chunks,
 // the white board's ink, fans, the captured picture of the frozen chunks (shifted when the page
 // moves, mended where the eraser took ink) and the page flash.
+#include "board/canvas/board_picture.hpp"
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
 #include "board/canvas/eraser.hpp"
@@ -32,12 +33,8 @@ constexpr unsigned targetHeight = 300;
 const sf::Color background(30, 30, 30, 255);
 
 void resetCanvas() {
-    app.pages = {Page{}};
-    app.currentPage = 0;
-    app.lastPageIndex = 0;
-    app.boardChanged = false;
-    app.pageFlash = 0;
-    app.normalBoard = true;
+    app.book = PageBook{};
+    app.picture.outOfDate = false;
     app.settings = UserSettings{};
     app.screenScale = 1.0f;
     app.screenWidth = static_cast<std::int32_t>(targetWidth);
@@ -146,7 +143,7 @@ void fillPageWithInk(bool layers) {
             const sf::Color colour(static_cast<std::uint8_t>(between(60, 255)),
                                    static_cast<std::uint8_t>(between(60, 255)),
                                    static_cast<std::uint8_t>(between(60, 255)));
-            const std::int32_t layer = layers && stroke % 2 == 0 ? 0 : app.layerGeneration;
+            const std::int32_t layer = layers && stroke % 2 == 0 ? 0 : app.book.layerGeneration;
             for (int k = 0; k < 40; ++k) {
                 const int nx = x + between(-14, 14);
                 const int ny = y + between(-14, 14);
@@ -164,7 +161,7 @@ void fillPageWithInk(bool layers) {
                                    sf::Color(240, 200, 40));
             segment.fanX = static_cast<float>(fanX);
             segment.fanY = static_cast<float>(fanY);
-            segment.layer = app.layerGeneration;
+            segment.layer = app.book.layerGeneration;
             chunk->segments.push_back(segment);
         }
         page.chunks.push_back(chunk);
@@ -182,9 +179,7 @@ void openMultisampledWindow(sf::RenderWindow& window) {
 void resetPictureCanvas() {
     resetCanvas();
     app.settings.antialiasing = 4;
-    app.boardCache.reset();
-    app.boardPictureAt = BoardPictureView{};
-    app.boardPictureStale.clear();
+    app.picture = BoardPicture{};
     app.picturePreparation.target.reset();
     app.picturePreparation.chunks.clear();
     app.picturePreparation.nextChunk = 1;
@@ -229,7 +224,7 @@ TEST(InkDrawing, FrozenChunksAreCulledByTheirSampledSegments) {
     // Segment 0 lies off screen; segment 1, not sampled, would show.
     std::vector<Segment> stroke = {line(-500, -500, -450, -450, 7), line(100, 100, 200, 100, 7)};
     appendStroke(std::vector<Segment>(1, line(0, 0, 0, 0, 1)));
-    app.pages[0].chunks.push_back(std::make_shared<Chunk>(Chunk{stroke, {}}));
+    app.book.pages[0].chunks.push_back(std::make_shared<Chunk>(Chunk{stroke, {}}));
     const sf::Image frozen = render([](sf::RenderTarget& target) { drawChunks(1, 5, target); });
     EXPECT_EQ(countColour(frozen, sf::Color::White), 0);
 
@@ -275,7 +270,7 @@ TEST(CanvasFrame, FrozenChunksAreCapturedOnceThePenHasSettled) {
     ASSERT_TRUE(window.isOpen());
     appendStroke(std::vector<Segment>(999, line(50, 150, 350, 150, 9)));
     appendStroke({line(200, 20, 200, 280, 9, sf::Color(255, 0, 0))});
-    ASSERT_TRUE(app.boardChanged);
+    ASSERT_TRUE(app.picture.outOfDate);
 
     auto frame = [&] {
         window.clear(boardBackground());
@@ -285,13 +280,13 @@ TEST(CanvasFrame, FrozenChunksAreCapturedOnceThePenHasSettled) {
         return image;
     };
     // While the pen settles the frozen chunk is drawn through the walk and not yet captured.
-    app.settleFrames = 5;
+    app.pen.settleFrames = 5;
     frame();
-    EXPECT_TRUE(app.boardChanged);
-    app.settleFrames = 1;
+    EXPECT_TRUE(app.picture.outOfDate);
+    app.pen.settleFrames = 1;
     const sf::Image drawn = frame();
-    EXPECT_FALSE(app.boardChanged);
-    ASSERT_TRUE(app.boardCache.has_value());
+    EXPECT_FALSE(app.picture.outOfDate);
+    ASSERT_TRUE(app.picture.cache.has_value());
     const sf::Image cached = frame();
     EXPECT_EQ(pixelAt(cached, 100, 150), sf::Color::White);
     EXPECT_EQ(pixelAt(cached, 200, 60), sf::Color(255, 0, 0, 255));
@@ -299,10 +294,10 @@ TEST(CanvasFrame, FrozenChunksAreCapturedOnceThePenHasSettled) {
         EXPECT_EQ(pixelAt(cached, x, 150), pixelAt(drawn, x, 150)) << x;
 
     // A page change shows the new page's own (empty) board and captures it again.
-    app.pageFlash = 0;
+    app.book.pageFlash = 0;
     nextPage();
-    EXPECT_TRUE(app.boardChanged);
-    app.pageFlash = 0;
+    EXPECT_TRUE(app.picture.outOfDate);
+    app.book.pageFlash = 0;
     frame();
     const sf::Image empty = frame();
     EXPECT_EQ(pixelAt(empty, 100, 150), background);
@@ -313,18 +308,18 @@ TEST(CanvasFrame, PageFlashFadesInThirteenFrames) {
     sf::RenderWindow window;
     createWindow(window, videoMode(targetWidth, targetHeight), "canvas", sf::Style::None,
                  sf::ContextSettings());
-    app.settleFrames = 15; // no capture: only the flash is under test
+    app.pen.settleFrames = 15; // no capture: only the flash is under test
     appendStroke({line(50, 150, 350, 150, 30)});
-    app.pageFlash = 255;
+    app.book.pageFlash = 255;
     std::vector<std::int32_t> alphas;
     window.clear(boardBackground());
     canvasFrame(window);
     // At full alpha the flash hides the ink under the board colour.
     EXPECT_EQ(pixelAt(captureImage(window), 200, 150), background);
-    alphas.push_back(app.pageFlash);
-    while (app.pageFlash > 0 && alphas.size() < 20) {
+    alphas.push_back(app.book.pageFlash);
+    while (app.book.pageFlash > 0 && alphas.size() < 20) {
         canvasFrame(window);
-        alphas.push_back(app.pageFlash);
+        alphas.push_back(app.book.pageFlash);
     }
     EXPECT_EQ(alphas.size(), 13u);
     EXPECT_EQ(alphas.front(), 235);
@@ -356,46 +351,46 @@ TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
         };
         auto run = [&](bool walkEveryFrame) {
             resetPictureCanvas();
-            app.boardPictureStale.clear();
-            app.normalBoard = !c.layers;
-            app.layerGeneration = c.layers ? 1 : 0;
-            app.currentTool = 2;
-            app.driftX = 0;
-            app.driftY = 0;
-            app.resetFrame = 999;
-            app.settleFrames = 0;
-            app.eraserShape = squareEraserShape;
-            app.eraserStrokeStarting = true;
-            app.undoHistory.clear();
+            app.picture.stale.clear();
+            app.book.normalBoard = !c.layers;
+            app.book.layerGeneration = c.layers ? 1 : 0;
+            app.tools.current = 2;
+            app.moving.driftX = 0;
+            app.moving.driftY = 0;
+            app.moving.resetFrame = 999;
+            app.pen.settleFrames = 0;
+            app.tools.eraserShape = squareEraserShape;
+            app.eraser.strokeStarting = true;
+            app.book.undoHistory.clear();
             fillPageWithInk(c.layers);
-            app.boardChanged = true;
+            app.picture.outOfDate = true;
             Run result;
             auto frame = [&](const std::string& note) {
-                if (walkEveryFrame) app.boardChanged = true;
-                const bool walking = app.boardChanged;
+                if (walkEveryFrame) app.picture.outOfDate = true;
+                const bool walking = app.picture.outOfDate;
                 // What the window held before: the canvas clears what its picture does not cover.
                 window.clear(sf::Color::Magenta);
                 canvasFrame(window);
                 result.frames.push_back(captureImage(window));
                 result.notes.push_back(note);
                 window.display();
-                if (!walking && app.boardPictureAt.offX == currentPage().offX &&
-                    app.boardPictureAt.offY == currentPage().offY)
+                if (!walking && app.picture.view.offX == currentPage().offX &&
+                    app.picture.view.offY == currentPage().offY)
                     ++result.fromPicture;
             };
             frame("settle");
             // A glide on both axes, then one back, far enough to bring in ink from past the edges.
             for (const sf::Vector2i velocity : {sf::Vector2i(14, -11), sf::Vector2i(-19, 16)}) {
-                app.driftX = velocity.x;
-                app.driftY = velocity.y;
-                while (app.driftX != 0 || app.driftY != 0)
+                app.moving.driftX = velocity.x;
+                app.moving.driftY = velocity.y;
+                while (app.moving.driftX != 0 || app.moving.driftY != 0)
                     frame("glide " + std::to_string(velocity.x) + "," + std::to_string(velocity.y));
             }
             startOffsetReset();
-            while (app.resetFrame <= offsetResetFrames)
+            while (app.moving.resetFrame <= offsetResetFrames)
                 frame("offset reset");
             // The square eraser dragged across the page in a held press.
-            app.currentTool = 1;
+            app.tools.current = 1;
             kitState.input.leftHeld = true;
             for (int k = 0; k < 24; ++k) {
                 kitState.pointer = sf::Vector2i(20 + 15 * k, 40 + 9 * k);
@@ -440,9 +435,9 @@ TEST(CanvasFrame, APicturePreparedOffScreenShowsAsTheWalkDrawsThePage) {
     ASSERT_TRUE(window.isOpen());
     auto firstFrame = [&](bool prepared, sf::Vector2i moveBefore) {
         resetPictureCanvas();
-        app.currentTool = 0;
+        app.tools.current = 0;
         fillPageWithInk(false);
-        app.boardChanged = true;
+        app.picture.outOfDate = true;
         if (prepared)
             for (int splashFrame = 0; splashFrame < 3; ++splashFrame)
                 prepareBoardPicture(window, 2);
@@ -454,7 +449,7 @@ TEST(CanvasFrame, APicturePreparedOffScreenShowsAsTheWalkDrawsThePage) {
         window.display();
         EXPECT_FALSE(app.picturePreparation.target.has_value()) << "the preparation is let go";
         EXPECT_TRUE(app.picturePreparation.chunks.empty());
-        EXPECT_FALSE(app.boardChanged) << "the first frame's picture is captured";
+        EXPECT_FALSE(app.picture.outOfDate) << "the first frame's picture is captured";
         return image;
     };
     // The off-screen target multisamples at positions of its own, so edges differ by a sample

@@ -53,30 +53,19 @@ std::vector<std::int32_t> tags(const Page& page, std::size_t chunk = 0) {
 
 struct EraserTest : testing::Test {
     void SetUp() override {
-        app.pages = {Page{}};
-        app.currentPage = 0;
-        app.lastPageIndex = 0;
-        app.undoHistory.clear();
-        app.normalBoard = true;
-        app.layerGeneration = 0;
-        app.virtualStash = Page{};
-        app.virtualStashPage = 0;
-        app.currentTool = 1;
-        app.eraserShape = squareEraserShape;
-        app.eraserSize = eraserBaseSize;
-        app.eraserStrokeStarting = true;
-        app.lassoPoints.clear();
-        app.touchCount = 0;
-        app.driftX = 0;
-        app.driftY = 0;
-        app.pointerOverUi = false;
-        app.penLockFrames = 0;
+        app.book = PageBook{};
+        app.tools = ToolSettings{};
+        app.tools.current = toolbarEraser;
+        app.canvasInput = CanvasInput{};
+        app.pen = PenState{};
+        app.eraser = EraserState{};
+        app.moving = MoveState{};
+        app.picture = BoardPicture{};
         app.screenScale = 1.0f;
         app.screenWidth = 1920;
         app.screenHeight = 1080;
-        app.boardChanged = false;
-        app.unsavedChanges = false;
-        app.autosaveCountdown = 0;
+        app.backup.unsavedChanges = false;
+        app.backup.autosaveCountdown = 0;
         kitState.input = InputRecord{};
         const std::lock_guard<std::mutex> lock(app.notificationQueue.lock);
         app.notificationQueue.entries.clear();
@@ -191,23 +180,23 @@ TEST_F(EraserTest, SquareRemovesHitsInOrderWithOneSnapshotPerDrag) {
 
     EXPECT_TRUE(squareEraseChunk(page, 0, box));
     EXPECT_EQ(tags(page), (std::vector<std::int32_t>{1, 2, 3}));
-    ASSERT_EQ(app.undoHistory.size(), 1u);
+    ASSERT_EQ(app.book.undoHistory.size(), 1u);
     // The snapshot keeps the chunk as it was: the page changed a copy.
-    EXPECT_EQ(app.undoHistory.back().chunks[0], before);
+    EXPECT_EQ(app.book.undoHistory.back().chunks[0], before);
     EXPECT_EQ(before->segments.size(), 5u);
 
     // The same drag erases on in a frozen chunk without another snapshot.
     EXPECT_TRUE(squareEraseChunk(page, 1, box));
     EXPECT_EQ(tags(page, 1), (std::vector<std::int32_t>{4}));
-    EXPECT_EQ(app.undoHistory.size(), 1u);
+    EXPECT_EQ(app.book.undoHistory.size(), 1u);
     EXPECT_FALSE(squareEraseChunk(page, 0, box));
     EXPECT_FALSE(squareEraseChunk(page, 7, box));
 
     // Lifting the eraser starts a new drag.
-    app.eraserStrokeStarting = true;
+    app.eraser.strokeStarting = true;
     page.chunks[0] = chunkOf({line(100, 100, 100, 100)});
     EXPECT_TRUE(squareEraseChunk(page, 0, box));
-    EXPECT_EQ(app.undoHistory.size(), 2u);
+    EXPECT_EQ(app.book.undoHistory.size(), 2u);
 }
 
 TEST_F(EraserTest, SquareRemovesWholeFansAndSparesOtherLayersOnTheVirtualBoard) {
@@ -215,14 +204,14 @@ TEST_F(EraserTest, SquareRemovesWholeFansAndSparesOtherLayersOnTheVirtualBoard) 
     page.chunks = {
         chunkOf({fanPiece(300, 300, 100, 100), fanPiece(300, 300, 400, 400), line(7, 0, 7, 0),
                  line(100, 100, 100, 100, 0), line(101, 101, 101, 101, 2), fanPiece(300, 300, 110, 110, 0)})};
-    app.normalBoard = false;
-    app.layerGeneration = 2;
+    app.book.normalBoard = false;
+    app.book.layerGeneration = 2;
     const EraserHitBox box{{100, 100}, 30, 50};
     EXPECT_TRUE(squareEraseChunk(page, 0, box));
     // Only the layer-2 line went: the layer-0 fans and line are older ink.
     EXPECT_EQ(tags(page), (std::vector<std::int32_t>{300, 300, 7, 100, 300}));
 
-    app.normalBoard = true;
+    app.book.normalBoard = true;
     EXPECT_TRUE(squareEraseChunk(page, 0, box));
     // Both fans go whole, the one hit only at its first end point too.
     EXPECT_EQ(tags(page), (std::vector<std::int32_t>{7}));
@@ -232,17 +221,17 @@ TEST_F(EraserTest, SquareTestsOnlyWhileItErases) {
     const sf::Vector2i p(100, 100);
     EXPECT_TRUE(squareEraserThisFrame(p, true).has_value());
     EXPECT_FALSE(squareEraserThisFrame(p, false).has_value());
-    app.pointerOverUi = true;
+    app.canvasInput.pointerOverUi = true;
     EXPECT_FALSE(squareEraserThisFrame(p, true).has_value());
-    app.pointerOverUi = false;
-    app.eraserShape = lassoEraserShape;
+    app.canvasInput.pointerOverUi = false;
+    app.tools.eraserShape = lassoEraserShape;
     EXPECT_FALSE(squareEraserThisFrame(p, true).has_value());
-    app.eraserShape = squareEraserShape;
-    app.driftY = -3;
+    app.tools.eraserShape = squareEraserShape;
+    app.moving.driftY = -3;
     EXPECT_FALSE(squareEraserThisFrame(p, true).has_value());
-    app.driftY = 0;
+    app.moving.driftY = 0;
     currentPage().zoom = 200;
-    app.eraserSize = palmEraserBaseSize;
+    app.tools.eraserSize = palmEraserBaseSize;
     const auto box = squareEraserThisFrame(p, true);
     ASSERT_TRUE(box.has_value());
     EXPECT_EQ(box->halfWidth, 60);
@@ -254,14 +243,14 @@ TEST_F(EraserTest, DrawingTheChunksErasesWhatTheSquarePassesOver) {
     Page& page = currentPage();
     page.chunks = {chunkOf({line(100, 100, 105, 100), line(300, 300, 310, 300)}),
                    chunkOf({line(95, 110, 95, 120), line(20, 300, 30, 300)})};
-    app.canvasPointer = {100, 100};
+    app.canvasInput.pointer = {100, 100};
     kitState.input.leftHeld = true;
     target.clear(sf::Color::Black);
     drawChunks(0, 1, target);
     target.display();
     EXPECT_EQ(tags(page), (std::vector<std::int32_t>{300}));
     EXPECT_EQ(tags(page, 1), (std::vector<std::int32_t>{20}));
-    EXPECT_EQ(app.undoHistory.size(), 1u);
+    EXPECT_EQ(app.book.undoHistory.size(), 1u);
     // What is left is drawn; what went is not.
     const sf::Image image = target.getTexture().copyToImage();
     EXPECT_EQ(pixelAt(image, 305, 300), sf::Color::White);
@@ -297,20 +286,20 @@ TEST(Palm, SixContactsEraseWithAnyToolTwoToFiveDoNot) {
 TEST_F(EraserTest, APalmEnlargesTheSquareAndRestsThePen) {
     sf::RenderTexture target;
     ASSERT_TRUE(createRenderTexture(target, 400, 400));
-    app.currentTool = 0;
-    app.touchCount = 10;
+    app.tools.current = 0;
+    app.canvasInput.touchCount = 10;
     eraserCursor(target, {200, 200}, true);
-    EXPECT_EQ(app.eraserSize, palmEraserBaseSize);
-    EXPECT_EQ(app.penLockFrames, 15);
+    EXPECT_EQ(app.tools.eraserSize, palmEraserBaseSize);
+    EXPECT_EQ(app.pen.lockFrames, 15);
 
     target.clear(sf::Color::Black);
-    app.currentTool = 1;
-    app.touchCount = 1;
-    app.penLockFrames = 0;
+    app.tools.current = 1;
+    app.canvasInput.touchCount = 1;
+    app.pen.lockFrames = 0;
     eraserCursor(target, {200, 200}, true);
     target.display();
-    EXPECT_EQ(app.eraserSize, eraserBaseSize);
-    EXPECT_EQ(app.penLockFrames, 0);
+    EXPECT_EQ(app.tools.eraserSize, eraserBaseSize);
+    EXPECT_EQ(app.pen.lockFrames, 0);
     // The cursor: 60 x 100 around the pointer in white at alpha 150 (250 x 150 / 255 = 147).
     const sf::Image image = target.getTexture().copyToImage();
     EXPECT_EQ(pixelAt(image, 200, 200), sf::Color(147, 147, 147, 255));
@@ -319,30 +308,30 @@ TEST_F(EraserTest, APalmEnlargesTheSquareAndRestsThePen) {
     EXPECT_EQ(pixelAt(image, 240, 200), sf::Color::Black);
 
     // Lifted: the next removal starts a new drag; nothing is drawn.
-    app.eraserStrokeStarting = false;
-    app.boardChanged = false;
+    app.eraser.strokeStarting = false;
+    app.picture.outOfDate = false;
     eraserCursor(target, {200, 200}, false);
-    EXPECT_TRUE(app.eraserStrokeStarting);
-    EXPECT_FALSE(app.boardChanged);
+    EXPECT_TRUE(app.eraser.strokeStarting);
+    EXPECT_FALSE(app.picture.outOfDate);
 }
 
 TEST_F(EraserTest, APalmDrawsALassoWithTheWillowLeafShape) {
     sf::RenderTexture target;
     ASSERT_TRUE(createRenderTexture(target, 400, 400));
-    app.currentTool = 0;
-    app.eraserShape = lassoEraserShape;
-    app.touchCount = 6;
+    app.tools.current = 0;
+    app.tools.eraserShape = lassoEraserShape;
+    app.canvasInput.touchCount = 6;
     eraserCursor(target, {10, 20}, true);
     eraserCursor(target, {10, 20}, true);
     eraserCursor(target, {30, 40}, true);
-    EXPECT_EQ(app.lassoFirst, sf::Vector2i(10, 20));
-    EXPECT_EQ(app.lassoPoints.size(), 3u);
-    EXPECT_EQ(app.eraserSize, eraserBaseSize);
-    EXPECT_EQ(app.penLockFrames, 0);
+    EXPECT_EQ(app.eraser.lassoFirst, sf::Vector2i(10, 20));
+    EXPECT_EQ(app.eraser.lassoPoints.size(), 3u);
+    EXPECT_EQ(app.tools.eraserSize, eraserBaseSize);
+    EXPECT_EQ(app.pen.lockFrames, 0);
     // Over a panel nothing grows.
-    app.pointerOverUi = true;
+    app.canvasInput.pointerOverUi = true;
     eraserCursor(target, {50, 40}, true);
-    EXPECT_EQ(app.lassoPoints.size(), 3u);
+    EXPECT_EQ(app.eraser.lassoPoints.size(), 3u);
 }
 
 // ---- The willow-leaf lasso ----
@@ -422,28 +411,28 @@ TEST_F(EraserTest, LassoOnReleaseRemovesWhatItEnclosesOrCrosses) {
     page.chunks = {chunkOf({line(50, 50, 60, 60), line(1, -50, 2, -40), line(150, 50, 250, 50),
                             line(90, 90, 300, 300, 0), fanPiece(50, 50, 40, 40), line(3, 500, 4, 500)}),
                    chunkOf({line(50, 50, 50, 50)})};
-    app.eraserShape = lassoEraserShape;
+    app.tools.eraserShape = lassoEraserShape;
     // The screen square 100..300 is the board square 0..200.
-    app.lassoPoints = {{100, 0}, {300, 0}, {300, 200}, {100, 200}};
+    app.eraser.lassoPoints = {{100, 0}, {300, 0}, {300, 200}, {100, 200}};
 
     // Nothing while a button is held or a contact down.
     kitState.input.leftHeld = true;
     applyLasso();
     EXPECT_EQ(tags(page).size(), 6u);
     kitState.input.leftHeld = false;
-    app.touchCount = 1;
+    app.canvasInput.touchCount = 1;
     applyLasso();
     EXPECT_EQ(tags(page).size(), 6u);
 
-    app.touchCount = 0;
+    app.canvasInput.touchCount = 0;
     applyLasso();
     // Inside, crossing the edge (150..250 across x = 200) and the half-outside one all go, in
     // the frozen chunk as in the active one, with one snapshot for the whole lasso.
     EXPECT_EQ(tags(page), (std::vector<std::int32_t>{1, 3}));
     EXPECT_TRUE(tags(page, 1).empty());
-    EXPECT_EQ(app.undoHistory.size(), 1u);
-    EXPECT_TRUE(app.lassoPoints.empty());
-    EXPECT_TRUE(app.boardChanged) << "the board's picture still shows the frozen ink";
+    EXPECT_EQ(app.book.undoHistory.size(), 1u);
+    EXPECT_TRUE(app.eraser.lassoPoints.empty());
+    EXPECT_TRUE(app.picture.outOfDate) << "the board's picture still shows the frozen ink";
     undo();
     EXPECT_EQ(tags(page).size(), 6u);
     EXPECT_EQ(tags(page, 1).size(), 1u);
@@ -460,60 +449,60 @@ TEST_F(EraserTest, LassoReachesInkInEveryFrozenChunkAndLeavesTheRestAlone) {
     }
     older.push_back(line(40, 1100, 60, 1100));
     page.chunks = {chunkOf({line(500, 500, 510, 500)}), chunkOf(older), chunkOf(oldest)};
-    app.eraserShape = lassoEraserShape;
-    app.lassoPoints = {{30, 1090}, {70, 1090}, {70, 1110}, {30, 1110}};
+    app.tools.eraserShape = lassoEraserShape;
+    app.eraser.lassoPoints = {{30, 1090}, {70, 1090}, {70, 1110}, {30, 1110}};
     applyLasso();
     EXPECT_EQ(tags(page).size(), 1u);
     EXPECT_EQ(tags(page, 1).size(), 150u);
     EXPECT_EQ(tags(page, 1).back(), 3149) << "the caught segment is still there";
     EXPECT_EQ(tags(page, 2).size(), 150u);
-    EXPECT_TRUE(app.unsavedChanges.load());
-    EXPECT_EQ(app.autosaveCountdown.load(), autosaveDelayTicks);
+    EXPECT_TRUE(app.backup.unsavedChanges.load());
+    EXPECT_EQ(app.backup.autosaveCountdown.load(), autosaveDelayTicks);
 
     // The oldest chunk's segments from x 0 to 40 (on the edge) go.
-    app.lassoPoints = {{-5, 1990}, {40, 1990}, {40, 2010}, {-5, 2010}};
+    app.eraser.lassoPoints = {{-5, 1990}, {40, 1990}, {40, 2010}, {-5, 2010}};
     applyLasso();
     EXPECT_EQ(tags(page, 2).size(), 150u - 41u);
     EXPECT_EQ(tags(page, 2).front(), 41);
     EXPECT_EQ(tags(page, 1).size(), 150u);
-    EXPECT_EQ(app.undoHistory.size(), 2u);
+    EXPECT_EQ(app.book.undoHistory.size(), 2u);
 }
 
 TEST_F(EraserTest, LassoHeldStillIsDiscardedAndSparesOlderLayers) {
     Page& page = currentPage();
     page.chunks = {chunkOf({line(5, 5, 5, 5), line(6, 6, 6, 6, 1)})};
-    app.eraserShape = lassoEraserShape;
-    app.lassoPoints = {{5, 5}, {5, 5}, {5, 5}};
+    app.tools.eraserShape = lassoEraserShape;
+    app.eraser.lassoPoints = {{5, 5}, {5, 5}, {5, 5}};
     applyLasso();
     EXPECT_EQ(tags(page).size(), 2u);
-    EXPECT_TRUE(app.lassoPoints.empty());
+    EXPECT_TRUE(app.eraser.lassoPoints.empty());
 
-    app.normalBoard = false;
-    app.layerGeneration = 1;
-    app.lassoPoints = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
+    app.book.normalBoard = false;
+    app.book.layerGeneration = 1;
+    app.eraser.lassoPoints = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
     applyLasso();
     EXPECT_EQ(tags(page), (std::vector<std::int32_t>{5}));
 
     // A pending lasso waits while another shape is selected.
-    app.eraserShape = squareEraserShape;
-    app.lassoPoints = {{0, 0}, {20, 0}, {20, 20}};
+    app.tools.eraserShape = squareEraserShape;
+    app.eraser.lassoPoints = {{0, 0}, {20, 0}, {20, 20}};
     applyLasso();
-    EXPECT_EQ(app.lassoPoints.size(), 3u);
+    EXPECT_EQ(app.eraser.lassoPoints.size(), 3u);
 }
 
 // ---- Erase-all ----
 
 TEST_F(EraserTest, EraseAllOnAnEmptyPageRecordsNoSnapshot) {
     eraseAll();
-    EXPECT_TRUE(app.undoHistory.empty());
+    EXPECT_TRUE(app.book.undoHistory.empty());
     ASSERT_EQ(currentPage().chunks.size(), 1u);
     EXPECT_TRUE(chunkAt(currentPage(), 0).segments.empty());
-    EXPECT_FALSE(app.boardChanged);
+    EXPECT_FALSE(app.picture.outOfDate);
 
     // Two empty chunks still count as something to erase.
     currentPage().chunks.push_back(std::make_shared<Chunk>());
     eraseAll();
-    EXPECT_EQ(app.undoHistory.size(), 1u);
+    EXPECT_EQ(app.book.undoHistory.size(), 1u);
     EXPECT_EQ(currentPage().chunks.size(), 1u);
 }
 
@@ -525,9 +514,9 @@ TEST_F(EraserTest, EraseAllEmptiesThePageWithASnapshot) {
     ASSERT_EQ(page.chunks.size(), 1u);
     EXPECT_TRUE(chunkAt(page, 0).segments.empty());
     EXPECT_EQ(page.offX, 40);
-    EXPECT_TRUE(app.boardChanged);
-    ASSERT_EQ(app.undoHistory.size(), 1u);
-    EXPECT_EQ(app.undoHistory.back().chunks.size(), 2u);
+    EXPECT_TRUE(app.picture.outOfDate);
+    ASSERT_EQ(app.book.undoHistory.size(), 1u);
+    EXPECT_EQ(app.book.undoHistory.back().chunks.size(), 2u);
 }
 
 TEST_F(EraserTest, EraseAllOnTheVirtualBoardReturnsToTheOpening) {
@@ -535,34 +524,34 @@ TEST_F(EraserTest, EraseAllOnTheVirtualBoardReturnsToTheOpening) {
     page.chunks = {chunkOf({line(1, 1, 1, 1)})};
     page.zoom = 150;
     openVirtualBoard();
-    addStrokeToPage(currentPage(), {line(2, 2, 2, 2, app.layerGeneration)});
+    addStrokeToPage(currentPage(), {line(2, 2, 2, 2, app.book.layerGeneration)});
     currentPage().zoom = 300;
     currentPage().offY = -70;
     eraseAll();
     EXPECT_EQ(tags(currentPage()), (std::vector<std::int32_t>{1}));
     EXPECT_EQ(currentPage().zoom, 150);
     EXPECT_EQ(currentPage().offY, 0);
-    EXPECT_EQ(app.undoHistory.size(), 1u);
-    EXPECT_FALSE(app.normalBoard);
+    EXPECT_EQ(app.book.undoHistory.size(), 1u);
+    EXPECT_FALSE(app.book.normalBoard);
 }
 
 TEST_F(EraserTest, EraseAllOnAnotherPageThanTheVirtualBoardsKeepsBothPages) {
     currentPage().chunks = {chunkOf({line(1, 1, 1, 1)})};
     openVirtualBoard();
-    app.pages.push_back(Page{});
-    app.lastPageIndex = 1;
-    app.currentPage = 1;
-    currentPage().chunks = {chunkOf({line(10, 0, 10, 0, 0), line(11, 0, 11, 0, app.layerGeneration)}),
-                            chunkOf({line(12, 0, 12, 0, app.layerGeneration)})};
+    app.book.pages.push_back(Page{});
+    app.book.lastIndex = 1;
+    app.book.current = 1;
+    currentPage().chunks = {chunkOf({line(10, 0, 10, 0, 0), line(11, 0, 11, 0, app.book.layerGeneration)}),
+                            chunkOf({line(12, 0, 12, 0, app.book.layerGeneration)})};
     currentPage().offX = 90;
     eraseAll();
     // The second page loses only the virtual board's ink; the first page's stash stays put.
     EXPECT_EQ(tags(currentPage()), (std::vector<std::int32_t>{10}));
     EXPECT_TRUE(tags(currentPage(), 1).empty());
     EXPECT_EQ(currentPage().offX, 90);
-    EXPECT_EQ(tags(app.pages[0]), (std::vector<std::int32_t>{1}));
-    EXPECT_EQ(app.undoHistory.size(), 1u);
+    EXPECT_EQ(tags(app.book.pages[0]), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(app.book.undoHistory.size(), 1u);
     // Nothing of the layer left: nothing to do, no snapshot.
     eraseAll();
-    EXPECT_EQ(app.undoHistory.size(), 1u);
+    EXPECT_EQ(app.book.undoHistory.size(), 1u);
 }

@@ -134,28 +134,28 @@ TEST(LineCorrection, HighlightColours) {
 }
 
 TEST(LineCorrection, CorrectedStrokeLeavesAHighlightThatFadesInFiftyOneFrames) {
-    app.pages = {Page{}};
-    app.currentPage = 0;
-    app.fadeLines.clear();
-    app.fixLineMinLength = 200.0f;
-    app.penColor = sf::Color(255, 0, 0, 255);
+    app.book.pages = {Page{}};
+    app.book.current = 0;
+    app.lineCorrection.fadeLines.clear();
+    app.lineCorrection.minLength = 200.0f;
+    app.tools.penColor = sf::Color(255, 0, 0, 255);
     app.settings.whiteBoard = false;
     app.screenWidth = 1000; // a line 5 pixels wide
 
-    app.liveStroke = horizontalStroke(4, 400);
+    app.pen.liveStroke = horizontalStroke(4, 400);
     correctLine();
-    EXPECT_TRUE(app.fadeLines.empty());
+    EXPECT_TRUE(app.lineCorrection.fadeLines.empty());
 
-    app.liveStroke = horizontalStroke(8, 400, {3}, 6);
+    app.pen.liveStroke = horizontalStroke(8, 400, {3}, 6);
     correctLine();
-    ASSERT_EQ(app.fadeLines.size(), 1u);
-    const FadeLine line = app.fadeLines[0];
+    ASSERT_EQ(app.lineCorrection.fadeLines.size(), 1u);
+    const FadeLine line = app.lineCorrection.fadeLines[0];
     EXPECT_EQ(line.color, sf::Color(233, 80, 80, 255));
     EXPECT_EQ(line.ax, 100);
     EXPECT_EQ(line.ay, 300);
     EXPECT_EQ(line.bx, 500);
     EXPECT_EQ(line.by, 300);
-    EXPECT_EQ(app.liveStroke[3].y0, 300);
+    EXPECT_EQ(app.pen.liveStroke[3].y0, 300);
 
     // The highlight follows the page: at offset (0, -140) and zoom 50 % it runs from (50, 10)
     // to (250, 10) on screen.
@@ -165,7 +165,7 @@ TEST(LineCorrection, CorrectedStrokeLeavesAHighlightThatFadesInFiftyOneFrames) {
     sf::RenderTexture target;
     ASSERT_TRUE(createRenderTexture(target, 300, 40));
     int frames = 0;
-    while (!app.fadeLines.empty() && frames < 100) {
+    while (!app.lineCorrection.fadeLines.empty() && frames < 100) {
         target.clear(sf::Color(30, 30, 30, 255));
         drawFadeLines(target);
         target.display();
@@ -183,22 +183,22 @@ TEST(LineCorrection, CorrectedStrokeLeavesAHighlightThatFadesInFiftyOneFrames) {
 }
 
 TEST(LineCorrection, SwitchedOffInTheSettingsNoStrokeIsStraightened) {
-    app.fadeLines.clear();
-    app.fixLineMinLength = 200.0f;
+    app.lineCorrection.fadeLines.clear();
+    app.lineCorrection.minLength = 200.0f;
     app.settings = UserSettings{};
     app.settings.fixLine = false;
     // Long and nearly straight: one inner point 6 units off the chord.
     const std::vector<Segment> drawn = horizontalStroke(8, 400, {3}, 6);
-    app.liveStroke = drawn;
+    app.pen.liveStroke = drawn;
     correctLine();
-    EXPECT_EQ(app.liveStroke[3].y0, 294);
-    EXPECT_EQ(app.liveStroke.size(), drawn.size());
-    EXPECT_TRUE(app.fadeLines.empty());
+    EXPECT_EQ(app.pen.liveStroke[3].y0, 294);
+    EXPECT_EQ(app.pen.liveStroke.size(), drawn.size());
+    EXPECT_TRUE(app.lineCorrection.fadeLines.empty());
 
     app.settings.fixLine = true;
     correctLine();
-    EXPECT_EQ(app.liveStroke[3].y0, 300);
-    EXPECT_EQ(app.fadeLines.size(), 1u);
-    app.fadeLines.clear();
-    app.liveStroke.clear();
+    EXPECT_EQ(app.pen.liveStroke[3].y0, 300);
+    EXPECT_EQ(app.lineCorrection.fadeLines.size(), 1u);
+    app.lineCorrection.fadeLines.clear();
+    app.pen.liveStroke.clear();
 }

@@ -8,12 +8,8 @@
 namespace {
 
 void resetCanvas() {
-    app.pages = {Page{}};
-    app.currentPage = 0;
-    app.lastPageIndex = 0;
-    app.undoHistory.clear();
-    app.pageFlash = 0;
-    app.boardChanged = false;
+    app.book = PageBook{};
+    app.picture.outOfDate = false;
 }
 
 std::vector<Segment> strokeOf(std::size_t count, std::int32_t tag = 0) {
@@ -58,9 +54,9 @@ TEST(Chunking, StrokesGoWholeIntoChunkZeroAndFreezeItAtTheCapacity) {
         bool froze = false;
         std::int32_t tag = 0;
         for (std::size_t count : c.strokes) {
-            app.boardChanged = false;
+            app.picture.outOfDate = false;
             appendStroke(strokeOf(count, ++tag));
-            froze = app.boardChanged;
+            froze = app.picture.outOfDate;
         }
         EXPECT_EQ(chunkSizes(currentPage()), c.chunks);
         EXPECT_EQ(segmentHandleCount(), c.handles);
@@ -123,39 +119,39 @@ TEST(Snapshots, ShareChunksUntilThePageChangesThem) {
 
 TEST(Pages, ButtonsFlashEmptyTheHistoryAndStopAtTheLimits) {
     resetCanvas();
-    app.undoHistory.resize(3);
+    app.book.undoHistory.resize(3);
     previousPage(); // on page 0 nothing happens
-    EXPECT_EQ(app.currentPage, 0);
-    EXPECT_EQ(app.pageFlash, 0);
-    EXPECT_EQ(app.undoHistory.size(), 3u);
+    EXPECT_EQ(app.book.current, 0);
+    EXPECT_EQ(app.book.pageFlash, 0);
+    EXPECT_EQ(app.book.undoHistory.size(), 3u);
 
     nextPage(); // adds page 1
-    EXPECT_EQ(app.currentPage, 1);
-    EXPECT_EQ(app.lastPageIndex, 1);
-    EXPECT_EQ(app.pages.size(), 2u);
-    EXPECT_EQ(app.pageFlash, 255);
-    EXPECT_TRUE(app.undoHistory.empty());
-    EXPECT_TRUE(app.boardChanged);
+    EXPECT_EQ(app.book.current, 1);
+    EXPECT_EQ(app.book.lastIndex, 1);
+    EXPECT_EQ(app.book.pages.size(), 2u);
+    EXPECT_EQ(app.book.pageFlash, 255);
+    EXPECT_TRUE(app.book.undoHistory.empty());
+    EXPECT_TRUE(app.picture.outOfDate);
 
     nextPage(); // the flash still shows: no new page
-    EXPECT_EQ(app.currentPage, 1);
-    EXPECT_EQ(app.pages.size(), 2u);
+    EXPECT_EQ(app.book.current, 1);
+    EXPECT_EQ(app.book.pages.size(), 2u);
 
-    app.undoHistory.resize(2);
+    app.book.undoHistory.resize(2);
     previousPage();
-    EXPECT_EQ(app.currentPage, 0);
-    EXPECT_TRUE(app.undoHistory.empty());
-    app.pageFlash = 200;
+    EXPECT_EQ(app.book.current, 0);
+    EXPECT_TRUE(app.book.undoHistory.empty());
+    app.book.pageFlash = 200;
     nextPage(); // moving to an existing page does not wait for the flash
-    EXPECT_EQ(app.currentPage, 1);
+    EXPECT_EQ(app.book.current, 1);
 
-    app.pages.resize(1001);
-    app.lastPageIndex = 1000;
-    app.currentPage = 1000;
-    app.pageFlash = 0;
+    app.book.pages.resize(1001);
+    app.book.lastIndex = 1000;
+    app.book.current = 1000;
+    app.book.pageFlash = 0;
     nextPage();
-    EXPECT_EQ(app.currentPage, 1000);
-    EXPECT_EQ(app.pages.size(), 1001u);
+    EXPECT_EQ(app.book.current, 1000);
+    EXPECT_EQ(app.book.pages.size(), 1001u);
 }
 
 TEST(Pages, ANewPageStartsAtTheOriginWithOneEmptyChunk) {
@@ -219,7 +215,7 @@ TEST(Coordinates, ZoomFactorIsOneOutsideThePagesOrForANonPositiveZoom) {
     currentPage().zoom = -20;
     EXPECT_EQ(zoomFactor(), 1.0f);
     currentPage().zoom = 300;
-    app.currentPage = 4;
+    app.book.current = 4;
     EXPECT_EQ(zoomFactor(), 1.0f);
-    app.currentPage = 0;
+    app.book.current = 0;
 }

@@ -83,27 +83,18 @@ namespace {
 class MoveFrame : public testing::Test {
 protected:
     void SetUp() override {
-        app.pages = {Page{}};
-        app.currentPage = 0;
-        app.currentTool = 0;
-        app.touchCount = 0;
-        app.pointerOverUi = false;
-        app.penLockFrames = 0;
-        app.boardChanged = false;
-        app.driftX = 0;
-        app.driftY = 0;
-        app.pendingPushX = 0;
-        app.pendingPushY = 0;
-        app.previousPointer = sf::Vector2i(0, 0);
-        app.resetFrame = 999;
-        app.resetFromX = 0;
-        app.resetFromY = 0;
+        app.book = PageBook{};
+        app.tools.current = toolbarPen;
+        app.canvasInput = CanvasInput{};
+        app.pen.lockFrames = 0;
+        app.picture.outOfDate = false;
+        app.moving = MoveState{};
         kitState.input = InputRecord{};
     }
     // Runs frames until the drift has stopped; returns how many ran.
     static int glide() {
         int frames = 0;
-        while ((app.driftX != 0 || app.driftY != 0) && frames < 1000) {
+        while ((app.moving.driftX != 0 || app.moving.driftY != 0) && frames < 1000) {
             moveFrame(sf::Vector2i(0, 0));
             ++frames;
         }
@@ -114,19 +105,19 @@ protected:
 } // namespace
 
 TEST_F(MoveFrame, DragSetsTheDriftOnlyWhenBothAxesMoveAndTheReleaseGlidesOn) {
-    app.currentTool = 2;
+    app.tools.current = 2;
     kitState.input.leftHeld = true;
     moveFrame(sf::Vector2i(100, 100));
-    EXPECT_EQ(app.previousPointer, sf::Vector2i(100, 100));
+    EXPECT_EQ(app.moving.previousPointer, sf::Vector2i(100, 100));
     EXPECT_EQ(currentPage().offX, 0);
-    EXPECT_EQ(app.penLockFrames, 15);
+    EXPECT_EQ(app.pen.lockFrames, 15);
 
     // The page follows by the pointer's movement less one pixel per axis.
     moveFrame(sf::Vector2i(110, 105));
     EXPECT_EQ(currentPage().offX, 9);
     EXPECT_EQ(currentPage().offY, 4);
     // A move keeps the board's picture: the canvas shifts it.
-    EXPECT_FALSE(app.boardChanged);
+    EXPECT_FALSE(app.picture.outOfDate);
 
     // A purely horizontal move keeps the previous velocity, slowing down.
     moveFrame(sf::Vector2i(130, 105));
@@ -136,31 +127,31 @@ TEST_F(MoveFrame, DragSetsTheDriftOnlyWhenBothAxesMoveAndTheReleaseGlidesOn) {
     // Released, the page glides on by 7 + 6 + ... + 1 and 2 + 1.
     kitState.input.leftHeld = false;
     moveFrame(sf::Vector2i(130, 105));
-    EXPECT_EQ(app.previousPointer, sf::Vector2i(0, 0));
+    EXPECT_EQ(app.moving.previousPointer, sf::Vector2i(0, 0));
     glide();
     EXPECT_EQ(currentPage().offX, 9 + 8 + 7 + 6 + 5 + 4 + 3 + 2 + 1);
     EXPECT_EQ(currentPage().offY, 4 + 3 + 2 + 1);
-    EXPECT_EQ(app.resetFromX, currentPage().offX);
-    EXPECT_EQ(app.resetFromY, currentPage().offY);
+    EXPECT_EQ(app.moving.resetFromX, currentPage().offX);
+    EXPECT_EQ(app.moving.resetFromY, currentPage().offY);
 
     // Over a panel the drag does not take hold.
-    app.pointerOverUi = true;
+    app.canvasInput.pointerOverUi = true;
     kitState.input.leftHeld = true;
     moveFrame(sf::Vector2i(200, 200));
     moveFrame(sf::Vector2i(250, 250));
-    EXPECT_EQ(app.driftX, 0);
-    EXPECT_EQ(app.previousPointer, sf::Vector2i(0, 0));
+    EXPECT_EQ(app.moving.driftX, 0);
+    EXPECT_EQ(app.moving.previousPointer, sf::Vector2i(0, 0));
 }
 
 TEST_F(MoveFrame, TwoToFiveContactsDragWhateverTheTool) {
     for (std::int32_t contacts : {1, 2, 5, 6, 10}) {
         SetUp();
-        app.touchCount = contacts;
+        app.canvasInput.touchCount = contacts;
         moveFrame(sf::Vector2i(100, 100));
         moveFrame(sf::Vector2i(90, 120));
         const bool drags = contacts >= 2 && contacts <= 5;
-        EXPECT_EQ(app.driftX, drags ? -9 : 0) << contacts;
-        EXPECT_EQ(app.penLockFrames, drags ? 15 : 0) << contacts;
+        EXPECT_EQ(app.moving.driftX, drags ? -9 : 0) << contacts;
+        EXPECT_EQ(app.pen.lockFrames, drags ? 15 : 0) << contacts;
     }
 }
 
@@ -173,12 +164,12 @@ TEST_F(MoveFrame, WheelZoomsOnlyWithTheMoveToolOrTwoToFiveContacts) {
     for (const Case& c :
          {Case{0, 0, 100}, Case{1, 0, 100}, Case{2, 0, 110}, Case{0, 3, 110}, Case{0, 6, 100}}) {
         SetUp();
-        app.currentTool = c.tool;
-        app.touchCount = c.contacts;
+        app.tools.current = c.tool;
+        app.canvasInput.touchCount = c.contacts;
         kitState.input.wheel = 120;
         moveFrame(sf::Vector2i(400, 300));
         EXPECT_EQ(currentPage().zoom, c.zoom) << c.tool << " " << c.contacts;
-        EXPECT_EQ(app.boardChanged, c.zoom != 100);
+        EXPECT_EQ(app.picture.outOfDate, c.zoom != 100);
         if (c.zoom != 100) {
             EXPECT_EQ(currentPage().offX, -40);
             EXPECT_EQ(currentPage().offY, -30);
@@ -188,22 +179,22 @@ TEST_F(MoveFrame, WheelZoomsOnlyWithTheMoveToolOrTwoToFiveContacts) {
 
 TEST_F(MoveFrame, OffsetResetStartsFromTheLastDriftAndTakesSixtyOneFrames) {
     // A drift leaves (-600, 300) as the reset's start; a later zoom moves the page without it.
-    app.driftX = -2;
-    app.driftY = 2;
+    app.moving.driftX = -2;
+    app.moving.driftY = 2;
     currentPage().offX = -599;
     currentPage().offY = 299;
     glide();
-    ASSERT_EQ(app.resetFromX, -600);
-    ASSERT_EQ(app.resetFromY, 300);
+    ASSERT_EQ(app.moving.resetFromX, -600);
+    ASSERT_EQ(app.moving.resetFromY, 300);
     currentPage().offX = 1234;
     currentPage().zoom = 250;
 
     startOffsetReset();
     int frames = 0;
-    while (app.resetFrame <= 60) {
-        app.boardChanged = false;
+    while (app.moving.resetFrame <= 60) {
+        app.picture.outOfDate = false;
         moveFrame(sf::Vector2i(0, 0));
-        EXPECT_FALSE(app.boardChanged);
+        EXPECT_FALSE(app.picture.outOfDate);
         if (frames == 0) {
             EXPECT_EQ(currentPage().offX, -600) << "starts from the drift's offset";
         }
@@ -212,17 +203,17 @@ TEST_F(MoveFrame, OffsetResetStartsFromTheLastDriftAndTakesSixtyOneFrames) {
             EXPECT_EQ(currentPage().offY, 150);
         }
         // A second press while it runs changes nothing.
-        if (app.resetFrame <= 60) startOffsetReset();
+        if (app.moving.resetFrame <= 60) startOffsetReset();
         ++frames;
     }
     EXPECT_EQ(frames, 61);
     EXPECT_EQ(currentPage().offX, 0);
     EXPECT_EQ(currentPage().offY, 0);
-    EXPECT_EQ(app.resetFromX, 0);
+    EXPECT_EQ(app.moving.resetFromX, 0);
     EXPECT_EQ(currentPage().zoom, 250) << "the zoom is not reset";
-    app.boardChanged = false;
+    app.picture.outOfDate = false;
     moveFrame(sf::Vector2i(0, 0));
-    EXPECT_FALSE(app.boardChanged);
+    EXPECT_FALSE(app.picture.outOfDate);
 }
 
 TEST_F(MoveFrame, EdgePushAfterWritingNearAnEdge) {
@@ -240,23 +231,23 @@ TEST_F(MoveFrame, EdgePushAfterWritingNearAnEdge) {
     for (const Case& c : cases) {
         SetUp();
         recordEdgePush(c.p, 1920, 1080);
-        EXPECT_EQ(app.pendingPushX, c.pushX) << c.p.x << "," << c.p.y;
-        EXPECT_EQ(app.pendingPushY, c.pushY) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(app.moving.pendingPushX, c.pushX) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(app.moving.pendingPushY, c.pushY) << c.p.x << "," << c.p.y;
     }
 
     // A sample away from the edges keeps the push recorded before it.
     SetUp();
     recordEdgePush(sf::Vector2i(960, 1000), 1920, 1080);
     recordEdgePush(sf::Vector2i(960, 500), 1920, 1080);
-    EXPECT_EQ(app.pendingPushY, -13);
+    EXPECT_EQ(app.moving.pendingPushY, -13);
 
     // Started, it glides the page up by 12 + 11 + ... + 1 and is used up.
     startEdgePush();
-    EXPECT_EQ(app.driftY, -13);
-    EXPECT_EQ(app.pendingPushY, 0);
-    EXPECT_EQ(app.driftX, 0);
+    EXPECT_EQ(app.moving.driftY, -13);
+    EXPECT_EQ(app.moving.pendingPushY, 0);
+    EXPECT_EQ(app.moving.driftX, 0);
     glide();
     EXPECT_EQ(currentPage().offY, -78);
     startEdgePush();
-    EXPECT_EQ(app.driftY, 0);
+    EXPECT_EQ(app.moving.driftY, 0);
 }

@@ -17,26 +17,17 @@
 namespace {
 
 void resetPen() {
-    app.pages = {Page{}};
-    app.currentPage = 0;
-    app.liveStroke.clear();
-    app.undoHistory.clear();
+    app.book = PageBook{};
     app.settings = UserSettings{};
     app.screenScale = 1.0f;
     app.screenWidth = 400;
     app.screenHeight = 300;
-    app.penKind = 0;
-    app.penWidth = 7;
-    app.penColor = sf::Color(255, 255, 255, 255);
-    app.leafPenFill = false;
-    app.lastSample = {-1.0f, -1.0f};
-    app.strokeStart = {-1.0f, -1.0f};
-    app.penStrokeStarting = true;
-    app.settleFrames = 0;
+    app.tools = ToolSettings{};
+    app.pen = PenState{};
     kitState.input = InputRecord{};
-    app.touchCount = 0;
-    app.autosaveCountdown = 0;
-    app.unsavedChanges = false;
+    app.canvasInput = CanvasInput{};
+    app.backup.autosaveCountdown = 0;
+    app.backup.unsavedChanges = false;
 }
 
 // The window the pen samples on.
@@ -49,7 +40,7 @@ struct Line {
 
 std::vector<Line> liveLines() {
     std::vector<Line> lines;
-    for (const Segment& s : app.liveStroke)
+    for (const Segment& s : app.pen.liveStroke)
         lines.push_back({s.x0, s.y0, s.x1, s.y1});
     return lines;
 }
@@ -60,19 +51,19 @@ TEST(PenSampling, ATapIsAShortSegmentAtFullWidth) {
     resetPen();
     samplePen({100, 80}, screen);
     EXPECT_EQ(liveLines(), (std::vector<Line>{{100, 80, 102, 82}}));
-    EXPECT_EQ(app.liveStroke[0].width, 4.0f); // the soft pen starts at 2 * 7 / 3
-    EXPECT_EQ(app.settleFrames, 15);
-    EXPECT_FALSE(app.penStrokeStarting);
-    EXPECT_EQ(app.undoHistory.size(), 1u); // the stroke's snapshot, taken before its first segment
-    EXPECT_EQ(app.undoHistory.back().chunks[0]->segments.size(), 0u);
+    EXPECT_EQ(app.pen.liveStroke[0].width, 4.0f); // the soft pen starts at 2 * 7 / 3
+    EXPECT_EQ(app.pen.settleFrames, 15);
+    EXPECT_FALSE(app.pen.strokeStarting);
+    EXPECT_EQ(app.book.undoHistory.size(), 1u); // the stroke's snapshot, taken before its first segment
+    EXPECT_EQ(app.book.undoHistory.back().chunks[0]->segments.size(), 0u);
     // Held for more frames, the tap goes back to the press point once and then rests.
     samplePen({100, 80}, screen);
     samplePen({100, 80}, screen);
     EXPECT_EQ(liveLines(), (std::vector<Line>{{100, 80, 102, 82}, {102, 82, 100, 80}}));
-    EXPECT_EQ(app.undoHistory.size(), 1u);
+    EXPECT_EQ(app.book.undoHistory.size(), 1u);
 
     finishStroke();
-    EXPECT_TRUE(app.liveStroke.empty());
+    EXPECT_TRUE(app.pen.liveStroke.empty());
     const std::vector<Segment>& page = chunkAt(currentPage(), 0).segments;
     ASSERT_EQ(page.size(), 2u);
     EXPECT_EQ(page[0].width, 7.0f);
@@ -92,11 +83,11 @@ TEST(PenSampling, EachNewPositionContinuesFromThePreviousOne) {
 
     // A release starts a new chain in the same live stroke, from the next point.
     releasePen();
-    EXPECT_TRUE(app.penStrokeStarting);
-    EXPECT_EQ(app.lastSample, sf::Vector2f(-100.0f, -100.0f));
-    EXPECT_EQ(app.settleFrames, 14);
+    EXPECT_TRUE(app.pen.strokeStarting);
+    EXPECT_EQ(app.pen.lastSample, sf::Vector2f(-100.0f, -100.0f));
+    EXPECT_EQ(app.pen.settleFrames, 14);
     samplePen({200, 200}, screen);
-    EXPECT_EQ(app.liveStroke.size(), 3u);
+    EXPECT_EQ(app.pen.liveStroke.size(), 3u);
     samplePen({230, 200}, screen);
     EXPECT_EQ(liveLines().back(), (Line{200, 200, 230, 200}));
 }
@@ -106,9 +97,9 @@ TEST(PenSampling, TheFrameOfTheReleaseEndsTheStrokeAtTheReleasePoint) {
     sf::RenderWindow window;
     createKitWindow(window, 400, 300, "pen release", sf::Style::Default, sf::ContextSettings());
     kitState.desktop.windowFocused = true;
-    app.currentTool = 0;
-    app.pointerOverUi = false;
-    app.penLockFrames = 0;
+    app.tools.current = 0;
+    app.canvasInput.pointerOverUi = false;
+    app.pen.lockFrames = 0;
     samplePen({10, 10}, screen);
     samplePen({50, 10}, screen);
     // The frame in which the button went up at (80, 12), past the last frame's sample.
@@ -119,7 +110,7 @@ TEST(PenSampling, TheFrameOfTheReleaseEndsTheStrokeAtTheReleasePoint) {
 
     // Released where the last sample was: nothing more.
     sampleRelease(window);
-    EXPECT_EQ(app.liveStroke.size(), 3u);
+    EXPECT_EQ(app.pen.liveStroke.size(), 3u);
     // Without a release this frame, or after the pen let go of its chain (over a panel), none.
     kitState.pointer = {90, 40};
     kitState.input.leftReleased = false;
@@ -127,38 +118,38 @@ TEST(PenSampling, TheFrameOfTheReleaseEndsTheStrokeAtTheReleasePoint) {
     releasePen();
     kitState.input.leftReleased = true;
     sampleRelease(window);
-    EXPECT_EQ(app.liveStroke.size(), 3u);
+    EXPECT_EQ(app.pen.liveStroke.size(), 3u);
     // Nor when the release lands on a panel (the chain taken up again adds from its second
     // sample on).
     samplePen({100, 100}, screen);
     samplePen({120, 100}, screen);
     kitState.pointer = {140, 100};
-    app.pointerOverUi = true;
+    app.canvasInput.pointerOverUi = true;
     sampleRelease(window);
-    EXPECT_EQ(app.liveStroke.size(), 4u);
+    EXPECT_EQ(app.pen.liveStroke.size(), 4u);
 }
 
 TEST(PenSampling, OnlyASampleThatAddsASegmentPutsTheSaveOff) {
     resetPen();
     samplePen({10, 10}, screen);
-    EXPECT_EQ(app.autosaveCountdown.load(), autosaveDelayTicks);
-    EXPECT_TRUE(app.unsavedChanges.load());
+    EXPECT_EQ(app.backup.autosaveCountdown.load(), autosaveDelayTicks);
+    EXPECT_TRUE(app.backup.unsavedChanges.load());
     samplePen({10, 10}, screen);
     // Held still from here on: the worker's countdown runs and nothing marks the page.
-    app.autosaveCountdown = 3;
-    app.unsavedChanges = false;
+    app.backup.autosaveCountdown = 3;
+    app.backup.unsavedChanges = false;
     for (int frame = 0; frame < 100; ++frame)
         samplePen({10, 10}, screen);
-    EXPECT_EQ(app.autosaveCountdown.load(), 3);
-    EXPECT_FALSE(app.unsavedChanges.load());
+    EXPECT_EQ(app.backup.autosaveCountdown.load(), 3);
+    EXPECT_FALSE(app.backup.unsavedChanges.load());
     samplePen({11, 10}, screen);
-    EXPECT_EQ(app.autosaveCountdown.load(), autosaveDelayTicks);
-    EXPECT_TRUE(app.unsavedChanges.load());
+    EXPECT_EQ(app.backup.autosaveCountdown.load(), autosaveDelayTicks);
+    EXPECT_TRUE(app.backup.unsavedChanges.load());
     // The finished stroke is a change of the page of its own: a save during the stroke took
     // the mark, and the page then did not hold the stroke yet.
-    app.unsavedChanges = false;
+    app.backup.unsavedChanges = false;
     finishStroke();
-    EXPECT_TRUE(app.unsavedChanges.load());
+    EXPECT_TRUE(app.backup.unsavedChanges.load());
 }
 
 TEST(PenSampling, PointsGoThroughTheOffsetAndZoomIntoBoardCoordinates) {
@@ -174,13 +165,13 @@ TEST(PenSampling, PointsGoThroughTheOffsetAndZoomIntoBoardCoordinates) {
 
 TEST(PenSampling, TheFilledLeafPenFansOutFromTheStrokeStart) {
     resetPen();
-    app.penKind = 2;
-    app.leafPenFill = true;
+    app.tools.penKind = 2;
+    app.tools.leafPenFill = true;
     samplePen({50, 60}, screen);
     samplePen({90, 60}, screen);
     samplePen({90, 100}, screen);
-    ASSERT_EQ(app.liveStroke.size(), 3u);
-    for (const Segment& segment : app.liveStroke) {
+    ASSERT_EQ(app.pen.liveStroke.size(), 3u);
+    for (const Segment& segment : app.pen.liveStroke) {
         EXPECT_EQ(segment.fanX, 50.0f);
         EXPECT_EQ(segment.fanY, 60.0f);
         EXPECT_EQ(segment.x0, 50);
@@ -193,16 +184,17 @@ TEST(PenSampling, WhiteInkIsStoredBlackOnTheWhiteBoard) {
     resetPen();
     app.settings.whiteBoard = true;
     samplePen({10, 10}, screen);
-    EXPECT_EQ(app.liveStroke.back().red + app.liveStroke.back().green + app.liveStroke.back().blue, 0);
-    app.liveStroke.clear();
-    app.penColor = sf::Color(255, 255, 255, 128); // only opaque white turns black
+    EXPECT_EQ(
+        app.pen.liveStroke.back().red + app.pen.liveStroke.back().green + app.pen.liveStroke.back().blue, 0);
+    app.pen.liveStroke.clear();
+    app.tools.penColor = sf::Color(255, 255, 255, 128); // only opaque white turns black
     samplePen({20, 10}, screen);
-    EXPECT_EQ(app.liveStroke.back().blue, 255);
-    app.liveStroke.clear();
+    EXPECT_EQ(app.pen.liveStroke.back().blue, 255);
+    app.pen.liveStroke.clear();
     app.settings.whiteBoard = false;
-    app.penColor = sf::Color(255, 255, 255, 255);
+    app.tools.penColor = sf::Color(255, 255, 255, 255);
     samplePen({30, 10}, screen);
-    EXPECT_EQ(app.liveStroke.back().green, 255);
+    EXPECT_EQ(app.pen.liveStroke.back().green, 255);
 }
 
 TEST(SoftPen, GrowsToTheFullWidthWhileDownAndNotAfter) {
@@ -227,10 +219,10 @@ TEST(SoftPen, GrowsToTheFullWidthWhileDownAndNotAfter) {
     kitState.input.leftHeld = true;
     for (int i = 0; i < 3; ++i)
         drawLiveStroke(texture);
-    EXPECT_FLOAT_EQ(app.liveStroke[0].width, 4.0f + 3 * 0.35f);
+    EXPECT_FLOAT_EQ(app.pen.liveStroke[0].width, 4.0f + 3 * 0.35f);
     kitState.input.leftHeld = false;
     drawLiveStroke(texture);
-    EXPECT_FLOAT_EQ(app.liveStroke[1].width, 4.0f + 3 * 0.35f);
+    EXPECT_FLOAT_EQ(app.pen.liveStroke[1].width, 4.0f + 3 * 0.35f);
     // A stroke of more than two segments keeps the widths it had at release.
     samplePen({60, 90}, screen);
     finishStroke();
@@ -261,10 +253,10 @@ TEST(PointerDown, ButtonsCountWithFewerThanTwoContactsAndAnyContactCounts) {
     EXPECT_FALSE(pointerDown());
     kitState.input.rightPressed = true;
     EXPECT_TRUE(pointerDown());
-    app.touchCount = 2;
+    app.canvasInput.touchCount = 2;
     kitState.input.rightPressed = false;
     EXPECT_TRUE(pointerDown());
-    app.touchCount = 0;
+    app.canvasInput.touchCount = 0;
     kitState.input.leftHeld = true;
     EXPECT_TRUE(pointerDown());
 }

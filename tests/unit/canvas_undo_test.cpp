@@ -8,10 +8,10 @@
 namespace {
 
 void resetCanvas() {
-    app.pages = {Page{}};
-    app.currentPage = 0;
-    app.undoHistory.clear();
-    app.boardChanged = false;
+    app.book.pages = {Page{}};
+    app.book.current = 0;
+    app.book.undoHistory.clear();
+    app.picture.outOfDate = false;
 }
 
 std::vector<Segment> strokeOf(std::size_t count, std::int32_t firstX) {
@@ -47,13 +47,13 @@ TEST(Undo, RestoresTheChunksBeforeAFreezeAndKeepsTheView) {
     ASSERT_EQ(currentPage().chunks.size(), 2u);
     currentPage().offX = 77;
     currentPage().zoom = 150;
-    app.boardChanged = false;
+    app.picture.outOfDate = false;
 
     undo();
     EXPECT_EQ(currentPage().chunks.size(), 1u);
     EXPECT_EQ(startXs(currentPage()), before);
-    EXPECT_TRUE(app.boardChanged) << "the cached picture must be captured again";
-    EXPECT_TRUE(app.undoHistory.empty());
+    EXPECT_TRUE(app.picture.outOfDate) << "the cached picture must be captured again";
+    EXPECT_TRUE(app.book.undoHistory.empty());
     // Offset and zoom are the page's, not the snapshot's.
     EXPECT_EQ(currentPage().offX, 77);
     EXPECT_EQ(currentPage().zoom, 150);
@@ -71,12 +71,12 @@ TEST(Undo, ErasureInASharedFrozenChunkLeavesTheSnapshotWhole) {
 
     recordSnapshot(SnapshotKind::Eraser);
     // The snapshot shares both chunks: nothing was copied.
-    ASSERT_EQ(app.undoHistory.back().chunks[1].get(), currentPage().chunks[1].get());
+    ASSERT_EQ(app.book.undoHistory.back().chunks[1].get(), currentPage().chunks[1].get());
     std::vector<Segment>& frozen = editChunk(currentPage(), 1).segments;
     frozen.erase(frozen.begin() + 10, frozen.begin() + 20);
     // Only the changed chunk was copied; chunk 0 is still shared.
-    EXPECT_NE(app.undoHistory.back().chunks[1].get(), currentPage().chunks[1].get());
-    EXPECT_EQ(app.undoHistory.back().chunks[0].get(), currentPage().chunks[0].get());
+    EXPECT_NE(app.book.undoHistory.back().chunks[1].get(), currentPage().chunks[1].get());
+    EXPECT_EQ(app.book.undoHistory.back().chunks[0].get(), currentPage().chunks[0].get());
     EXPECT_EQ(startXs(currentPage()).size(), 1190u);
 
     undo();
@@ -86,7 +86,7 @@ TEST(Undo, ErasureInASharedFrozenChunkLeavesTheSnapshotWhole) {
 TEST(Undo, SnapshotsOfEachKindAndAnEmptyHistory) {
     resetCanvas();
     undo();
-    EXPECT_FALSE(app.boardChanged);
+    EXPECT_FALSE(app.picture.outOfDate);
     EXPECT_EQ(currentPage().chunks.size(), 1u);
 
     currentPage().offX = 40;
@@ -95,18 +95,18 @@ TEST(Undo, SnapshotsOfEachKindAndAnEmptyHistory) {
     recordSnapshot(SnapshotKind::Pen);
     recordSnapshot(SnapshotKind::Eraser);
     recordSnapshot(SnapshotKind::EraseAll);
-    ASSERT_EQ(app.undoHistory.size(), 3u);
-    EXPECT_EQ(app.undoHistory[0].offX, 40);
-    EXPECT_EQ(app.undoHistory[0].zoom, 250);
+    ASSERT_EQ(app.book.undoHistory.size(), 3u);
+    EXPECT_EQ(app.book.undoHistory[0].offX, 40);
+    EXPECT_EQ(app.book.undoHistory[0].zoom, 250);
     for (std::size_t i : {1u, 2u}) {
-        EXPECT_EQ(app.undoHistory[i].offX, 0);
-        EXPECT_EQ(app.undoHistory[i].offY, 0);
-        EXPECT_EQ(app.undoHistory[i].zoom, 100);
+        EXPECT_EQ(app.book.undoHistory[i].offX, 0);
+        EXPECT_EQ(app.book.undoHistory[i].offY, 0);
+        EXPECT_EQ(app.book.undoHistory[i].zoom, 100);
     }
     // Undo takes the newest first.
     appendStroke(strokeOf(3, 0));
     undo();
-    EXPECT_EQ(app.undoHistory.size(), 2u);
+    EXPECT_EQ(app.book.undoHistory.size(), 2u);
     EXPECT_TRUE(startXs(currentPage()).empty());
 }
 
@@ -146,10 +146,10 @@ TEST(Undo, CapacityRules) {
     resetCanvas();
     for (int i = 0; i < 1005; ++i)
         recordSnapshot(SnapshotKind::Pen);
-    EXPECT_EQ(app.undoHistory.size(), 1000u);
+    EXPECT_EQ(app.book.undoHistory.size(), 1000u);
     for (int i = 0; i < 1005; ++i)
         recordSnapshot(SnapshotKind::EraseAll);
-    EXPECT_EQ(app.undoHistory.size(), 2000u);
+    EXPECT_EQ(app.book.undoHistory.size(), 2000u);
     recordSnapshot(SnapshotKind::Pen);
-    EXPECT_EQ(app.undoHistory.size(), 2000u);
+    EXPECT_EQ(app.book.undoHistory.size(), 2000u);
 }

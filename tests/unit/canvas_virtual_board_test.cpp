@@ -34,20 +34,20 @@ std::vector<std::string> noticeTexts() {
 
 // Writes a stroke as the pen does: stamped with the current layer.
 void write(std::int32_t tag) {
-    addStrokeToPage(currentPage(), {tagged(tag, app.layerGeneration)});
+    addStrokeToPage(currentPage(), {tagged(tag, app.book.layerGeneration)});
 }
 
 struct VirtualBoardTest : testing::Test {
     void SetUp() override {
-        app.pages = {Page{}};
-        app.currentPage = 0;
-        app.lastPageIndex = 0;
-        app.undoHistory.clear();
-        app.normalBoard = true;
-        app.layerGeneration = 0;
-        app.virtualStash = Page{};
-        app.virtualStashPage = 0;
-        app.boardChanged = false;
+        app.book.pages = {Page{}};
+        app.book.current = 0;
+        app.book.lastIndex = 0;
+        app.book.undoHistory.clear();
+        app.book.normalBoard = true;
+        app.book.layerGeneration = 0;
+        app.book.virtualStash = Page{};
+        app.book.virtualStashPage = 0;
+        app.picture.outOfDate = false;
         const std::lock_guard<std::mutex> lock(app.notificationQueue.lock);
         app.notificationQueue.entries.clear();
     }
@@ -59,10 +59,10 @@ TEST_F(VirtualBoardTest, OpeningStashesThePageAndStampsANewLayer) {
     write(1);
     currentPage().offX = 25;
     openVirtualBoard();
-    EXPECT_FALSE(app.normalBoard);
-    EXPECT_EQ(app.layerGeneration, 1);
-    EXPECT_EQ(tags(app.virtualStash), (std::vector<std::int32_t>{1}));
-    EXPECT_EQ(app.virtualStash.offX, 25);
+    EXPECT_FALSE(app.book.normalBoard);
+    EXPECT_EQ(app.book.layerGeneration, 1);
+    EXPECT_EQ(tags(app.book.virtualStash), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(app.book.virtualStash.offX, 25);
     EXPECT_EQ(noticeTexts(), (std::vector<std::string>{"进入图层擦除"}));
     // Only the open layer's ink is the erasers' now.
     EXPECT_FALSE(currentLayerInk(tagged(1, 0)));
@@ -74,9 +74,9 @@ TEST_F(VirtualBoardTest, KeepLeavesTheInkAsOrdinaryInk) {
     openVirtualBoard();
     write(2);
     closeVirtualBoard(keepVirtualInk);
-    EXPECT_TRUE(app.normalBoard);
+    EXPECT_TRUE(app.book.normalBoard);
     EXPECT_EQ(tags(currentPage()), (std::vector<std::int32_t>{1, 2}));
-    EXPECT_TRUE(app.virtualStash.chunks.empty());
+    EXPECT_TRUE(app.book.virtualStash.chunks.empty());
     EXPECT_EQ(noticeTexts().back(), "退出图层擦除");
     // Old and new ink are the square eraser's alike again.
     EXPECT_TRUE(currentLayerInk(tagged(1, 0)));
@@ -96,9 +96,9 @@ TEST_F(VirtualBoardTest, DiscardReturnsThePageToTheOpeningWithItsOffsetAndZoom) 
     EXPECT_EQ(tags(currentPage()), (std::vector<std::int32_t>{1}));
     EXPECT_EQ(currentPage().offX, 0);
     EXPECT_EQ(currentPage().zoom, 120);
-    EXPECT_TRUE(app.boardChanged);
-    EXPECT_TRUE(app.virtualStash.chunks.empty());
-    EXPECT_TRUE(app.undoHistory.empty());
+    EXPECT_TRUE(app.picture.outOfDate);
+    EXPECT_TRUE(app.book.virtualStash.chunks.empty());
+    EXPECT_TRUE(app.book.undoHistory.empty());
 }
 
 TEST_F(VirtualBoardTest, ASecondOpeningProtectsTheFirstLayer) {
@@ -106,7 +106,7 @@ TEST_F(VirtualBoardTest, ASecondOpeningProtectsTheFirstLayer) {
     write(1);
     closeVirtualBoard(keepVirtualInk);
     openVirtualBoard();
-    EXPECT_EQ(app.layerGeneration, 2);
+    EXPECT_EQ(app.book.layerGeneration, 2);
     write(2);
     EXPECT_FALSE(currentLayerInk(chunkAt(currentPage(), 0).segments[0]));
     EXPECT_TRUE(squareEraseChunk(currentPage(), 0, EraserHitBox{{1, 0}, 30, 50}));
@@ -118,19 +118,19 @@ TEST_F(VirtualBoardTest, APageChangeNeverCopiesTheStashOverAnotherPage) {
     openVirtualBoard();
     write(2);
     // Next page: older ink there, and new ink of the open layer.
-    app.pages.push_back(Page{});
-    app.lastPageIndex = 1;
-    app.currentPage = 1;
+    app.book.pages.push_back(Page{});
+    app.book.lastIndex = 1;
+    app.book.current = 1;
     addStrokeToPage(currentPage(), {tagged(10, 0)});
     write(11);
     currentPage().offY = 44;
 
     closeVirtualBoard(discardVirtualInk);
     // The page of the opening is back as it was; the other keeps its own ink and offset.
-    EXPECT_EQ(tags(app.pages[0]), (std::vector<std::int32_t>{1}));
-    EXPECT_EQ(tags(app.pages[1]), (std::vector<std::int32_t>{10}));
-    EXPECT_EQ(app.pages[1].offY, 44);
-    EXPECT_EQ(app.currentPage, 1);
+    EXPECT_EQ(tags(app.book.pages[0]), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(tags(app.book.pages[1]), (std::vector<std::int32_t>{10}));
+    EXPECT_EQ(app.book.pages[1].offY, 44);
+    EXPECT_EQ(app.book.current, 1);
 }
 
 TEST_F(VirtualBoardTest, RemoveLayerInkKeepsTheOrderOfTheRest) {

@@ -28,14 +28,14 @@ constexpr int folded = sw / 5;
 void resetBoard(bool enableAnimation) {
     app.settings = UserSettings{};
     app.settings.enableAnimation = enableAnimation;
-    app.pages = {Page{}};
-    app.currentPage = 0;
-    app.lastPageIndex = 0;
-    app.pageFlash = 0;
-    app.undoHistory.clear();
-    app.driftX = 0;
-    app.driftY = 0;
-    app.optionsPanelOpen = false;
+    app.book.pages = {Page{}};
+    app.book.current = 0;
+    app.book.lastIndex = 0;
+    app.book.pageFlash = 0;
+    app.book.undoHistory.clear();
+    app.moving.driftX = 0;
+    app.moving.driftY = 0;
+    app.tools.optionsPanelOpen = false;
     setupPanels(sw, sh);
     setupControlCentre();
     // The toolbar at the screen's centre, as the board's start puts it, away from the
@@ -172,44 +172,44 @@ TEST(PageNavigator, CellRules) {
 
     // On the first page "<" changes nothing but its nudge; the pill stays down.
     pressNavigatorCell(0);
-    EXPECT_EQ(app.currentPage, 0);
+    EXPECT_EQ(app.book.current, 0);
     EXPECT_EQ(centre.nudgeLeft.from, nudge);
     EXPECT_EQ(centre.nudgeLeft.frame, 0);
     EXPECT_EQ(centre.pageIndicator.frame, 999);
 
     // "+" on the last page adds one, nudges, and shows the pill.
     pressNavigatorCell(2);
-    EXPECT_EQ(app.lastPageIndex, 1);
-    EXPECT_EQ(app.currentPage, 1);
+    EXPECT_EQ(app.book.lastIndex, 1);
+    EXPECT_EQ(app.book.current, 1);
     EXPECT_EQ(centre.nudgeRight.frame, 0);
     EXPECT_EQ(centre.pageIndicator.frame, 0);
     EXPECT_EQ(centre.pageIndicatorFrames, 0);
 
     // While the page change still flashes, "+" adds nothing, yet the pill shows again.
     centre.pageIndicatorFrames = 50;
-    ASSERT_GT(app.pageFlash, 0);
+    ASSERT_GT(app.book.pageFlash, 0);
     pressNavigatorCell(2);
-    EXPECT_EQ(app.lastPageIndex, 1);
+    EXPECT_EQ(app.book.lastIndex, 1);
     EXPECT_EQ(centre.pageIndicatorFrames, 0);
 
     // The middle cell holds only the number.
-    app.pageFlash = 0;
+    app.book.pageFlash = 0;
     centre.pageIndicatorFrames = 50;
     pressNavigatorCell(1);
-    EXPECT_EQ(app.currentPage, 1);
+    EXPECT_EQ(app.book.current, 1);
     EXPECT_EQ(centre.pageIndicatorFrames, 50);
 
     // Back to the first page, then ">" onto the last page: it turns into "+" without a nudge.
     pressNavigatorCell(0);
-    EXPECT_EQ(app.currentPage, 0);
+    EXPECT_EQ(app.book.current, 0);
     EXPECT_EQ(centre.pageIndicatorFrames, 0);
-    app.pageFlash = 0;
+    app.book.pageFlash = 0;
     centre.nudgeRight = restingTween(0);
     pressNavigatorCell(2);
-    EXPECT_EQ(app.currentPage, 1);
-    EXPECT_EQ(app.lastPageIndex, 1);
+    EXPECT_EQ(app.book.current, 1);
+    EXPECT_EQ(app.book.lastIndex, 1);
     EXPECT_EQ(centre.nudgeRight.frame, 999);
-    EXPECT_TRUE(app.undoHistory.empty());
+    EXPECT_TRUE(app.book.undoHistory.empty());
 }
 
 // ---- Geometry on a 1920 x 1080 screen: B 98, G 10, R 16 ----
@@ -320,13 +320,13 @@ TEST_F(Frames, TheButtonUnfoldsThePanelAndAnyOtherClickFoldsIt) {
     openOptionsStrip();
     frame(50, 1020, true);
     EXPECT_TRUE(app.centre.open);
-    EXPECT_TRUE(app.pointerOverUi);
-    EXPECT_FALSE(app.optionsPanelOpen);
+    EXPECT_TRUE(app.canvasInput.pointerOverUi);
+    EXPECT_FALSE(app.tools.optionsPanelOpen);
     EXPECT_EQ(app.optionsStrip.rise.to, 0);
     EXPECT_EQ(app.toolbar.width.to, 5 * app.panels.layout.button);
     // With animations off it stands unfolded within the next two frames.
     frame(900, 500, false);
-    EXPECT_FALSE(app.pointerOverUi);
+    EXPECT_FALSE(app.canvasInput.pointerOverUi);
     frame(900, 500, false);
     EXPECT_EQ(app.centre.fold[0].value, 0);
     const sf::Image open = capture();
@@ -389,11 +389,11 @@ TEST_F(Frames, APressOnAPanelKeepsThePointerFromTheCanvasUntilItIsReleased) {
     // The pointer lands on the toolbar with the press, as a finger's tap does: before the
     // canvas runs, the panels as the last frame drew them claim it.
     frame(900, 500, false);
-    EXPECT_FALSE(app.pointerOverUi);
+    EXPECT_FALSE(app.canvasInput.pointerOverUi);
     kitState.pointer = {1058, 1020};
     kitState.input.leftPressed = true;
     claimPointerForPanels(window);
-    EXPECT_TRUE(app.pointerOverUi);
+    EXPECT_TRUE(app.canvasInput.pointerOverUi);
     frame(1058, 1020, true);
 
     // Held, the press stays the panels' where the pointer leaves them (a strip that goes down
@@ -401,17 +401,17 @@ TEST_F(Frames, APressOnAPanelKeepsThePointerFromTheCanvasUntilItIsReleased) {
     kitState.input.leftHeld = true;
     kitState.pointer = {900, 500};
     claimPointerForPanels(window);
-    EXPECT_TRUE(app.pointerOverUi);
+    EXPECT_TRUE(app.canvasInput.pointerOverUi);
     frame(900, 500, false);
-    EXPECT_TRUE(app.pointerOverUi);
+    EXPECT_TRUE(app.canvasInput.pointerOverUi);
 
     // A new press on the board is the board's, also when the release of the last one fell in
     // the same frame and the button reads as held throughout.
     kitState.input.leftPressed = true;
     claimPointerForPanels(window);
-    EXPECT_FALSE(app.pointerOverUi);
+    EXPECT_FALSE(app.canvasInput.pointerOverUi);
     frame(900, 500, true);
-    EXPECT_FALSE(app.pointerOverUi);
+    EXPECT_FALSE(app.canvasInput.pointerOverUi);
     kitState.pointer = {1058, 1020};
     kitState.input.leftPressed = true;
     claimPointerForPanels(window);
@@ -421,14 +421,14 @@ TEST_F(Frames, APressOnAPanelKeepsThePointerFromTheCanvasUntilItIsReleased) {
     // Released, the board has the pointer again; a press there is the canvas's, held or not.
     kitState.input.leftHeld = false;
     claimPointerForPanels(window);
-    EXPECT_FALSE(app.pointerOverUi);
+    EXPECT_FALSE(app.canvasInput.pointerOverUi);
     frame(900, 500, true);
-    EXPECT_FALSE(app.pointerOverUi);
+    EXPECT_FALSE(app.canvasInput.pointerOverUi);
     kitState.input.leftHeld = true;
     claimPointerForPanels(window);
-    EXPECT_FALSE(app.pointerOverUi);
+    EXPECT_FALSE(app.canvasInput.pointerOverUi);
     frame(900, 500, false);
-    EXPECT_FALSE(app.pointerOverUi);
+    EXPECT_FALSE(app.canvasInput.pointerOverUi);
     kitState.input.leftHeld = false;
 }
 
@@ -476,20 +476,20 @@ TEST_F(Frames, MinimiseNavigatorAndSideButtonsActOnThePress) {
         frame(900, 500, false);
 
     frame(1860, 1020, true);
-    EXPECT_EQ(app.lastPageIndex, 1);
-    EXPECT_EQ(app.currentPage, 1);
+    EXPECT_EQ(app.book.lastIndex, 1);
+    EXPECT_EQ(app.book.current, 1);
 
     // Over a side card the press sets the drift and pops the card; holding does nothing more.
     frame(40, 490, true);
-    EXPECT_EQ(app.driftX, 0);
-    EXPECT_EQ(app.driftY, 1079 / 30);
+    EXPECT_EQ(app.moving.driftX, 0);
+    EXPECT_EQ(app.moving.driftY, 1079 / 30);
     EXPECT_EQ(app.centre.sidePops[0].from, 30);
-    app.driftY = 0;
+    app.moving.driftY = 0;
     frame(40, 490, false);
-    EXPECT_EQ(app.driftY, 0);
-    EXPECT_TRUE(app.pointerOverUi);
+    EXPECT_EQ(app.moving.driftY, 0);
+    EXPECT_TRUE(app.canvasInput.pointerOverUi);
     frame(1880, 580, true);
-    EXPECT_EQ(app.driftY, -(1079 / 30));
+    EXPECT_EQ(app.moving.driftY, -(1079 / 30));
 }
 
 TEST_F(Frames, DeveloperModeOutlinesEveryClickRectangleAndTheVeilFades) {

@@ -84,8 +84,8 @@ enum class Fault { FullDisk, ReadOnlyFolder };
 
 struct WriterFaults : testing::TestWithParam<Fault> {
     void SetUp() override {
-        app.pages = {Page{}};
-        app.currentPage = 0;
+        app.book.pages = {Page{}};
+        app.book.current = 0;
         app.backup.newestWritten = 0;
         app.extensions = ExtensionList{};
         const std::lock_guard<std::mutex> lock(app.notificationQueue.lock);

@@ -171,11 +171,11 @@ Picture boardPicture(const std::vector<ChunkRef>& chunks, bool whiteBoard, const
     app.settings = UserSettings{};
     app.settings.whiteBoard = whiteBoard;
     app.settings.antialiasing = 0;
-    app.normalBoard = true;
-    app.currentTool = 0;
+    app.book.normalBoard = true;
+    app.tools.current = 0;
     kitState.input = InputRecord{};
-    app.pages = {Page{}};
-    app.currentPage = 0;
+    app.book.pages = {Page{}};
+    app.book.current = 0;
     Page& page = currentPage();
     page.chunks = chunks;
     page.offX = static_cast<std::int32_t>(-area.left);
@@ -512,17 +512,17 @@ TEST(PdfExport, TheWorkerWritesEveryPageAndSaysWhereThenTheBusyNoticeCloses) {
     app.settings = UserSettings{};
     app.screenWidth = screenWidth;
     app.screenHeight = screenHeight;
-    app.pages = {Page{}, Page{}};
-    app.pages[0].chunks = linesPage();
-    app.pages[1].chunks = leafPage();
+    app.book.pages = {Page{}, Page{}};
+    app.book.pages[0].chunks = linesPage();
+    app.book.pages[1].chunks = leafPage();
     // The page being shown is moved and zoomed; the export draws every page at (0, 0) and 100.
-    app.pages[1].offX = -500;
-    app.pages[1].zoom = 250;
-    app.currentPage = 1;
+    app.book.pages[1].offX = -500;
+    app.book.pages[1].zoom = 250;
+    app.book.current = 1;
 
     startPdfExport();
     // The copy is the board at the press: what is written afterwards is not in this export.
-    app.pages[0].chunks = emptyPage();
+    app.book.pages[0].chunks = emptyPage();
     ASSERT_TRUE(exportFinished());
     const std::vector<Notification> notices = queued();
     ASSERT_EQ(notices.size(), 2u);
@@ -548,8 +548,8 @@ TEST(PdfExport, AFailureIsReportedAndTheNextExportMayStart) {
     writeFile(home.path / "Documents" / "TivSlate", "a file");
     const ScopedHome scopedHome(home.path);
     clearQueue();
-    app.pages = {Page{}};
-    app.currentPage = 0;
+    app.book.pages = {Page{}};
+    app.book.current = 0;
     startPdfExport();
     ASSERT_TRUE(exportFinished());
     std::vector<Notification> notices = queued();
@@ -579,8 +579,8 @@ TEST(PdfExport, ADocumentsFolderThatCannotBeLookedAtFailsTheExportAndNotTheBoard
         fs::create_symlink("TivSlate", home.path / "Documents" / "TivSlate");
         const ScopedHome scopedHome(home.path);
         clearQueue();
-        app.pages = {Page{}};
-        app.currentPage = 0;
+        app.book.pages = {Page{}};
+        app.book.current = 0;
         startPdfExport();
         ASSERT_TRUE(exportFinished());
         const std::vector<Notification> notices = queued();
@@ -597,8 +597,8 @@ TEST(PdfExport, ADocumentsFolderThatCannotBeLookedAtFailsTheExportAndNotTheBoard
         fs::permissions(documents, fs::perms::all, fs::perm_options::remove);
         const ScopedHome scopedHome(home.path);
         clearQueue();
-        app.pages = {Page{}};
-        app.currentPage = 0;
+        app.book.pages = {Page{}};
+        app.book.current = 0;
         // The worker's body runs in a process of its own, on its main thread (a forked process
         // may start no thread under ThreadSanitizer): before, the whole process ended with SIGABRT.
         const int result = runUnprivileged([] {

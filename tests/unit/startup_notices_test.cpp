@@ -165,8 +165,8 @@ TEST(StartupNotices, WithNoticesSwitchedOffOnlyFailuresAndAnswersToTheUserAreQue
         std::lock_guard<std::mutex> guard(app.notificationQueue.lock);
         app.notificationQueue.entries.clear();
     }
-    app.pages = {Page{}};
-    app.currentPage = 0;
+    app.book.pages = {Page{}};
+    app.book.current = 0;
     Segment segment;
     segment.x1 = 10;
     for (int stroke = 0; stroke < 1100; ++stroke)
@@ -186,5 +186,5 @@ TEST(StartupNotices, WithNoticesSwitchedOffOnlyFailuresAndAnswersToTheUserAreQue
 
     app.settings = UserSettings{};
     app.channel = "Alpha";
-    app.pages = {Page{}};
+    app.book.pages = {Page{}};
 }

@@ -28,14 +28,14 @@ struct ToolbarTest : testing::Test {
     static void start(bool animations, bool whiteBoard) {
         app.settings.enableAnimation = animations;
         app.settings.whiteBoard = whiteBoard;
-        app.currentTool = toolbarPen;
-        app.penKind = softPenKind;
-        app.eraserShape = 0;
-        app.penColor = sf::Color(255, 255, 255, 255);
-        app.leafPenFill = false;
-        app.pages = {Page{}};
-        app.currentPage = 0;
-        app.undoHistory.clear();
+        app.tools.current = toolbarPen;
+        app.tools.penKind = softPenKind;
+        app.tools.eraserShape = 0;
+        app.tools.penColor = sf::Color(255, 255, 255, 255);
+        app.tools.leafPenFill = false;
+        app.book.pages = {Page{}};
+        app.book.current = 0;
+        app.book.undoHistory.clear();
         {
             std::lock_guard<std::mutex> hold(app.notificationQueue.lock);
             app.notificationQueue.entries.clear();
@@ -61,14 +61,14 @@ struct ToolbarTest : testing::Test {
 TEST_F(ToolbarTest, APressOnTheCurrentToolOpensTheStripAndASecondClosesIt) {
     afterStartup();
     pressToolbarButton(toolbarPen);
-    EXPECT_TRUE(app.optionsPanelOpen);
+    EXPECT_TRUE(app.tools.optionsPanelOpen);
     frames(21);
     EXPECT_EQ(app.toolbar.width.value, 8 * b);
     EXPECT_EQ(app.optionsStrip.width.value, 8 * b);
     EXPECT_EQ(app.optionsStrip.rise.value, 2 * g + 2 * b);
 
     pressToolbarButton(toolbarPen);
-    EXPECT_FALSE(app.optionsPanelOpen);
+    EXPECT_FALSE(app.tools.optionsPanelOpen);
     EXPECT_TRUE(advanceOptionsStrip()) << "the strip still shows while it goes down";
     frames(21);
     EXPECT_EQ(app.toolbar.width.value, 5 * b);
@@ -81,8 +81,8 @@ TEST_F(ToolbarTest, AnotherToolClosesTheStripAndOpensItsOwnOnlyOnASecondPress) {
     pressToolbarButton(toolbarPen);
     frames(21);
     pressToolbarButton(toolbarEraser);
-    EXPECT_EQ(app.currentTool, toolbarEraser);
-    EXPECT_FALSE(app.optionsPanelOpen);
+    EXPECT_EQ(app.tools.current, toolbarEraser);
+    EXPECT_FALSE(app.tools.optionsPanelOpen);
     frames(21);
     EXPECT_EQ(app.toolbar.width.value, 5 * b);
     // The highlight bar has moved under the eraser, the pen has dropped, the eraser is lifted.
@@ -93,7 +93,7 @@ TEST_F(ToolbarTest, AnotherToolClosesTheStripAndOpensItsOwnOnlyOnASecondPress) {
     EXPECT_EQ(toolIcons().penTipIcons[softPenKind].tint, app.panels.colors.iconTint);
 
     pressToolbarButton(toolbarEraser);
-    EXPECT_TRUE(app.optionsPanelOpen);
+    EXPECT_TRUE(app.tools.optionsPanelOpen);
     frames(21);
     EXPECT_EQ(app.toolbar.width.value, 5 * b) << "only the pen widens the toolbar";
     EXPECT_EQ(app.optionsStrip.width.value, 5 * b);
@@ -103,24 +103,24 @@ TEST_F(ToolbarTest, UndoAndMoreCloseTheStrip) {
     afterStartup();
     Page snapshot;
     snapshot.offX = 5;
-    app.undoHistory.push_back(snapshot);
+    app.book.undoHistory.push_back(snapshot);
     pressToolbarButton(toolbarPen);
     frames(21);
     pressToolbarButton(toolbarUndo);
-    EXPECT_FALSE(app.optionsPanelOpen);
-    EXPECT_TRUE(app.undoHistory.empty());
+    EXPECT_FALSE(app.tools.optionsPanelOpen);
+    EXPECT_TRUE(app.book.undoHistory.empty());
     frames(21);
     EXPECT_EQ(app.optionsStrip.width.value, 5 * b);
     EXPECT_EQ(app.toolbar.width.value, 5 * b);
     // Undo with nothing to undo does nothing.
     pressToolbarButton(toolbarUndo);
-    EXPECT_TRUE(app.undoHistory.empty());
+    EXPECT_TRUE(app.book.undoHistory.empty());
 
     pressToolbarButton(toolbarMove);
     pressToolbarButton(toolbarMove);
-    ASSERT_TRUE(app.optionsPanelOpen);
+    ASSERT_TRUE(app.tools.optionsPanelOpen);
     pressToolbarButton(toolbarMore);
-    EXPECT_FALSE(app.optionsPanelOpen);
+    EXPECT_FALSE(app.tools.optionsPanelOpen);
     EXPECT_TRUE(app.launcherRequested);
     EXPECT_EQ(app.toolbar.pop[toolbarMore].value, 100) << "the pop waits for the next frame";
     frames(1);
@@ -171,7 +171,7 @@ TEST_F(ToolbarTest, TheWillowLeafPenMovesTheToolbarAndShowsTheFillCard) {
     frames(21);
     EXPECT_FALSE(advanceFillCard());
     choosePenTip(leafPenKind);
-    EXPECT_EQ(app.penKind, leafPenKind);
+    EXPECT_EQ(app.tools.penKind, leafPenKind);
     // One gap left of the toolbar, which has moved B / 4 to the right.
     const std::int32_t target = 960 + b / 4 - 4 * b - g - b;
     frames(21);
@@ -183,7 +183,7 @@ TEST_F(ToolbarTest, TheWillowLeafPenMovesTheToolbarAndShowsTheFillCard) {
     EXPECT_EQ(app.optionsStrip.tipRaise[softPenKind].value, 0);
 
     toggleLeafFill();
-    EXPECT_TRUE(app.leafPenFill);
+    EXPECT_TRUE(app.tools.leafPenFill);
     frames(1);
     EXPECT_EQ(app.optionsStrip.cardY.value, 1079 - g - b + b / 8) << "the card bounces";
 
@@ -210,7 +210,7 @@ TEST_F(ToolbarTest, SwatchesOnBothBoards) {
     // White shows black on the white board; choosing the first swatch stores black.
     EXPECT_EQ(penPreviewColor(), sf::Color(0, 0, 0, 255));
     choosePenColor(swatchColor(0, true));
-    EXPECT_EQ(app.penColor, sf::Color(0, 0, 0, 255));
+    EXPECT_EQ(app.tools.penColor, sf::Color(0, 0, 0, 255));
     frames(1);
     EXPECT_EQ(app.optionsStrip.select.value, 45);
     frames(15);
@@ -227,8 +227,8 @@ TEST_F(ToolbarTest, EraseAllReturnsToThePen) {
     frames(21);
     eraseAllAndReturnToPen();
     EXPECT_TRUE(currentPage().chunks.empty() || currentPage().chunks.front()->segments.empty());
-    EXPECT_EQ(app.currentTool, toolbarPen);
-    EXPECT_FALSE(app.optionsPanelOpen);
+    EXPECT_EQ(app.tools.current, toolbarPen);
+    EXPECT_FALSE(app.tools.optionsPanelOpen);
     EXPECT_EQ(toolIcons().penTipIcons[softPenKind].tint, app.settings.mainColor);
     EXPECT_EQ(toolIcons().eraserShapeIcons[0].tint, app.panels.colors.iconTint);
     frames(21);
@@ -246,7 +246,7 @@ TEST_F(ToolbarTest, EraserShapesLiftTheEraserButton) {
     pressToolbarButton(toolbarEraser);
     frames(21);
     chooseEraserShape(1);
-    EXPECT_EQ(app.eraserShape, 1);
+    EXPECT_EQ(app.tools.eraserShape, 1);
     EXPECT_EQ(toolIcons().eraserShapeIcons[1].tint, app.panels.colors.highlightColor);
     EXPECT_EQ(toolIcons().eraserShapeIcons[0].tint, app.panels.colors.iconTint);
     frames(21);
@@ -260,7 +260,7 @@ TEST_F(ToolbarTest, AStrokeThatClearsTheFlagLowersTheStrip) {
     pressToolbarButton(toolbarPen);
     frames(21);
     // What the canvas does when a stroke begins.
-    app.optionsPanelOpen = false;
+    app.tools.optionsPanelOpen = false;
     frames(21);
     EXPECT_EQ(app.optionsStrip.rise.value, 0);
     EXPECT_EQ(app.toolbar.width.value, 5 * b);

@@ -1,0 +1,346 @@
+// board_picture.cpp: the board's picture: its capture, its shift when the page only moved,
+// the areas drawn anew over it, and its preparation while the splash shows.
+#include "board/canvas/board_picture.hpp"
+
+#include "board/canvas/canvas_model.hpp"
+#include "board/canvas/eraser.hpp"
+#include "board/canvas/ink_look.hpp"
+#include "board/canvas/ink_walk.hpp"
+#include "board/records/app_state.hpp"
+#include "kit/kit_state.hpp"
+#include "kit/sfml_compat.hpp"
+#include "kit/textures.hpp"
+
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Vertex.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Kept between frames so they are allocated once: the ink the eraser removed from the frozen
+// chunks, and the screen areas to draw anew over the picture.
+std::vector<Segment> erasedInk;
+std::vector<sf::IntRect> redrawAreas;
+// The rectangles redrawn over a shifted picture beyond which their bounding box is redrawn.
+constexpr std::size_t mostRedrawAreas = 8;
+// The picture's stale areas after which the eraser's work is captured even while it goes on.
+constexpr std::size_t mostStaleAreas = 6;
+std::vector<int> cutsX;
+std::vector<int> cutsY;
+std::vector<sf::Vertex> areaQuads;
+
+// ---- Capturing and showing the picture ----
+
+// The picture is opaque, so it replaces what lies under it: drawn without blending, for the
+// same pixels at less cost.
+void drawBoardPicture(sf::RenderTarget& target, sf::Vector2i shift) {
+    sf::Sprite picture(app.picture.cache->texture);
+    picture.setPosition(sf::Vector2f(shift));
+    target.draw(picture, sf::RenderStates(sf::BlendNone));
+}
+
+bool pictureCaptured() {
+    return app.picture.cache && app.picture.cache->texture.getSize().x > 0 && app.picture.view.page >= 0;
+}
+
+void capturePicture(sf::RenderWindow& window, const Page& page) {
+    if (!app.picture.cache) app.picture.cache.emplace();
+    // A failed capture keeps the board drawn through the walk rather than an old picture.
+    if (!captureWindow(window, *app.picture.cache, app.screenWidth, app.screenHeight)) {
+        app.picture.view.page = -1;
+        app.picture.outOfDate = true;
+        return;
+    }
+    app.picture.view = {app.book.current, page.offX, page.offY, page.zoom};
+    app.picture.outOfDate = false;
+    app.picture.stale.clear();
+}
+
+sf::Vector2i pictureShift(const Page& page) {
+    return {page.offX - app.picture.view.offX, page.offY - app.picture.view.offY};
+}
+
+// ---- The shifted picture, with its areas drawn anew ----
+
+// Kept to the screen; an area wholly off it is dropped.
+void addRedrawArea(const sf::IntRect& area) {
+    const sf::Vector2i at = rectPosition(area);
+    const sf::Vector2i end = at + rectSize(area);
+    const sf::Vector2i from(std::max(at.x, 0), std::max(at.y, 0));
+    const sf::Vector2i to(std::min(end.x, app.screenWidth), std::min(end.y, app.screenHeight));
+    if (to.x > from.x && to.y > from.y) redrawAreas.push_back(sf::IntRect(from, to - from));
+}
+
+// Where the ink shifted with the picture would not be what the walk draws at the new offset:
+// a frozen chunk shown in one view and not in the other, a line culled in one and drawn in
+// the other, and truncated points that lie below zero in either.
+void addShiftMismatches(const Page& page, const std::vector<char>& shown, const PageView& before,
+                        const PageView& now) {
+    for (std::size_t i = 1; i < page.chunks.size(); ++i) {
+        const Chunk& chunk = chunkAt(page, i);
+        const bool shownBefore = sampledSegmentsVisible(chunk, before);
+        if (!shown[i] && !shownBefore) continue;
+        const ChunkExtents* extents = chunkExtents(chunk);
+        if (!extents) continue;
+        if (shown[i] != shownBefore) {
+            addRedrawArea(extentBounds(extents->whole, now));
+            continue;
+        }
+        auto onScreenInBoth = [&](const InkExtent& extent) {
+            return pointsOnScreen(extent, before) && pointsOnScreen(extent, now);
+        };
+        if (onScreenInBoth(extents->whole)) continue;
+        const std::vector<Segment>& segments = chunk.segments;
+        std::size_t k = 0;
+        while (k < segments.size()) {
+            if (const std::optional<std::size_t> run = wholeRunAt(chunk, k);
+                run && onScreenInBoth(extents->runs[*run])) {
+                k = std::min(k + extentRunLength, segments.size());
+                continue;
+            }
+            sf::IntRect bounds;
+            bool mismatch = false;
+            if (isFanSegment(segments[k])) {
+                const std::size_t end = fanEnd(segments, k);
+                bounds = fanBounds(segments, k, end, now);
+                mismatch = fanBelowZero(segments, k, end, before) || fanBelowZero(segments, k, end, now);
+                k = end;
+            } else {
+                const ScreenLine line = screenLine(segments[k], now);
+                const ScreenLine earlier = screenLine(segments[k], before);
+                bounds = lineBounds(line);
+                mismatch =
+                    line.drawn != earlier.drawn || line.truncatedBelowZero || earlier.truncatedBelowZero;
+                ++k;
+            }
+            if (mismatch) addRedrawArea(bounds);
+        }
+    }
+}
+
+bool insideAnArea(int x, int y) {
+    return std::any_of(redrawAreas.begin(), redrawAreas.end(), [&](const sf::IntRect& area) {
+        const sf::Vector2i at = rectPosition(area);
+        const sf::Vector2i end = at + rectSize(area);
+        return x >= at.x && x < end.x && y >= at.y && y < end.y;
+    });
+}
+
+void addQuad(sf::Vector2i from, sf::Vector2i to, sf::Color color, sf::Vector2i textureShift) {
+    auto corner = [&](int x, int y) {
+        return sf::Vertex{sf::Vector2f(sf::Vector2i(x, y)), color,
+                          sf::Vector2f(sf::Vector2i(x, y) - textureShift)};
+    };
+    const sf::Vertex topLeft = corner(from.x, from.y);
+    const sf::Vertex topRight = corner(to.x, from.y);
+    const sf::Vertex bottomRight = corner(to.x, to.y);
+    const sf::Vertex bottomLeft = corner(from.x, to.y);
+    areaQuads.insert(areaQuads.end(), {topLeft, topRight, bottomRight, topLeft, bottomRight, bottomLeft});
+}
+
+// The picture, shifted, over every pixel outside the areas: the screen cut along the areas'
+// edges into cells, the uncovered cells of each band joined into one quad.
+void drawPictureOutsideAreas(sf::RenderTarget& target, sf::Vector2i shift) {
+    cutsX.assign({0, app.screenWidth});
+    cutsY.assign({0, app.screenHeight});
+    for (const sf::IntRect& area : redrawAreas) {
+        const sf::Vector2i at = rectPosition(area);
+        const sf::Vector2i end = at + rectSize(area);
+        cutsX.insert(cutsX.end(), {at.x, end.x});
+        cutsY.insert(cutsY.end(), {at.y, end.y});
+    }
+    for (std::vector<int>* cuts : {&cutsX, &cutsY}) {
+        std::sort(cuts->begin(), cuts->end());
+        cuts->erase(std::unique(cuts->begin(), cuts->end()), cuts->end());
+    }
+    areaQuads.clear();
+    for (std::size_t j = 0; j + 1 < cutsY.size(); ++j) {
+        std::optional<int> runStart;
+        for (std::size_t i = 0; i + 1 < cutsX.size(); ++i) {
+            const bool covered = insideAnArea(cutsX[i], cutsY[j]);
+            if (!covered && !runStart) runStart = cutsX[i];
+            if (covered && runStart) {
+                addQuad({*runStart, cutsY[j]}, {cutsX[i], cutsY[j + 1]}, sf::Color::White, shift);
+                runStart.reset();
+            }
+        }
+        if (runStart) addQuad({*runStart, cutsY[j]}, {cutsX.back(), cutsY[j + 1]}, sf::Color::White, shift);
+    }
+    sf::RenderStates states(sf::BlendNone);
+    states.texture = &app.picture.cache->texture;
+    target.draw(areaQuads.data(), areaQuads.size(), sf::PrimitiveType::Triangles, states);
+}
+
+// The picture shifted by the page's move since its capture, with what it cannot show drawn anew
+// through the walk: the strips the shift uncovers, the erased ink's area and the mismatches of
+// the shift. Each area gets the background, then every piece of ink that reaches into any of
+// them, whole and in the walk's order, then the picture goes over everything outside them.
+// No pixel outside an area keeps the redrawn ink, so none depends on clipping the draws.
+void drawShiftedPicture(sf::RenderWindow& window, const Page& page, const std::vector<char>& shown,
+                        const PageView& view, sf::Vector2i shift) {
+    redrawAreas.clear();
+    const int w = app.screenWidth;
+    const int h = app.screenHeight;
+    if (shift.x > 0) addRedrawArea(sf::IntRect({0, 0}, {shift.x, h}));
+    if (shift.x < 0) addRedrawArea(sf::IntRect({w + shift.x, 0}, {-shift.x, h}));
+    if (shift.y > 0) addRedrawArea(sf::IntRect({0, 0}, {w, shift.y}));
+    if (shift.y < 0) addRedrawArea(sf::IntRect({0, h + shift.y}, {w, -shift.y}));
+    if (shift != sf::Vector2i(0, 0)) {
+        const PageView before{app.picture.view.offX, app.picture.view.offY, view.zoom, view.width,
+                              view.height};
+        addShiftMismatches(page, shown, before, view);
+    }
+    if (const std::optional<sf::IntRect> erased = boundsOfAll(erasedInk, view))
+        app.picture.stale.push_back(sf::IntRect(rectPosition(*erased) - shift, rectSize(*erased)));
+    for (const sf::IntRect& area : app.picture.stale)
+        addRedrawArea(sf::IntRect(rectPosition(area) + shift, rectSize(area)));
+    if (redrawAreas.size() > mostRedrawAreas) {
+        sf::IntRect all = redrawAreas.front();
+        for (const sf::IntRect& area : redrawAreas)
+            all = unionOf(all, area);
+        redrawAreas.assign(1, all);
+    }
+
+    areaQuads.clear();
+    for (const sf::IntRect& area : redrawAreas)
+        addQuad(rectPosition(area), rectPosition(area) + rectSize(area), boardBackground(), {0, 0});
+    window.draw(areaQuads.data(), areaQuads.size(), sf::PrimitiveType::Triangles,
+                sf::RenderStates(sf::BlendNone));
+    drawShownChunks(page, 1, page.chunks.size() - 1, view, window, &redrawAreas);
+    drawPictureOutsideAreas(window, shift);
+}
+
+// ---- The picture made while the splash shows ----
+
+// Lets go of the target and the chunks; the splash does not begin another.
+void endPicturePreparation() {
+    PicturePreparation& preparation = app.picturePreparation;
+    preparation.target.reset();
+    preparation.chunks.clear();
+    preparation.nextChunk = 1;
+    preparation.begun = true;
+}
+
+// Draws chunks of the preparation up to `end` (past the last is the last) into its target.
+void drawPreparedChunks(std::size_t end) {
+    PicturePreparation& preparation = app.picturePreparation;
+    const std::size_t last = std::min(end, preparation.chunks.size());
+    if (preparation.nextChunk >= last) return;
+    const PageView view{preparation.view.offX, preparation.view.offY, zoomFactor(),
+                        static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight)};
+    for (; preparation.nextChunk < last; ++preparation.nextChunk) {
+        const Chunk& chunk = *preparation.chunks[preparation.nextChunk];
+        if (sampledSegmentsVisible(chunk, view)) drawChunk(chunk, view, *preparation.target);
+    }
+    drawInk(*preparation.target);
+    // Each share is finished into the target's texture before the window draws again, and only
+    // then: SFML 2.5 loses a multisampled target's drawing when the window's comes between.
+    preparation.target->display();
+}
+
+// The first frame after the splash: the page as it was prepared shows from the finished
+// picture, which becomes the board's picture. False when there is none for the page as it is.
+bool showPreparedPicture(sf::RenderWindow& window, const Page& page) {
+    PicturePreparation& preparation = app.picturePreparation;
+    if (!preparation.target) return false;
+    const bool samePage = preparation.view.page == app.book.current && preparation.view.offX == page.offX &&
+                          preparation.view.offY == page.offY && preparation.view.zoom == page.zoom &&
+                          preparation.chunks == page.chunks;
+    if (!samePage) {
+        endPicturePreparation();
+        return false;
+    }
+    drawPreparedChunks(preparation.chunks.size());
+    const sf::Sprite picture(preparation.target->getTexture());
+    window.draw(picture, sf::RenderStates(sf::BlendNone));
+    endPicturePreparation();
+    // Letting go of the target leaves another graphics context current.
+    if (!window.setActive(true)) {
+        app.picture.outOfDate = true;
+        return true;
+    }
+    capturePicture(window, page);
+    return true;
+}
+
+} // namespace
+
+bool pictureFits(const Page& page) {
+    const sf::Vector2i shift = pictureShift(page);
+    return pictureCaptured() && app.picture.view.page == app.book.current &&
+           app.picture.view.zoom == page.zoom && std::abs(shift.x) < app.screenWidth &&
+           std::abs(shift.y) < app.screenHeight;
+}
+
+// A move of the page shifts the picture and the eraser mends it, each captured again (the
+// eraser's work every few frames, and when it ends). Without frozen chunks the picture would be
+// the clear colour alone, which the window shows already.
+void drawFrozenChunks(sf::RenderWindow& window) {
+    Page& page = currentPage();
+    const std::size_t chunkCount = page.chunks.size();
+    if (chunkCount <= 1) {
+        app.picture.outOfDate = false;
+        return;
+    }
+    const std::size_t last = chunkCount - 1;
+    const PageView view = pageView(page);
+    const std::optional<EraserHitBox> eraser = squareEraserThisFrame(app.canvasInput.pointer, pointerDown());
+    const sf::Vector2i shift = pictureShift(page);
+    if (!pictureFits(page)) app.picture.outOfDate = true;
+
+    if (!app.picture.outOfDate && !eraser && shift == sf::Vector2i(0, 0) && app.picture.stale.empty()) {
+        drawBoardPicture(window, shift);
+        return;
+    }
+    const std::vector<char>& shown = markShownChunks(page, 1, last, view);
+    erasedInk.clear();
+    if (eraser) eraseShownChunks(page, 1, last, *eraser, view, &erasedInk);
+    if (!app.picture.outOfDate) {
+        if (shift == sf::Vector2i(0, 0) && erasedInk.empty() && app.picture.stale.empty()) {
+            drawBoardPicture(window, shift);
+        } else {
+            drawShiftedPicture(window, page, shown, view, shift);
+            const bool erasingOn =
+                eraser && shift == sf::Vector2i(0, 0) && app.picture.stale.size() < mostStaleAreas;
+            if (!erasingOn) capturePicture(window, page);
+        }
+    } else if (!showPreparedPicture(window, page)) {
+        drawShownChunks(page, 1, last, view, window);
+        const InputRecord& input = kitState.input;
+        const bool settled = !input.leftHeld && !input.leftPressed && app.moving.driftX == 0 &&
+                             app.moving.driftY == 0 && app.moving.resetFrame > 60 &&
+                             app.pen.settleFrames <= 1;
+        if (settled) capturePicture(window, page);
+    }
+    const sf::Vector2i shiftNow = pictureShift(page);
+    for (const sf::IntRect& area : app.picture.dropping)
+        app.picture.stale.push_back(sf::IntRect(rectPosition(area) - shiftNow, rectSize(area)));
+    app.picture.dropping.clear();
+}
+
+void prepareBoardPicture(const sf::RenderWindow& window, std::size_t chunks) {
+    PicturePreparation& preparation = app.picturePreparation;
+    const Page& page = currentPage();
+    if (!preparation.target) {
+        // Tried once: a page without frozen chunks, or a target the graphics cannot make with
+        // the window's antialiasing, leaves the first frame to the walk.
+        if (preparation.begun || page.chunks.size() <= 1) return;
+        preparation.begun = true;
+        sf::ContextSettings settings;
+        setAntialiasingLevel(settings, antialiasingLevel(window.getSettings()));
+        preparation.target.emplace();
+        if (!createRenderTexture(*preparation.target, static_cast<unsigned>(app.screenWidth),
+                                 static_cast<unsigned>(app.screenHeight), settings)) {
+            preparation.target.reset();
+            return;
+        }
+        preparation.chunks = page.chunks;
+        preparation.view = {app.book.current, page.offX, page.offY, page.zoom};
+        preparation.target->clear(boardBackground());
+    }
+    drawPreparedChunks(preparation.nextChunk + chunks);
+}
