@@ -61,12 +61,17 @@ void canvasFrame(sf::RenderWindow& window) {
     kitState.style.lineCap = LineCap::Round;
     drawFrozenChunks(window);
     drawChunks(0, 0, window);
+    // The pen samples after the canvas's own tests (a drag, a palm) and before the live stroke is
+    // drawn, so that a sample shows in the frame that takes it; a release waits until the stroke
+    // is finished.
+    const bool released = !pointerDown();
+    if (!released) penFrame(window);
     if (!app.pen.liveStroke.empty()) {
-        const bool released = !pointerDown();
         if (released) sampleRelease(window);
         drawLiveStroke(window);
         if (released) finishStroke();
     }
+    if (released) penFrame(window);
     eraserCursor(window, app.canvasInput.pointer, pointerDown());
     drawFadeLines(window);
     drawPageFlash(window);

@@ -1,9 +1,9 @@
 // pen.hpp: the pen: sampling the pointer into the live stroke, drawing the live stroke, and
 // finishing it into the page.
 //
-// The main loop calls penFrame once per frame after the controls, so a press on a panel never
-// reaches the board; canvasFrame draws the live stroke and finishes it on the first frame the
-// pointer is up. Each frame's pointer position becomes one straight segment from the previous
+// canvasFrame calls penFrame once per frame, after the panels claimed the pointer (so a press on
+// a panel never reaches the board) and before it draws the live stroke, which it finishes on the
+// first frame the pointer is up. Each frame's pointer position becomes one straight segment from the previous
 // one, and the frame of the release adds the stretch to the release point: no smoothing, no
 // pressure. The sampling steps are functions of their own so tests drive them without a window.
 #pragma once

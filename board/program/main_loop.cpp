@@ -1,15 +1,15 @@
 // main_loop.cpp: the board's main loop.
 //
-// Per frame: the taskbar by focus, the frame driver (which also watches the settings program's
-// markers, board/services/markers.hpp), the clear, then (while the board has the focus) the board's
-// layers and the status overlay over them, and the developer key. A frame whose pixels would
-// not change is not drawn at all (board/services/redraw.hpp); its counters run all the same.
+// Per frame: the taskbar by focus, the wait for the frame, the frame's input (which also watches
+// the settings program's markers, board/services/markers.hpp), the clear, then (while the board
+// has the focus) the board's layers and the status overlay over them, the developer key, and the
+// present. A frame whose pixels would not change is not drawn at all (board/services/redraw.hpp);
+// its counters run all the same.
 #include "board/program/main_loop.hpp"
 
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
 #include "board/canvas/ink_look.hpp"
-#include "board/canvas/pen.hpp"
 #include "board/services/backup.hpp"
 #include "board/services/crash.hpp"
 #include "board/services/frame.hpp"
@@ -151,7 +151,6 @@ void boardFrame(sf::RenderWindow& window) {
             claimPointerForPanels(window);
             canvasFrame(window);
             drawControlCentre(window);
-            penFrame(window);
             drawNotifications(window);
             const sf::Vector2u size = window.getSize();
             drawClock(window, size.x);
@@ -174,8 +173,10 @@ void boardFrame(sf::RenderWindow& window) {
 void runMainFrame(sf::RenderWindow& window) {
     // The focus as the last frame's pump read it; this frame's pump reads it again below.
     setTaskbarVisible(app.nativeWindow, !kitState.desktop.windowFocused);
-    runFrame(60, window);
+    waitForMainFrame(window);
+    takeFrameInput(window);
     boardFrame(window);
+    presentMainFrame(window);
 }
 
 void runMainLoop(sf::RenderWindow& window) {

@@ -5,9 +5,11 @@
 
 #include "board/records/app_state.hpp"
 #include "board/services/notifications.hpp"
+#include "platform/platform.hpp"
 
 #include <SFML/System/Sleep.hpp>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -116,4 +118,28 @@ void presentOrWait(int frameLimit, sf::RenderWindow& window) {
         window.display();
     }
     redraw.frameClock.restart();
+}
+
+void waitForMainFrame(sf::RenderWindow& window) {
+    RedrawState& redraw = app.redraw;
+    redraw.frameDriverCalls += 1;
+    // The main loop presents at the end of its frame and keeps the pace itself.
+    window.setFramerateLimit(0);
+    const sf::Time left =
+        sf::seconds(1.0f / static_cast<float>(mainFrameRate)) - redraw.frameClock.getElapsedTime();
+    if (left > sf::Time::Zero) {
+        if (redraw.presentSkipped) {
+            // After a skipped frame the last drawn one began a frame's time ago or more, so input
+            // starts the next frame at once: the pen's first sample is not held back a frame.
+            waitForInput(static_cast<int>(std::ceil(left.asSeconds() * 1000.0f)));
+        } else {
+            sf::sleep(left);
+        }
+    }
+    redraw.presentSkipped = false;
+    redraw.frameClock.restart();
+}
+
+void presentMainFrame(sf::RenderWindow& window) {
+    if (!app.redraw.presentSkipped) window.display();
 }

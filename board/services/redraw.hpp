@@ -40,3 +40,10 @@ void skipFrame();
 // The frame driver's present: the frame drawn since the last call, or, after a skipped frame,
 // the wait that the frame limit would have made.
 void presentOrWait(int frameLimit, sf::RenderWindow& window);
+// The main loop's frames per second.
+inline constexpr int mainFrameRate = 60;
+// Before a frame of the main loop: waits until a frame's time has passed since the last frame
+// began; after a skipped frame, input that arrives ends the wait at once.
+void waitForMainFrame(sf::RenderWindow& window);
+// After a frame of the main loop: presents it, unless it was skipped.
+void presentMainFrame(sf::RenderWindow& window);

@@ -1,7 +1,8 @@
 // canvas_drawing_test.cpp: the board's drawing of a page, rendered into textures and a window
 // and read back: the batched ink against one shape per segment, the culling of frozen chunks,
 // the white board's ink, fans, the captured picture of the frozen chunks (shifted when the page
-// moves, mended where the eraser took ink) and the page flash.
+// moves, mended where the eraser took ink), the page flash and the pen's sample drawn in the frame
+// that takes it.
 #include "board/canvas/board_picture.hpp"
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
@@ -301,6 +302,33 @@ TEST(CanvasFrame, FrozenChunksAreCapturedOnceThePenHasSettled) {
     frame();
     const sf::Image empty = frame();
     EXPECT_EQ(pixelAt(empty, 100, 150), background);
+}
+
+// The pen takes the frame's pointer before the canvas draws the live stroke: the piece from the
+// last sample to this frame's pointer shows in this frame, not the next.
+TEST(CanvasFrame, APenSampleIsDrawnInTheFrameThatTakesIt) {
+    resetCanvas();
+    app.pen = PenState{};
+    app.moving = MoveState{};
+    app.tools.current = toolbarPen;
+    sf::RenderWindow window;
+    createWindow(window, videoMode(targetWidth, targetHeight), "canvas", sf::Style::None,
+                 sf::ContextSettings());
+    kitState.desktop.windowFocused = true;
+    auto frameWithPenAt = [&](int x, int y) {
+        kitState.input.leftHeld = true;
+        kitState.pointer = {x, y};
+        window.clear(boardBackground());
+        canvasFrame(window);
+        return captureImage(window);
+    };
+    frameWithPenAt(100, 150);
+    const sf::Image second = frameWithPenAt(300, 150);
+    EXPECT_NE(pixelAt(second, 200, 150), background);
+    EXPECT_NE(pixelAt(second, 290, 150), background);
+    EXPECT_EQ(pixelAt(second, 200, 100), background);
+    kitState.input = InputRecord{};
+    kitState.desktop = DesktopInput{};
 }
 
 TEST(CanvasFrame, PageFlashFadesInThirteenFrames) {
