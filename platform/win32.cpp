@@ -495,6 +495,11 @@ void sleepMilliseconds(int milliseconds) {
     if (milliseconds > 0) Sleep(static_cast<DWORD>(milliseconds));
 }
 
+bool presentWindowArea(int, int, int, int) {
+    // WGL has no copy of a part of the back buffer.
+    return false;
+}
+
 bool waitForInput(int milliseconds) {
     // Input that came since the pump last looked at the queue: the pump takes all it finds.
     const DWORD waited =

@@ -7,6 +7,7 @@
 // that. Requests that may fail run inside a trap that reads the count.
 #include "platform/platform.hpp"
 
+#include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -529,6 +530,36 @@ void takeTouchMessages(NativeWindow window, std::vector<TouchMessage>& messages)
 
 void sleepMilliseconds(int milliseconds) {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+namespace {
+
+using CopySubBuffer = void (*)(Display*, GLXDrawable, int, int, int, int);
+
+// Mesa's copy of a part of the back buffer (its software renderer has it); none where the
+// server's GLX lacks the extension.
+CopySubBuffer copySubBuffer(Display* display) {
+    static const CopySubBuffer copy = [display]() -> CopySubBuffer {
+        const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
+        if (extensions == nullptr || std::strstr(extensions, "GLX_MESA_copy_sub_buffer") == nullptr)
+            return nullptr;
+        return reinterpret_cast<CopySubBuffer>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+    }();
+    return copy;
+}
+
+} // namespace
+
+bool presentWindowArea(int x, int y, int width, int height) {
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (display == nullptr || drawable == 0 || width <= 0 || height <= 0) return false;
+    const CopySubBuffer copy = copySubBuffer(display);
+    if (copy == nullptr) return false;
+    // The copy flushes the context's drawing first.
+    copy(display, drawable, x, y, width, height);
+    return true;
 }
 
 bool waitForInput(int milliseconds) {

@@ -8,16 +8,22 @@
 // pressure. The sampling steps are functions of their own so tests drive them without a window.
 #pragma once
 
+#include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
+#include <optional>
 
 // Frames the pen keeps a stroke "settling" after its last stored sample.
 inline constexpr std::int32_t settleFrameCount = 15;
 
 void penFrame(sf::RenderWindow& window);
+// Before the frame: the part of the window that this frame's pen sample and the fading
+// straightened lines change, where the pen goes on with its stroke and changes nothing else (a
+// press, a release, the leaf pen's fan or the options strip closing change more); none otherwise.
+std::optional<sf::IntRect> penPieceArea(const sf::RenderWindow& window);
 // One frame of the pen down at p (window pixels) on a target of `targetSize`.
 void samplePen(sf::Vector2i p, sf::Vector2i targetSize);
 // One frame of the pen up: the next sample starts a new chain of segments.

@@ -10,6 +10,7 @@
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
 #include "board/canvas/ink_look.hpp"
+#include "board/canvas/pen.hpp"
 #include "board/services/backup.hpp"
 #include "board/services/crash.hpp"
 #include "board/services/frame.hpp"
@@ -149,12 +150,16 @@ void boardFrame(sf::RenderWindow& window) {
             // The canvas runs first, and clears the window: the panels claim the pointer for it
             // as they last stood.
             claimPointerForPanels(window);
+            // A frame in which only the pen's stroke grows redraws and shows only that part.
+            if (!clockChanged && onlyThePenMayChange()) app.redraw.partialArea = penPieceArea(window);
+            limitCanvasTo(window, app.redraw.partialArea);
             canvasFrame(window);
             drawControlCentre(window);
             drawNotifications(window);
             const sf::Vector2u size = window.getSize();
             drawClock(window, size.x);
             drawModeLabel(window, size.x, size.y);
+            limitCanvasTo(window, std::nullopt);
         } else {
             window.clear(boardBackground());
         }

@@ -5,6 +5,7 @@
 
 #include "board/records/app_state.hpp"
 #include "board/services/notifications.hpp"
+#include "kit/window.hpp"
 #include "platform/platform.hpp"
 
 #include <SFML/System/Sleep.hpp>
@@ -44,15 +45,20 @@ void noteMotion() {
     app.redraw.motion = true;
 }
 
-bool boardAtRest() {
+namespace {
+
+// Everything of boardAtRest but the pen's stroke and its counters. For a frame that redraws only
+// the pen's part of the window, the fading straightened lines (which that part takes in) and,
+// while the button is held, a board picture that is out of date (the canvas draws the same ink
+// through the walk until the pen is up, and captures it only then) do not count either.
+bool atRestBesidesThePen(bool forPenArea) {
     const bool drifting =
         app.moving.driftX != 0 || app.moving.driftY != 0 || app.moving.resetFrame <= offsetResetFrames;
-    // With the move tool the drag keeps the pen's lock at its top, a state that does not change.
-    const bool penCounting =
-        app.pen.settleFrames > 0 || (app.pen.lockFrames > 0 && app.tools.current != toolbarMove);
-    const bool inkMoving = !app.pen.liveStroke.empty() || !app.eraser.lassoPoints.empty() ||
-                           !app.lineCorrection.fadeLines.empty() || app.book.pageFlash > 0 ||
-                           app.picture.outOfDate;
+    const bool captureWaits = forPenArea && kitState.input.leftHeld && !kitState.input.leftPressed;
+    const bool pictureChanging = app.picture.outOfDate && !captureWaits;
+    const bool fading = !app.lineCorrection.fadeLines.empty() && !forPenArea;
+    const bool inkMoving =
+        !app.eraser.lassoPoints.empty() || fading || app.book.pageFlash > 0 || pictureChanging;
     const PanelState& panels = app.panels;
     const bool sliding = panels.startupSlideFrame <= 20 || panels.framesSinceStart < 120;
     // The fade veil thins by itself; the page indicator's count drops the pill at its 90th frame.
@@ -64,8 +70,24 @@ bool boardAtRest() {
     const auto shortcutCount = static_cast<std::int32_t>(bar.shortcuts.size());
     const bool shortcutsWaiting = shortcutCount > 0 && bar.frames <= shortcutDelayFrames + 20 * shortcutCount;
     const bool noticeShown = bar.notice.y.value < 9 * panels.layout.bottom / 10;
-    return !drifting && !penCounting && !inkMoving && !sliding && !centreCounting && !shortcutsWaiting &&
-           !noticeShown;
+    return !drifting && !inkMoving && !sliding && !centreCounting && !shortcutsWaiting && !noticeShown;
+}
+
+} // namespace
+
+bool boardAtRest() {
+    // With the move tool the drag keeps the pen's lock at its top, a state that does not change.
+    const bool penCounting =
+        app.pen.settleFrames > 0 || (app.pen.lockFrames > 0 && app.tools.current != toolbarMove);
+    return !penCounting && app.pen.liveStroke.empty() && atRestBesidesThePen(false);
+}
+
+bool onlyThePenMayChange() {
+    const RedrawState& redraw = app.redraw;
+    // A shifted or mended picture is captured again at once.
+    const bool pictureStill = app.picture.stale.empty() && app.picture.dropping.empty();
+    return redraw.sceneKept && !redraw.lastFrameMoved && !app.settings.debugMode && !notificationsWaiting() &&
+           pictureStill && atRestBesidesThePen(true);
 }
 
 void setupRedraw() {
@@ -93,6 +115,10 @@ bool mainFrameMustDraw(bool changed) {
 void finishDrawnFrame() {
     RedrawState& redraw = app.redraw;
     if (redraw.motion || !boardAtRest()) redraw.framesToDraw = settleTailFrames;
+    // Whatever moved outside the part that this frame redrew shows from the next frame on, which
+    // redraws the whole window.
+    if (redraw.motion && redraw.partialArea) redraw.sceneKept = false;
+    redraw.lastFrameMoved = redraw.motion;
     redraw.motion = false;
 }
 
@@ -100,6 +126,7 @@ void skipFrame() {
     RedrawState& redraw = app.redraw;
     // Counters that run in a skipped frame (the developer number) may report a change too.
     if (redraw.motion) redraw.framesToDraw = settleTailFrames;
+    redraw.lastFrameMoved = redraw.motion;
     redraw.motion = false;
     redraw.presentSkipped = true;
     redraw.skippedFrames += 1;
@@ -116,6 +143,9 @@ void presentOrWait(int frameLimit, sf::RenderWindow& window) {
         redraw.presentSkipped = false;
     } else {
         window.display();
+        // A swap leaves the back buffer undefined.
+        redraw.sceneKept = false;
+        redraw.swappedSize = window.getSize();
     }
     redraw.frameClock.restart();
 }
@@ -141,5 +171,19 @@ void waitForMainFrame(sf::RenderWindow& window) {
 }
 
 void presentMainFrame(sf::RenderWindow& window) {
-    if (!app.redraw.presentSkipped) window.display();
+    RedrawState& redraw = app.redraw;
+    if (redraw.presentSkipped) return;
+    const sf::Vector2u size = window.getSize();
+    const sf::IntRect whole({0, 0}, {static_cast<int>(size.x), static_cast<int>(size.y)});
+    // A copy of the frame keeps the back buffer as the scene that the next frame may redraw in
+    // part; where the system has no such copy, the frame is swapped and drawn whole each time.
+    // The renderer takes a new window size on a swap only, so a frame of a new size is swapped.
+    const bool resized = size != redraw.swappedSize;
+    const bool kept = !resized && showWindowArea(window, redraw.partialArea.value_or(whole));
+    if (!kept) {
+        window.display();
+        redraw.swappedSize = size;
+    }
+    redraw.sceneKept = kept && (redraw.sceneKept || !redraw.partialArea);
+    redraw.partialArea.reset();
 }

@@ -9,7 +9,9 @@
 #include "board/canvas/eraser.hpp"
 #include "board/canvas/ink_look.hpp"
 #include "board/canvas/move.hpp"
+#include "board/canvas/pen.hpp"
 #include "board/records/app_state.hpp"
+#include "board/services/redraw.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/line_batch.hpp"
 #include "kit/sfml_compat.hpp"
@@ -452,6 +454,94 @@ TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
             EXPECT_LE(largest, 40) << frame;
         }
     }
+}
+
+// A stroke whose frames redraw only the pen's part of the window (the window keeps the frame
+// before) shows on every frame what whole frames show: the soft pen's segments that grow, the
+// fading line of a straightened stroke and the frozen ink under them included. The same strokes
+// run twice on a multisampled window, once with whole frames, once as the main loop draws them.
+// A pixel on the part's top or left edge, where the renderer takes some of its samples, may
+// round a level apart; ink missing from a part, or blended in twice, differs by far more.
+TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
+    sf::RenderWindow window;
+    openMultisampledWindow(window);
+    ASSERT_TRUE(window.isOpen());
+    const ToolSettings tools = app.tools;
+    const PanelState panels = app.panels;
+    const ControlCentreState centre = app.centre;
+    kitState.desktop.windowFocused = true;
+    for (const std::int32_t kind : {softPenKind, hardPenKind}) {
+        auto run = [&](bool inParts) {
+            resetPictureCanvas();
+            app.settings.fixLine = true;
+            app.tools.current = toolbarPen;
+            app.tools.penKind = kind;
+            app.tools.penWidth = 9;
+            app.pen = PenState{};
+            app.moving = MoveState{};
+            app.lineCorrection.fadeLines.clear();
+            app.redraw = RedrawState{};
+            app.notificationQueue.entries.clear();
+            // The panels long at rest since the start.
+            app.panels.startupSlideFrame = 21;
+            app.panels.framesSinceStart = 120;
+            app.centre.pageIndicatorFrames = 121;
+            fillPageWithInk(false);
+            std::vector<sf::Image> frames;
+            int partial = 0;
+            auto frame = [&](sf::Vector2i pointer, bool held) {
+                kitState.pointer = pointer;
+                kitState.input.leftPressed = held && !kitState.input.leftHeld;
+                kitState.input.leftReleased = !held && kitState.input.leftHeld;
+                kitState.input.leftHeld = held;
+                app.redraw.sceneKept = inParts && !frames.empty();
+                const std::optional<sf::IntRect> area =
+                    app.redraw.sceneKept && onlyThePenMayChange() ? penPieceArea(window) : std::nullopt;
+                partial += area.has_value();
+                // The whole frame starts from a colour the board never shows.
+                if (!area) window.clear(sf::Color::Magenta);
+                limitCanvasTo(window, area);
+                canvasFrame(window);
+                limitCanvasTo(window, std::nullopt);
+                frames.push_back(captureImage(window));
+            };
+            // A straight stroke, straightened when it ends, and a wave beside its fading line.
+            for (int k = 0; k <= 20; ++k)
+                frame({40 + 15 * k, 100}, true);
+            frame({340, 100}, false);
+            for (int k = 0; k <= 30; ++k)
+                frame({30 + 11 * k, 150 + ((k % 4) - 2) * 12}, true);
+            frame({360, 150}, false);
+            return std::pair{frames, partial};
+        };
+        const auto [whole, wholeParts] = run(false);
+        const auto [parts, partCount] = run(true);
+        ASSERT_EQ(whole.size(), parts.size());
+        EXPECT_EQ(wholeParts, 0);
+        // All but the presses, the releases and the first frame draw in parts.
+        EXPECT_GE(partCount, static_cast<int>(parts.size()) - 5) << kind;
+        for (std::size_t f = 0; f < whole.size(); ++f) {
+            int differing = 0;
+            int beyondRounding = 0;
+            for (unsigned y = 0; y < targetHeight; ++y)
+                for (unsigned x = 0; x < targetWidth; ++x) {
+                    const int distance = channelDistance(pixelAt(whole[f], x, y), pixelAt(parts[f], x, y));
+                    differing += distance > 0;
+                    beyondRounding += distance > 2;
+                }
+            EXPECT_LE(differing, static_cast<int>(targetWidth * targetHeight / 400))
+                << "pen kind " << kind << ", frame " << f;
+            EXPECT_EQ(beyondRounding, 0) << "pen kind " << kind << ", frame " << f;
+        }
+    }
+    kitState.input = InputRecord{};
+    kitState.desktop = DesktopInput{};
+    app.pen = PenState{};
+    app.lineCorrection.fadeLines.clear();
+    app.notificationQueue.entries.clear();
+    app.tools = tools;
+    app.panels = panels;
+    app.centre = centre;
 }
 
 // A restored page drawn off screen during the splash shows on the main loop's first frame the
