@@ -20,13 +20,14 @@
 #   start → ready, dragging the page (TivSlate's move tool, Xournal++'s hand on the middle
 #   button) and wheel zoom (TivSlate's move tool, Xournal++'s Control and wheel): CPU and
 #   updates a second.
-# The board runs at its default antialiasing (4).
-# Usage: bench/peer_comparison.sh [build-dir] [rounds] [seconds]
+# The board runs at its default antialiasing (4) unless given another level.
+# Usage: bench/peer_comparison.sh [build-dir] [rounds] [seconds] [antialiasing]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 rounds=${2:-3}
 seconds=${3:-10}
+antialiasing=${4:-4}
 stage=$build/stage
 [ -x "$stage/TivSlate" ] || { echo "no staged board in $build: build first" >&2; exit 1; }
 for tool in xournalpp OpenBoard xdotool cc; do
@@ -74,7 +75,7 @@ launch() {
   tivslate)
     rm -rf "$work/stage"
     cp -r "$stage" "$work/stage"
-    printf 'MainColor: 160,200,255\nFixLine: true\nEnableMsg: true\nDebugMode: false\nWhiteBorad: false\nAntialiasing: 4\nSafeMode: false\nEnableAnimationCharacterModel: false\nEnableSave: true\nEnableAnimation: true\n' > "$work/stage/User.ini"
+    printf 'MainColor: 160,200,255\nFixLine: true\nEnableMsg: true\nDebugMode: false\nWhiteBorad: false\nAntialiasing: %s\nSafeMode: false\nEnableAnimationCharacterModel: false\nEnableSave: true\nEnableAnimation: true\n' "$antialiasing" > "$work/stage/User.ini"
     [ "$page" = page ] && cp "$work/backup" "$work/stage/TivSlateBackUpFile"
     began=$(date +%s.%N)
     (cd "$work/stage" && exec ./TivSlate > /dev/null 2>&1) &
@@ -151,7 +152,7 @@ for round in $(seq "$rounds"); do
   for program in tivslate xournalpp openboard; do
     launch "$program"
     "$probe" ready "$began" "$inkX" "$inkY" 30 >> "$results/ready-$program"
-    sleep 3 # what the program animates after its start settles
+    sleep 10 # what the program animates after its start (the board's greeting) settles
     load >> "$results/latency-load-$program"
     "$probe" latency 3 20 "$inkX" "$inkY" | grep -v timeout >> "$results/latency-$program" || true
     busyLoops
@@ -190,7 +191,7 @@ row() { # title, unit, TivSlate, Xournal++, OpenBoard, load
   printf '| %s | %s %s | %s %s | %s | %s, %s | %s |\n' "$1" "$3" "$2" "$4" "$2" "${5:+$5 $2}" \
     "$(ratio "$3" "$4")" "$(ratio "$3" "${5:-0}")" "$6"
 }
-echo "| Situation | TivSlate | Xournal++ | OpenBoard | ratio (÷ Xournal++, ÷ OpenBoard) | load |"
+echo "| Situation | TivSlate (antialiasing $antialiasing) | Xournal++ | OpenBoard | ratio (÷ Xournal++, ÷ OpenBoard) | load |"
 echo "|---|---|---|---|---|---|"
 for kind in latency busy; do
   title="pen-to-ink latency, median"

@@ -4,7 +4,7 @@
 // frame. The drift velocity carries a released drag, the pen's edge push and the control
 // centre's scroll buttons alike; while it is non-zero or the reset runs the pen and the eraser
 // rest. Moving the page keeps the board's picture (the canvas shifts it); a zoom marks it out
-// of date.
+// of date, and until the zoom rests the canvas shows the picture scaled.
 #include "board/canvas/move.hpp"
 
 #include "board/canvas/ink_look.hpp"
@@ -70,14 +70,17 @@ void dragAndZoom(sf::Vector2i pointer, Page& page) {
     } else {
         app.moving.previousPointer = sf::Vector2i(0, 0);
     }
-    if (zoomAtPointer(kitState.input.wheel, pointer, page.zoom, page.offX, page.offY))
+    if (zoomAtPointer(kitState.input.wheel, pointer, page.zoom, page.offX, page.offY)) {
         app.picture.outOfDate = true;
+        app.moving.framesSinceZoom = 0;
+    }
 }
 
 } // namespace
 
 void moveFrame(sf::Vector2i pointer) {
     Page& page = currentPage();
+    if (app.moving.framesSinceZoom < zoomRestFrames) app.moving.framesSinceZoom += 1;
     if (app.tools.current == toolbarMove ||
         (app.canvasInput.touchCount >= 2 && app.canvasInput.touchCount <= 5))
         dragAndZoom(pointer, page);

@@ -52,8 +52,10 @@ namespace {
 // while the button is held, a board picture that is out of date (the canvas draws the same ink
 // through the walk until the pen is up, and captures it only then) do not count either.
 bool atRestBesidesThePen(bool forPenArea) {
-    const bool drifting =
-        app.moving.driftX != 0 || app.moving.driftY != 0 || app.moving.resetFrame <= offsetResetFrames;
+    // A zoom that has not rested yet draws the ink at its new zoom when it does.
+    const bool drifting = app.moving.driftX != 0 || app.moving.driftY != 0 ||
+                          app.moving.resetFrame <= offsetResetFrames ||
+                          app.moving.framesSinceZoom < zoomRestFrames;
     const bool captureWaits = forPenArea && kitState.input.leftHeld && !kitState.input.leftPressed;
     const bool pictureChanging = app.picture.outOfDate && !captureWaits;
     const bool fading = !app.lineCorrection.fadeLines.empty() && !forPenArea;

@@ -1,8 +1,8 @@
 // canvas_drawing_test.cpp: the board's drawing of a page, rendered into textures and a window
 // and read back: the batched ink against one shape per segment, the culling of frozen chunks,
 // the white board's ink, fans, the captured picture of the frozen chunks (shifted when the page
-// moves, mended where the eraser took ink), the page flash and the pen's sample drawn in the frame
-// that takes it.
+// moves, scaled while a zoom moves, mended where the eraser took ink), the frames drawn in the
+// pen's parts of the window, the page flash and the pen's sample drawn in the frame that takes it.
 #include "board/canvas/board_picture.hpp"
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
@@ -542,6 +542,62 @@ TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
     app.tools = tools;
     app.panels = panels;
     app.centre = centre;
+}
+
+// While the wheel moves the zoom, a frame shows the picture captured before it, scaled as the
+// walk places the ink, and captures nothing; once the zoom has rested the walk draws the ink at
+// the new zoom, and the picture then captured shows exactly what the walk draws.
+TEST(CanvasFrame, AZoomShowsTheScaledPictureUntilItRests) {
+    sf::RenderWindow window;
+    openMultisampledWindow(window);
+    ASSERT_TRUE(window.isOpen());
+    resetPictureCanvas();
+    const std::int32_t tool = app.tools.current;
+    app.tools.current = toolbarMove;
+    app.moving = MoveState{};
+    app.pen.settleFrames = 0;
+    fillPageWithInk(false);
+    app.picture.outOfDate = true;
+    auto frame = [&] {
+        window.clear(sf::Color::Magenta);
+        canvasFrame(window);
+        const sf::Image image = captureImage(window);
+        window.display();
+        return image;
+    };
+    const sf::Image before = frame();
+    ASSERT_FALSE(app.picture.outOfDate);
+    // Twice the zoom about the top-left corner: every pixel of the picture covers four.
+    kitState.pointer = {0, 0};
+    kitState.input.wheel = 12 * 100;
+    const sf::Image zooming = frame();
+    kitState.input.wheel = 0;
+    EXPECT_EQ(currentPage().zoom, 200);
+    EXPECT_EQ(app.picture.view.zoom, 100);
+    int unlike = 0;
+    for (unsigned y = 0; y < targetHeight / 2; y += 3)
+        for (unsigned x = 0; x < targetWidth / 2; x += 3)
+            unlike += pixelAt(zooming, 2 * x, 2 * y) != pixelAt(before, x, y);
+    EXPECT_EQ(unlike, 0);
+
+    // The frames until the zoom rests show the scaled picture; the one in which it rests walks.
+    int framesToRest = 0;
+    sf::Image walked;
+    while (app.picture.outOfDate && framesToRest < 2 * zoomRestFrames) {
+        walked = frame();
+        ++framesToRest;
+    }
+    EXPECT_EQ(framesToRest, zoomRestFrames);
+    EXPECT_EQ(app.picture.view.zoom, 200);
+    const sf::Image shown = frame();
+    EXPECT_FALSE(app.picture.outOfDate);
+    int differing = 0;
+    for (unsigned y = 0; y < targetHeight; ++y)
+        for (unsigned x = 0; x < targetWidth; ++x)
+            differing += pixelAt(walked, x, y) != pixelAt(shown, x, y);
+    EXPECT_EQ(differing, 0);
+    app.tools.current = tool;
+    kitState.pointer = {0, 0};
 }
 
 // A restored page drawn off screen during the splash shows on the main loop's first frame the
