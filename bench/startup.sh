@@ -2,7 +2,7 @@
 # Measures the board's start-up at 1920 x 1080 in a private X server: the time from the program's
 # start to its first frames at full size, with a backup of 100,000 segments to restore against
 # the same start with no backup, in alternating rounds of one run. The preloaded counter
-# (bench/frame_counter.c, FRAME_COUNTER_SWAPS) writes the time of each buffer swap; the splash
+# (bench/frame_counter.c, FRAME_COUNTER_SWAPS) writes the time of each frame shown; the splash
 # and its growth take their 66 frames by design, the frames after them are the main loop's.
 # Printed: the medians of the time to the last splash frame, the first and the fifth main-loop
 # frame (the first one draws and captures the whole restored page), each start without and
@@ -23,7 +23,7 @@ counter=$build/bench/libframe_counter.so
 . "$top/bench/segment_page.sh"
 segmentBackup "$work/backup"
 
-# Prints the seconds from the start to swaps 66, 67 and 71 of one start.
+# Prints the seconds from the start to frames 66, 67 and 71 of one start.
 start() {
   local with=$1
   rm -rf "$work/stage"
