@@ -309,21 +309,63 @@ void applyInputEvent(const InputEvent& event, sf::RenderWindow& window) {
     }
 }
 
+void waitsForNextTouch(const TouchContacts& contacts, std::vector<TouchMessage>& messages,
+                       std::vector<TouchMessage>& waiting) {
+    std::vector<std::uint32_t> down;
+    for (const TouchContact& contact : contacts.down)
+        down.push_back(contact.id);
+    bool lifted = false;
+    for (auto message = messages.begin(); message != messages.end(); ++message) {
+        if (message->phase == TouchPhase::Ended) {
+            if (std::erase(down, message->id) > 0) lifted = true;
+        } else if (message->phase == TouchPhase::Began) {
+            if (down.empty() && lifted) {
+                waiting.insert(waiting.begin(), message, messages.end());
+                messages.erase(message, messages.end());
+                return;
+            }
+            down.push_back(message->id);
+        }
+    }
+}
+
+void endLostContacts(TouchContacts& contacts, bool windowFocused, std::vector<TouchMessage>& messages) {
+    const bool focusLost = contacts.windowFocused && !windowFocused;
+    contacts.windowFocused = windowFocused;
+    for (TouchContact& contact : contacts.down) {
+        const bool heard = std::any_of(messages.begin(), messages.end(),
+                                       [&](const TouchMessage& message) { return message.id == contact.id; });
+        contact.quietFrames = heard ? 0 : contact.quietFrames + 1;
+        if (heard || (!focusLost && contact.quietFrames < lostContactFrames)) continue;
+        TouchMessage end;
+        end.id = contact.id;
+        end.phase = TouchPhase::Ended;
+        end.x = contact.x;
+        end.y = contact.y;
+        messages.push_back(end);
+    }
+}
+
 void applyTouchMessages(const std::vector<TouchMessage>& messages) {
     InputRecord& input = kitState.input;
     TouchContacts& contacts = kitState.touchContacts;
     for (const TouchMessage& message : messages) {
-        const auto known = std::find(contacts.down.begin(), contacts.down.end(), message.id);
+        auto known = std::find_if(contacts.down.begin(), contacts.down.end(),
+                                  [&](const TouchContact& contact) { return contact.id == message.id; });
         if (message.phase == TouchPhase::Ended) {
             if (known != contacts.down.end()) contacts.down.erase(known);
         } else if (known == contacts.down.end()) {
             // Only a contact on an empty screen becomes the first contact.
             if (contacts.down.empty() && message.phase == TouchPhase::Began) {
                 contacts.firstDown = true;
+                contacts.buttonIsTouch = true;
                 contacts.first = message.id;
                 input.leftPressed = true;
             }
-            contacts.down.push_back(message.id);
+            contacts.down.push_back({message.id, message.x, message.y, 0});
+        } else {
+            known->x = message.x;
+            known->y = message.y;
         }
         if (!contacts.firstDown || message.id != contacts.first) continue;
         input.moved = true;
@@ -351,7 +393,9 @@ void pollInput(sf::RenderWindow& window) {
     // the frame, which the frame's press or release, if it has one, replaces by its own.
     kitState.desktop = readDesktopInput(native);
     InputRecord& input = kitState.input;
-    input.leftHeld = isDown(kitState.desktop, AsyncKey::LeftButton);
+    const bool leftDown = isDown(kitState.desktop, AsyncKey::LeftButton);
+    if (!leftDown) kitState.touchContacts.buttonIsTouch = false;
+    input.leftHeld = leftDown && !kitState.touchContacts.buttonIsTouch;
     input.rightHeld = isDown(kitState.desktop, AsyncKey::RightButton);
     input.middleHeld = isDown(kitState.desktop, AsyncKey::MiddleButton);
     // Touch moves the pointer of the touch window only; the others follow the mouse.
@@ -373,7 +417,12 @@ void pollInput(sf::RenderWindow& window) {
 
     // Touch after the mouse events: the first contact replaces the pointer position.
     kitState.touchMessages.clear();
-    if (native == kitState.touchWindow) takeTouchMessages(native, kitState.touchMessages);
+    if (native == kitState.touchWindow) {
+        kitState.touchMessages.swap(kitState.waitingTouches);
+        takeTouchMessages(native, kitState.touchMessages);
+        waitsForNextTouch(kitState.touchContacts, kitState.touchMessages, kitState.waitingTouches);
+        endLostContacts(kitState.touchContacts, kitState.desktop.windowFocused, kitState.touchMessages);
+    }
     applyTouchMessages(kitState.touchMessages);
     if (kitState.touchAlgorithm != nullptr) kitState.touchAlgorithm(kitState.touchMessages, input);
 

@@ -27,6 +27,20 @@ bool waitsForNextFrame(const InputEvent& event, const InputRecord& input);
 // The effect of the frame's touch messages on the record: the first contact presses, holds
 // and releases the left button and moves the pointer (the pump calls it after the events).
 void applyTouchMessages(const std::vector<TouchMessage>& messages);
+// A frame takes its touch messages up to the first contact that comes down after all contacts
+// have lifted in that frame: that one and what follows it move into `waiting` for the next
+// frame, as a second press of the mouse does, so a quick lift and touch is a release and then
+// a press, never a stroke that goes on or two fingers at once.
+void waitsForNextTouch(const TouchContacts& contacts, std::vector<TouchMessage>& messages,
+                       std::vector<TouchMessage>& waiting);
+// X reports a contact only when it changes, and the end of one may never come to the window (it
+// lost the focus, was hidden, or the device went away): a contact not heard of for this many
+// frames, and every contact when the window loses the focus, ends as if it had lifted where it
+// was last seen.
+inline constexpr std::int32_t lostContactFrames = 300;
+// Appends those ends to the frame's messages (the pump calls it before the touch algorithms,
+// which take them as any lift).
+void endLostContacts(TouchContacts& contacts, bool windowFocused, std::vector<TouchMessage>& messages);
 // The key's name in the queue: "0x" and two lowercase hexadecimal digits.
 std::string keyName(sf::Keyboard::Key key);
 

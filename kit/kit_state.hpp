@@ -94,12 +94,26 @@ struct InputRecord {
     bool operator==(const InputRecord&) const = default;
 };
 
+// A contact that is down: where it was last reported, and for how many frames it has not been.
+struct TouchContact {
+    std::uint32_t id = 0;
+    int x = 0;
+    int y = 0;
+    std::int32_t quietFrames = 0;
+};
+
 // The contacts that are down, kept across frames: the first of them acts as the left button
 // until it lifts. A contact that comes down while others are still down stays a plain contact.
 struct TouchContacts {
-    std::vector<std::uint32_t> down;
+    std::vector<TouchContact> down;
     bool firstDown = false;
     std::uint32_t first = 0;
+    // Whether the touch window had the focus in the previous frame.
+    bool windowFocused = false;
+    // The system emulates the left button from the first touch: from that touch on, until the
+    // system's own state shows the button up, the button is the touch's, whose messages say
+    // when it is down. So a touch whose end never came holds no button.
+    bool buttonIsTouch = false;
 };
 
 struct KitState {
@@ -141,6 +155,9 @@ struct KitState {
     NativeWindow touchWindow = 0;
     // The frame's touch messages, oldest first; the programs' touch algorithms read them.
     std::vector<TouchMessage> touchMessages;
+    // Messages held for the next frame: a finger that comes down after every contact of the
+    // frame has lifted gets a frame of its own (waitsForNextTouch).
+    std::vector<TouchMessage> waitingTouches;
     TouchContacts touchContacts;
     // The program's touch algorithm (the board's, or the settings and repair programs' in
     // kit/touch.hpp). The pump runs it on the frame's messages before the cool-down, so it

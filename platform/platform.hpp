@@ -2,9 +2,9 @@
 //
 // Window lookup by title, show and bring to front, the taskbar, keeping a window on top, its
 // frame and its input method, the asynchronous key and button state, the frame's input and touch
-// messages, the screen size, event sounds, the local time and sleeping; program starts, sound
-// files and zip archives, replacing files and writing new ones, the documents folder. One
-// implementation per system (x11.cpp with posix_process.cpp, posix_files.cpp and
+// messages, the screen size and its picture, event sounds, the local time and sleeping; program
+// starts, sound files and zip archives, replacing files and writing new ones, the documents
+// folder. One implementation per system (x11.cpp with posix_process.cpp, posix_files.cpp and
 // canberra_sound.cpp, win32.cpp; zip_archive.cpp serves every system); nothing above this layer
 // includes a system header. The calls never throw, and a window that vanished in the meantime is
 // no error.
@@ -44,6 +44,20 @@ struct ScreenSize {
 
 // The primary screen in pixels.
 ScreenSize screenSize();
+
+// A picture of the whole primary screen, as it shows at this moment.
+struct ScreenPicture {
+    int width = 0;
+    int height = 0;
+    // Rows from the top, four bytes a pixel: red, green, blue and an alpha of 255.
+    std::vector<std::uint8_t> rgba;
+    // Why there is no picture, in English for developers; empty when there is one.
+    std::string failure;
+};
+// Takes the picture: on X11 the root window's contents, on Windows the desktop's device context.
+// A desktop that lends no picture (no X display, a Wayland session without an X root, a grab the
+// system refuses) gives a failure and no pixels. Takes a few tens of milliseconds at 1920 x 1080.
+ScreenPicture captureScreen();
 
 // The first top-level window whose title equals the given UTF-8 text byte for byte, or 0.
 NativeWindow findWindowByTitle(std::string_view titleUtf8);

@@ -66,6 +66,60 @@ ScreenSize screenSize() {
     return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
+ScreenPicture captureScreen() {
+    ScreenPicture picture;
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    if (width <= 0 || height <= 0) {
+        picture.failure = "the desktop has no screen size";
+        return picture;
+    }
+    HDC screen = GetDC(nullptr);
+    if (screen == nullptr) {
+        picture.failure = "no device context of the desktop";
+        return picture;
+    }
+    HDC memory = CreateCompatibleDC(screen);
+    // A top-down section of 32-bit pixels, so the rows come in the order of the picture.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP section =
+        memory != nullptr ? CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    HGDIOBJ previous = section != nullptr ? SelectObject(memory, section) : nullptr;
+    // CAPTUREBLT brings the layered windows (topmost tool windows) into the picture as shown.
+    const bool copied =
+        previous != nullptr && BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY | CAPTUREBLT) != 0;
+    if (copied) {
+        GdiFlush();
+        picture.width = width;
+        picture.height = height;
+        const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        picture.rgba.resize(count * 4);
+        const auto* in = static_cast<const std::uint8_t*>(bits);
+        std::uint8_t* out = picture.rgba.data();
+        for (std::size_t i = 0; i < count; ++i, in += 4, out += 4) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            out[3] = 255;
+        }
+    } else {
+        picture.failure =
+            "the desktop refused the copy of its pixels (error " + std::to_string(GetLastError()) + ")";
+    }
+    if (previous != nullptr) SelectObject(memory, previous);
+    if (section != nullptr) DeleteObject(section);
+    if (memory != nullptr) DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return picture;
+}
+
 NativeWindow findWindowByTitle(std::string_view titleUtf8) {
     std::wstring title;
     if (!toWide(titleUtf8, title)) return 0;

@@ -209,6 +209,61 @@ ScreenSize screenSize() {
     return {DisplayWidth(display, screen), DisplayHeight(display, screen)};
 }
 
+ScreenPicture captureScreen() {
+    ScreenPicture picture;
+    Display* display = connection();
+    if (display == nullptr) {
+        picture.failure = "no X display to take the screen from";
+        return picture;
+    }
+    const int screen = DefaultScreen(display);
+    const auto width = static_cast<unsigned int>(DisplayWidth(display, screen));
+    const auto height = static_cast<unsigned int>(DisplayHeight(display, screen));
+    XImage* image = nullptr;
+    trapped(display, [&] {
+        image = XGetImage(display, RootWindow(display, screen), 0, 0, width, height, AllPlanes, ZPixmap);
+    });
+    if (image == nullptr) {
+        picture.failure = "the X server refused the picture of its root window";
+        return picture;
+    }
+    // The masks say where each colour lies in a pixel, whatever the depth of the visual.
+    struct Channel {
+        unsigned long mask = 0;
+        int shift = 0;
+        unsigned long top = 0;
+    };
+    auto channel = [](unsigned long mask) {
+        Channel c{mask, 0, 0};
+        while (mask != 0 && (mask & 1ul) == 0) {
+            mask >>= 1;
+            ++c.shift;
+        }
+        c.top = mask;
+        return c;
+    };
+    const Channel channels[3] = {channel(image->red_mask), channel(image->green_mask),
+                                 channel(image->blue_mask)};
+    if (channels[0].top == 0 || channels[1].top == 0 || channels[2].top == 0) {
+        XDestroyImage(image);
+        picture.failure = "the root window's visual has no true colours";
+        return picture;
+    }
+    picture.width = static_cast<int>(width);
+    picture.height = static_cast<int>(height);
+    picture.rgba.resize(std::size_t{width} * height * 4);
+    std::uint8_t* out = picture.rgba.data();
+    for (unsigned int y = 0; y < height; ++y)
+        for (unsigned int x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(image, static_cast<int>(x), static_cast<int>(y));
+            for (const Channel& c : channels)
+                *out++ = static_cast<std::uint8_t>(((pixel & c.mask) >> c.shift) * 255 / c.top);
+            *out++ = 255;
+        }
+    XDestroyImage(image);
+    return picture;
+}
+
 NativeWindow findWindowByTitle(std::string_view titleUtf8) {
     Display* display = connection();
     if (display == nullptr) return 0;

@@ -20,6 +20,8 @@ packages=(
   fonts-wqy-microhei breeze-icon-theme librsvg2-bin
   # end-to-end tests: a real X server of their own
   xvfb xauth x11-utils libgl1-mesa-dri libglx-mesa0 openbox
+  # the touch tests' X server: Xorg with dummy video, and the SDK of the tests' touch screen driver
+  xserver-xorg-core xserver-xorg-video-dummy xserver-xorg-dev
   # the Debian package (tools/build-package.sh) and its checks; debootstrap makes the clean
   # Debian 12 of tools/check-package-install.sh
   dpkg-dev lintian desktop-file-utils debootstrap

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds TivSlate with warnings as errors and runs the whole test suite. The first build (GCC,
-# SFML 2.5) runs the unit tests. TIVSLATE_SFML3_ARCHIVES may name source archives of SFML 3,
+# SFML 2.5) runs the unit tests and the touch tests. TIVSLATE_SFML3_ARCHIVES may name source archives of SFML 3,
 # separated by spaces (CI names sfml-3.1.0.tar.gz, then sfml-3.0.2.tar.gz): each SFML is built
 # from its archive into build-sfml3/NAME/sfml3/ (kept for later runs), the whole project against
 # it into build-sfml3/NAME/, warnings as errors, and its unit tests run there; against the first
 # one the end-to-end tests of the windows, input and drawing run too. Then builds it again with
 # Clang, warnings as errors too, under AddressSanitizer and UndefinedBehaviorSanitizer, runs every
-# unit and end-to-end test there (the end-to-end tests start X servers of their own, no display
-# needed) and gives every reader's fuzzer a short run; last, the threaded parts' unit tests under
-# ThreadSanitizer (build-tsan/). A sanitizer's finding fails the run. The benchmarks are built
+# unit and end-to-end test but the touch tests there (the end-to-end tests start X servers of their
+# own, no display needed) and gives every reader's fuzzer a short run; last, the threaded parts'
+# unit tests under ThreadSanitizer (build-tsan/). A sanitizer's finding fails the run. The benchmarks are built
 # (warnings as errors) in the first build only; the others run none of them. Arguments go to the
 # ctest runs of every SFML version (for example -R board to pick tests of either kind).
 set -euo pipefail
@@ -34,6 +34,9 @@ if [ $# -gt 0 ]; then
   (cd "$build" && ctest --output-on-failure -j "$(nproc)" "$@")
 else
   (cd "$build" && ctest --output-on-failure -j "$(nproc)" -L unit)
+  # The touch tests run here only: their Xorg server loads a driver that carries no sanitizer,
+  # and what they add to the e2e tests below is the input path, not memory faults.
+  (cd "$build" && ctest --output-on-failure -L touch)
 fi
 
 first_sfml3=true
@@ -80,7 +83,7 @@ chmod 1777 "$sanitizer_reports"
 status=0
 (cd "$clang_build" && ASAN_OPTIONS=detect_leaks=0:log_path=$sanitizer_reports/asan \
   UBSAN_OPTIONS=print_stacktrace=1:log_path=$sanitizer_reports/ubsan \
-  ctest --output-on-failure -j "$(nproc)" -LE fuzz) || status=$?
+  ctest --output-on-failure -j "$(nproc)" -LE 'fuzz|touch') || status=$?
 sanitizer_findings || status=1
 [ "$status" -eq 0 ]
 unset ASAN_OPTIONS

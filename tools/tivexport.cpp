@@ -2,13 +2,15 @@
 //
 // The pages are drawn by the board's own export (board/canvas/pdf_export.cpp): the screen's
 // area grown to the ink, on the board's background. Every page of the board comes from the
-// page file beside the backup file when it belongs to it, as the board's restore takes them;
-// otherwise the backup file's page alone. The board's colours come from "User.ini" beside the
-// backup file (the installation folder), the screen from the display when there is one.
+// page file beside the backup file when it belongs to it, as the board's restore takes them,
+// each with its picture of the screen beside the page file; otherwise the backup file's page
+// alone. The board's colours come from "User.ini" beside the backup file (the installation
+// folder), the screen from the display when there is one.
 #include "board/canvas/pdf_export.hpp"
 #include "board/records/app_state.hpp"
 #include "board/services/backup.hpp"
 #include "board/services/page_backup.hpp"
+#include "board/services/page_pictures.hpp"
 #include "contract/settings_file.hpp"
 #include "platform/platform.hpp"
 
@@ -95,6 +97,11 @@ int main(int argc, char** argv) {
         ink.pages.clear();
         for (const Page& page : pages.pages)
             ink.pages.push_back(page.chunks);
+        // The pictures of the screen beside the page file go under their pages' ink, as the
+        // board shows them.
+        ink.pictureFolder = backupPath.parent_path();
+        for (const std::int32_t index : pagePicturesIn(ink.pictureFolder))
+            if (index < static_cast<std::int32_t>(ink.pages.size())) ink.pictureFiles.push_back(index);
     } else if (fs::exists(pagesPath)) {
         std::fprintf(stderr,
                      "tivexport: %s is damaged or belongs to another backup, so the board would not "

@@ -7,6 +7,7 @@
 #include "board/canvas/eraser.hpp"
 #include "board/canvas/ink_look.hpp"
 #include "board/canvas/ink_walk.hpp"
+#include "board/canvas/page_background.hpp"
 #include "board/records/app_state.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/sfml_compat.hpp"
@@ -228,6 +229,7 @@ void drawShiftedPicture(sf::RenderWindow& window, const Page& page, const std::v
         addQuad(rectPosition(area), rectPosition(area) + rectSize(area), boardBackground(), {0, 0});
     window.draw(areaQuads.data(), areaQuads.size(), sf::PrimitiveType::Triangles,
                 sf::RenderStates(sf::BlendNone));
+    drawPageBackground(window, app.book.current, view, redrawAreas);
     drawShownChunks(page, 1, page.chunks.size() - 1, view, window, &redrawAreas);
     drawPictureOutsideAreas(window, shift);
 }
@@ -360,6 +362,8 @@ void prepareBoardPicture(const sf::RenderWindow& window, std::size_t chunks) {
         preparation.chunks = page.chunks;
         preparation.view = {app.book.current, page.offX, page.offY, page.zoom};
         preparation.target->clear(boardBackground());
+        const PageView view = pageView(page);
+        drawPageBackground(*preparation.target, app.book.current, view, wholeScreen(view));
     }
     drawPreparedChunks(preparation.nextChunk + chunks);
 }

@@ -8,6 +8,7 @@
 #include "board/canvas/ink_walk.hpp"
 #include "board/canvas/line_correction.hpp"
 #include "board/canvas/move.hpp"
+#include "board/canvas/page_background.hpp"
 #include "board/canvas/pen.hpp"
 #include "board/records/app_state.hpp"
 #include "kit/input.hpp"
@@ -64,13 +65,18 @@ void canvasFrame(sf::RenderWindow& window) {
     app.canvasInput.touchCount = kitState.input.touchCount;
     app.canvasInput.pointer = pointerPosition(window);
     moveFrame(app.canvasInput.pointer);
+    keepScreenPicturesNear();
     // Before any ink is drawn: a lasso that reaches frozen ink marks the picture out of date.
     applyLasso();
 
     // The picture drawn whole replaces every pixel: then the clear is left out.
     const bool pictureCoversScreen =
         currentPage().chunks.size() > 1 && !app.picture.outOfDate && pictureFits(currentPage());
-    if (!pictureCoversScreen) window.clear(boardBackground());
+    if (!pictureCoversScreen) {
+        window.clear(boardBackground());
+        const PageView view = pageView(currentPage());
+        drawPageBackground(window, app.book.current, view, wholeScreen(view));
+    }
     kitState.style.lineCap = LineCap::Round;
     drawFrozenChunks(window);
     drawChunks(0, 0, window);

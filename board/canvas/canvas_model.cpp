@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 // ---- Coordinates ----
 
@@ -157,6 +158,17 @@ void showPage(std::int32_t index) {
 
 void previousPage() {
     if (app.book.current > 0) showPage(app.book.current - 1);
+}
+
+bool openScreenPage(std::shared_ptr<const ScreenPicture> picture) {
+    if (app.book.lastIndex >= maxPageIndex) return false;
+    app.book.lastIndex += 1;
+    Page page;
+    page.hasScreenPicture = true;
+    app.book.pages.push_back(std::move(page));
+    app.screenPictures.held[app.book.lastIndex] = HeldScreenPicture{std::move(picture), std::nullopt, false};
+    showPage(app.book.lastIndex);
+    return true;
 }
 
 void nextPage() {

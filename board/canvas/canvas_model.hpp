@@ -7,6 +7,7 @@
 #pragma once
 
 #include "board/records/ink.hpp"
+#include "platform/platform.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -62,5 +63,9 @@ std::string newChunkNoticeText(bool debugMode, std::size_t pageCount, std::size_
 // is added only once the previous flash has faded, and there are at most 1001.
 void previousPage();
 void nextPage();
+// "批注屏幕"'s page: a new page after the last one, shown at offset (0, 0) and zoom 100 with the
+// flash of a page change, whose background is the picture (board/canvas/page_background.hpp
+// holds and draws it). False, changing nothing, when the board holds 1001 pages already.
+bool openScreenPage(std::shared_ptr<const ScreenPicture> picture);
 // 1000 per frozen chunk plus the segments of chunk 0: what the developer overlay shows.
 int segmentHandleCount();

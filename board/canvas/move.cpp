@@ -1,8 +1,9 @@
 // move.cpp: dragging, wheel and pinch zoom, drift, edge push and the offset reset of the page.
 //
 // moveFrame runs as the first step of canvasFrame, so whatever it changes is drawn in the same
-// frame. The drift velocity carries a released drag, the pen's edge push and the control
-// centre's scroll buttons alike; while it is non-zero or the reset runs the pen and the eraser
+// frame. A drag holds the page under the pointer, or under the centre of two to five fingers;
+// the drift velocity carries a released drag, the pen's edge push and the control centre's
+// scroll buttons alike; while it is non-zero or the reset runs the pen and the eraser
 // rest. Moving the page keeps the board's picture (the canvas shifts it); a zoom marks it out
 // of date, and until the zoom rests the canvas shows the picture scaled.
 #include "board/canvas/move.hpp"
@@ -55,25 +56,48 @@ namespace {
 
 // Frames the pen keeps still after the board was moved by hand.
 constexpr std::int32_t moveLockFrames = 15;
+// A drag whose pointer has not moved for this many frames has stopped: the release glides no
+// further. Fewer would stop a flick whose fingers missed a frame's report on their way.
+constexpr std::int32_t stoppedDragFrames = 4;
 
-void dragAndZoom(sf::Vector2i pointer, Page& page) {
+bool touchGesture() {
+    return app.canvasInput.touchCount >= 2 && app.canvasInput.touchCount <= 5;
+}
+
+// The page follows the pointer exactly, or the centre of two to five fingers (`fingersMoved`
+// is how far it went since the last frame), and the last movement becomes the drift that the
+// release glides on with; the zoom keeps the board point at `at` in place.
+// True while the pointer holds the page, which then does not glide.
+bool dragAndZoom(sf::Vector2i at, const sf::Vector2i* fingersMoved, Page& page) {
     app.pen.lockFrames = moveLockFrames;
-    if (pointerDown() && !app.canvasInput.pointerOverUi) {
-        // Only a move on both axes sets the velocity; otherwise the page glides on as it was.
-        const sf::Vector2i previous = app.moving.previousPointer;
-        const sf::Vector2i delta = pointer - previous;
-        if (previous.x > 0 && previous.y > 0 && delta.x != 0 && delta.y != 0) {
-            app.moving.driftX = delta.x;
-            app.moving.driftY = delta.y;
+    MoveState& moving = app.moving;
+    const bool holds = pointerDown() && !app.canvasInput.pointerOverUi;
+    if (holds) {
+        const sf::Vector2i previous = moving.previousPointer;
+        if (fingersMoved != nullptr || (previous.x > 0 && previous.y > 0)) {
+            const sf::Vector2i delta = fingersMoved != nullptr ? *fingersMoved : at - previous;
+            page.offX += delta.x;
+            page.offY += delta.y;
+            moving.resetFromX = page.offX;
+            moving.resetFromY = page.offY;
+            if (delta != sf::Vector2i(0, 0)) {
+                moving.driftX = delta.x;
+                moving.driftY = delta.y;
+                moving.stillFrames = 0;
+            } else if (++moving.stillFrames >= stoppedDragFrames) {
+                moving.driftX = 0;
+                moving.driftY = 0;
+            }
         }
-        app.moving.previousPointer = pointer;
+        moving.previousPointer = at;
     } else {
-        app.moving.previousPointer = sf::Vector2i(0, 0);
+        moving.previousPointer = sf::Vector2i(0, 0);
     }
-    if (zoomAtPointer(kitState.input.wheel, pointer, page.zoom, page.offX, page.offY)) {
+    if (zoomAtPointer(kitState.input.wheel, at, page.zoom, page.offX, page.offY)) {
         app.picture.outOfDate = true;
         app.moving.framesSinceZoom = 0;
     }
+    return holds;
 }
 
 } // namespace
@@ -81,13 +105,30 @@ void dragAndZoom(sf::Vector2i pointer, Page& page) {
 void moveFrame(sf::Vector2i pointer) {
     Page& page = currentPage();
     if (app.moving.framesSinceZoom < zoomRestFrames) app.moving.framesSinceZoom += 1;
-    if (app.tools.current == toolbarMove ||
-        (app.canvasInput.touchCount >= 2 && app.canvasInput.touchCount <= 5))
-        dragAndZoom(pointer, page);
-    else
-        app.moving.previousPointer = sf::Vector2i(0, 0);
+    // Taken every frame, so that what a palm's centre did never moves a later gesture.
+    const sf::Vector2i fingersMoved(app.boardTouch.panX, app.boardTouch.panY);
+    app.boardTouch.panX = 0;
+    app.boardTouch.panY = 0;
+    bool held = false;
+    if (touchGesture()) {
+        held = dragAndZoom(sf::Vector2i(app.boardTouch.centreX, app.boardTouch.centreY), &fingersMoved, page);
+    } else {
+        // Fingers that moved and lifted within one frame still moved the page, and it glides on.
+        if (app.moving.fingersHeld && fingersMoved != sf::Vector2i(0, 0)) {
+            page.offX += fingersMoved.x;
+            page.offY += fingersMoved.y;
+            app.moving.driftX = fingersMoved.x;
+            app.moving.driftY = fingersMoved.y;
+        }
+        if (app.tools.current == toolbarMove)
+            held = dragAndZoom(pointer, nullptr, page);
+        else
+            app.moving.previousPointer = sf::Vector2i(0, 0);
+    }
+    app.moving.fingersHeld = touchGesture() && held;
 
-    if (app.moving.driftX != 0 || app.moving.driftY != 0) {
+    // The page glides while nothing holds it.
+    if (!held && (app.moving.driftX != 0 || app.moving.driftY != 0)) {
         app.moving.driftX = slowDrift(app.moving.driftX);
         app.moving.driftY = slowDrift(app.moving.driftY);
         page.offX += app.moving.driftX;

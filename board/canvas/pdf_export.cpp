@@ -10,6 +10,7 @@
 #include "board/canvas/ink_look.hpp"
 #include "board/records/app_state.hpp"
 #include "board/services/notifications.hpp"
+#include "board/services/page_pictures.hpp"
 
 #include <hpdf.h>
 
@@ -181,20 +182,44 @@ void fillFan(HPDF_Page page, const PaperMap& map, const std::vector<Point>& outl
     if (any) HPDF_Page_Fill(page);
 }
 
-void drawPage(HPDF_Doc pdf, const std::vector<ChunkRef>& chunks, const ExportInk& ink) {
+// The picture at its pixel size from the page's origin, its colours as they are: an image of
+// eight-bit RGB, which the document compresses like the page streams.
+void drawPicture(HPDF_Doc pdf, HPDF_Page page, const PaperMap& map, const ScreenPicture& picture) {
+    const auto count = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+    if (count == 0 || picture.rgba.size() != count * 4) return;
+    std::vector<HPDF_BYTE> rgb(count * 3);
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t c = 0; c < 3; ++c)
+            rgb[i * 3 + c] = picture.rgba[i * 4 + c];
+    HPDF_Image image =
+        HPDF_LoadRawImageFromMem(pdf, rgb.data(), static_cast<HPDF_UINT>(picture.width),
+                                 static_cast<HPDF_UINT>(picture.height), HPDF_CS_DEVICE_RGB, 8);
+    if (image == nullptr) return;
+    HPDF_Page_DrawImage(page, image, pdfReal(map.x(0.0)), pdfReal(map.y(picture.height)),
+                        pdfReal(picture.width * map.scale), pdfReal(picture.height * map.scale));
+}
+
+void drawPage(HPDF_Doc pdf, const std::vector<ChunkRef>& chunks, const ScreenPicture* picture,
+              const ExportInk& ink) {
     PaperMap map;
-    map.area = exportPageArea(chunks, ink.screenWidth, ink.screenHeight);
+    // A picture larger than the screen (taken on a larger one) shows whole.
+    const std::int32_t width =
+        picture != nullptr ? std::max(ink.screenWidth, picture->width) : ink.screenWidth;
+    const std::int32_t height =
+        picture != nullptr ? std::max(ink.screenHeight, picture->height) : ink.screenHeight;
+    map.area = exportPageArea(chunks, width, height);
     map.scale = exportPointsPerPixel(map.area);
-    const double width = static_cast<double>(map.area.right - map.area.left) * map.scale;
-    const double height = static_cast<double>(map.area.bottom - map.area.top) * map.scale;
+    const double pageWidth = static_cast<double>(map.area.right - map.area.left) * map.scale;
+    const double pageHeight = static_cast<double>(map.area.bottom - map.area.top) * map.scale;
 
     HPDF_Page page = HPDF_AddPage(pdf);
-    HPDF_Page_SetWidth(page, pdfReal(width));
-    HPDF_Page_SetHeight(page, pdfReal(height));
+    HPDF_Page_SetWidth(page, pdfReal(pageWidth));
+    HPDF_Page_SetHeight(page, pdfReal(pageHeight));
     const sf::Color background = boardBackgroundFor(ink.whiteBoard);
     HPDF_Page_SetRGBFill(page, channel(background.r), channel(background.g), channel(background.b));
-    HPDF_Page_Rectangle(page, 0, 0, pdfReal(width), pdfReal(height));
+    HPDF_Page_Rectangle(page, 0, 0, pdfReal(pageWidth), pdfReal(pageHeight));
     HPDF_Page_Fill(page);
+    if (picture != nullptr) drawPicture(pdf, page, map, *picture);
 
     HPDF_Page_SetLineCap(page, HPDF_ROUND_END);
     HPDF_Page_SetLineJoin(page, HPDF_ROUND_JOIN);
@@ -308,8 +333,15 @@ bool buildPdfDocument(const ExportInk& ink, std::string& document) {
     if (pdf == nullptr) return false;
     HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
     HPDF_SetInfoAttr(pdf, HPDF_INFO_CREATOR, "TivSlate");
-    for (const std::vector<ChunkRef>& chunks : ink.pages) {
-        drawPage(pdf, chunks, ink);
+    for (std::size_t i = 0; i < ink.pages.size(); ++i) {
+        const ScreenPicture* picture = i < ink.pictures.size() ? ink.pictures[i].get() : nullptr;
+        ScreenPicture read;
+        const auto index = static_cast<std::int32_t>(i);
+        if (picture == nullptr &&
+            std::find(ink.pictureFiles.begin(), ink.pictureFiles.end(), index) != ink.pictureFiles.end() &&
+            readPagePicture(ink.pictureFolder, index, read))
+            picture = &read;
+        drawPage(pdf, ink.pages[i], picture, ink);
         if (firstError != HPDF_OK) break;
     }
     if (firstError == HPDF_OK) HPDF_SaveToStream(pdf);
@@ -376,6 +408,17 @@ ExportInk takeExportInk() {
     ink.pages.reserve(app.book.pages.size());
     for (const Page& page : app.book.pages)
         ink.pages.push_back(page.chunks);
+    for (std::size_t i = 0; i < app.book.pages.size(); ++i) {
+        if (!app.book.pages[i].hasScreenPicture) continue;
+        const auto index = static_cast<std::int32_t>(i);
+        const auto held = app.screenPictures.held.find(index);
+        if (held != app.screenPictures.held.end() && held->second.pixels) {
+            ink.pictures.resize(app.book.pages.size());
+            ink.pictures[i] = held->second.pixels;
+        } else {
+            ink.pictureFiles.push_back(index);
+        }
+    }
     ink.whiteBoard = app.settings.whiteBoard;
     ink.screenWidth = app.screenWidth;
     ink.screenHeight = app.screenHeight;

@@ -4,10 +4,11 @@
 // grown to hold all of the page's ink, at 0.75 point per pixel, on the board's background. Lines
 // are stroked with round ends at the width the board draws them, fans are filled as the board
 // fills them (triangles about the middle of their bounds), in the board's order: the frozen
-// chunks, then the active chunk. The "导出PDF" item of the move tool's options strip calls
-// startPdfExport, which copies the pages on the user-interface thread (chunk lists only: chunks
-// are shared and never changed while shared) and leaves the document and the file to a worker.
-// The tivexport tool builds its document through the same buildPdfDocument.
+// chunks, then the active chunk. A page that shows the screen under its ink has that picture
+// under the ink as an image, at its pixel size from the page's origin. The "导出PDF" item of the move tool's
+// options strip calls startPdfExport, which copies the pages on the user-interface thread (chunk lists only:
+// chunks are shared and never changed while shared) and leaves the document and the file to a worker. The
+// tivexport tool builds its document through the same buildPdfDocument.
 #pragma once
 
 #include "board/canvas/canvas_model.hpp"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,13 @@ inline constexpr const char* exportFolderName = "TivSlate";
 // What an export draws, copied from the board when the export starts.
 struct ExportInk {
     std::vector<std::vector<ChunkRef>> pages;
+    // The picture under each page's ink, as many as there are pages or none; null for a page
+    // without one.
+    std::vector<std::shared_ptr<const ScreenPicture>> pictures;
+    // Pages whose picture is read from its file in `pictureFolder` as the page is drawn (the
+    // board holds it no longer), so the document holds one picture's pixels at a time.
+    std::vector<std::int32_t> pictureFiles;
+    std::filesystem::path pictureFolder;
     bool whiteBoard = false;
     std::int32_t screenWidth = 0;
     std::int32_t screenHeight = 0;

@@ -196,8 +196,10 @@ std::optional<sf::IntRect> penPieceArea(const sf::RenderWindow& window) {
 
 void penFrame(sf::RenderWindow& window) {
     if (app.pen.lockFrames >= 1) {
-        app.pen.lockFrames -= 1;
-        return;
+        // Fingers that moved or erased keep the pen still while any of them is down, so the
+        // last to lift writes nothing; once all have lifted the next finger writes at once.
+        if (!kitState.touchContacts.down.empty()) return;
+        app.pen.lockFrames = 0;
     }
     if (!penTakesPointer()) return;
     if (pointerDown() && pointerOnBoard()) {

@@ -27,35 +27,54 @@ float largestSpan(const std::map<std::int32_t, TouchMessage>& contacts) {
 
 } // namespace
 
-void applyTouchScan(const std::vector<TouchMessage>& contacts, float& lastPinchSpan, InputRecord& input) {
-    // Ordered by identifier; a later report of the same contact replaces the earlier one.
+void applyTouchScan(const std::vector<TouchMessage>& contacts, BoardTouch& touch, InputRecord& input) {
+    // Ordered by identifier; a later report of the same contact replaces the earlier one. A
+    // contact that lifts in this scan counts no more, so its lift ends a stroke in this frame.
     std::map<std::int32_t, TouchMessage> byId;
-    bool palm = false;
-    for (const TouchMessage& contact : contacts) {
+    for (const TouchMessage& contact : contacts)
         byId[signedId(contact)] = contact;
-        if (contact.contactHeight >= palmContactHeight) palm = true;
-    }
-
-    input.touchCount = palm ? palmTouchCount : static_cast<std::int32_t>(contacts.size());
-    if (input.touchCount != 0 && !byId.empty()) {
-        input.pointerX = byId.begin()->second.x;
-        input.pointerY = byId.begin()->second.y;
-    }
-
-    if (byId.size() < 2) {
-        lastPinchSpan = 0.0f;
+    std::erase_if(byId, [](const auto& entry) { return entry.second.phase == TouchPhase::Ended; });
+    const bool palm = std::any_of(byId.begin(), byId.end(), [](const auto& entry) {
+        return entry.second.contactHeight >= palmContactHeight;
+    });
+    input.touchCount = palm ? palmTouchCount : static_cast<std::int32_t>(byId.size());
+    if (byId.empty()) {
+        touch.lastPinchSpan = 0.0f;
+        touch.scanIds.clear();
         return;
     }
-    const float span = largestSpan(byId);
-    if (lastPinchSpan > 0.0f) {
-        if (std::fabs(span - lastPinchSpan) <= 1.0f) {
-            input.wheel = 0;
-        } else {
-            input.wheel = static_cast<std::int32_t>(span - lastPinchSpan);
-            if (input.wheel != 0) input.touchCount = 0;
-        }
+    input.pointerX = byId.begin()->second.x;
+    input.pointerY = byId.begin()->second.y;
+
+    std::vector<std::int32_t> ids;
+    long sumX = 0, sumY = 0;
+    for (const auto& [id, contact] : byId) {
+        ids.push_back(id);
+        sumX += contact.x;
+        sumY += contact.y;
     }
-    lastPinchSpan = span;
+    const long count = static_cast<long>(byId.size());
+    const auto centreX = static_cast<std::int32_t>(sumX / count);
+    const auto centreY = static_cast<std::int32_t>(sumY / count);
+    if (ids == touch.scanIds) {
+        touch.panX += centreX - touch.centreX;
+        touch.panY += centreY - touch.centreY;
+    }
+    touch.scanIds = std::move(ids);
+    touch.centreX = centreX;
+    touch.centreY = centreY;
+
+    if (byId.size() < 2) {
+        touch.lastPinchSpan = 0.0f;
+        return;
+    }
+    // A pinch keeps its contacts, so the frame both zooms and drags about their centre. Every
+    // scan's change adds to the frame's wheel: X reports a contact per message, so a frame may
+    // hold many scans.
+    const float span = largestSpan(byId);
+    if (touch.lastPinchSpan > 0.0f && std::fabs(span - touch.lastPinchSpan) > 1.0f)
+        input.wheel += static_cast<std::int32_t>(span - touch.lastPinchSpan);
+    touch.lastPinchSpan = span;
 }
 
 void applyBoardTouch(const std::vector<TouchMessage>& messages, BoardTouch& touch, InputRecord& input) {
@@ -65,8 +84,8 @@ void applyBoardTouch(const std::vector<TouchMessage>& messages, BoardTouch& touc
         scan.clear();
         for (const auto& [id, contact] : touch.down)
             scan.push_back(contact);
-        applyTouchScan(scan, touch.lastPinchSpan, input);
-        // A lifted contact is part of the scan it lifts in, and of none after it.
+        applyTouchScan(scan, touch, input);
+        // A lifted contact is reported in the scan it lifts in, and in none after it.
         std::erase_if(touch.down, [](const auto& entry) { return entry.second.phase == TouchPhase::Ended; });
         reported.clear();
     };

@@ -83,6 +83,7 @@ struct AppState {
     // ---- Canvas: pages, the board's picture, the frame's pointer ----
     PageBook book;
     BoardPicture picture;
+    ScreenPictures screenPictures;
     // Not reset with the picture: SFML 2.5 neither copies nor moves a render texture.
     PicturePreparation picturePreparation;
     CanvasInput canvasInput;

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "board/records/ink.hpp"
+#include "platform/platform.hpp"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,6 +17,12 @@
 struct PageCopy {
     std::int32_t index = 0;
     Page page;
+};
+
+// A page's picture of the screen that a save is to write.
+struct PictureCopy {
+    std::int32_t index = 0;
+    std::shared_ptr<const ScreenPicture> pixels;
 };
 
 // The pages as a save writes them, numbered by when they were taken.
@@ -30,6 +38,9 @@ struct BackupCopy {
     std::int32_t zoom = 100;
     std::size_t pageCount = 1;
     std::vector<PageCopy> otherPages;
+    // Every page that shows a picture of the screen, and the pictures no save has written yet.
+    std::vector<std::int32_t> picturedPages;
+    std::vector<PictureCopy> unwrittenPictures;
 };
 
 // A page as the page file's last save wrote it: the chunks, offset and zoom, and its text.
@@ -58,6 +69,9 @@ struct BackupExchange {
     std::mutex savedPagesLock;
     std::uint64_t copiesTaken = 0;
     std::vector<SavedPage> savedPages;
+    // The pages whose pictures of the screen are on disk beside the page file, under the same
+    // lock: the saves add and remove them, the board lets go of the pixels written.
+    std::vector<std::int32_t> picturesOnDisk;
     // Published by the main loop every frame: the board's window has the focus.
     std::atomic<bool> boardInFront = false;
     // Ticks in front since the unsaved mark was found set (the worker's own count).

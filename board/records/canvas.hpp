@@ -14,8 +14,11 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/System/Vector2.hpp>
 
+#include <SFML/Graphics/Texture.hpp>
+
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -59,7 +62,8 @@ struct PenState {
     bool strokeStarting = true;
     // 15 on every stored sample, counted down per released frame; the picture waits for it.
     std::int32_t settleFrames = 0;
-    // While above 0 the pen ignores the pointer (moving, two to five fingers, a palm).
+    // While above 0 the pen ignores the pointer (moving, two to five fingers, a palm); with no
+    // contact down the lock ends.
     std::int32_t lockFrames = 0;
 };
 
@@ -82,6 +86,11 @@ struct MoveState {
     std::int32_t pendingPushY = 0;
     // The pointer of the previous dragging frame; (0, 0) when not dragging.
     sf::Vector2i previousPointer = sf::Vector2i(0, 0);
+    // Dragging frames since the pointer last moved: fingers that rest before they lift leave
+    // the page where it is.
+    std::int32_t stillFrames = 0;
+    // Two to five fingers held the page in the previous frame.
+    bool fingersHeld = false;
     // Frame of the offset-reset animation, which runs while it is at most offsetResetFrames.
     std::int32_t resetFrame = 999;
     std::int32_t resetFromX = 0;
@@ -121,6 +130,15 @@ struct BoardTouch {
     std::map<std::int32_t, TouchMessage> down;
     // Largest distance between two contacts of the previous scan; 0 when it had fewer than two.
     float lastPinchSpan = 0.0f;
+    // The middle of the last scan's contacts in window pixels, about which two to five of them
+    // zoom the page, and the identifiers of those contacts.
+    std::int32_t centreX = 0;
+    std::int32_t centreY = 0;
+    std::vector<std::int32_t> scanIds;
+    // How far the centre has moved since the canvas last took it, over scans of the same
+    // contacts only: a finger that comes or goes moves the centre but not the hand.
+    std::int32_t panX = 0;
+    std::int32_t panY = 0;
 };
 
 // The view the board's picture of its frozen ink was captured at: the page's index (-1 for
@@ -162,4 +180,20 @@ struct PicturePreparation {
     std::size_t nextChunk = 1;
     BoardPictureView view;
     bool begun = false;
+};
+
+// A page's picture of the screen as the board holds it.
+struct HeldScreenPicture {
+    // The pixels, until the save has written the picture's file (the PDF export shares them).
+    std::shared_ptr<const ScreenPicture> pixels;
+    // Made while the page is shown or beside the shown one.
+    std::optional<sf::Texture> texture;
+    // Its file did not read: the page shows the board's colour, and the file is not tried again.
+    bool unreadable = false;
+};
+
+// The pictures of the pages that show the screen under their ink, by page index: only those
+// near the shown page, and those not yet saved (board/canvas/page_background.hpp).
+struct ScreenPictures {
+    std::map<std::int32_t, HeldScreenPicture> held;
 };

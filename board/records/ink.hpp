@@ -79,7 +79,7 @@ inline constexpr std::int32_t maximumZoom = 400;
 
 // One board page. The picture of its frozen chunks is the board's, not the page's (only the
 // shown page needs one), so copying a page, as every undo snapshot does, copies chunk
-// references and three numbers.
+// references, three numbers and a flag.
 struct Page {
     // Chunk 0 is the active chunk; chunks 1.. are frozen. A page in use has at least one.
     std::vector<ChunkRef> chunks = {std::make_shared<Chunk>()};
@@ -88,6 +88,9 @@ struct Page {
     std::int32_t offY = 0;
     // Percent; 5 to 400 once moved by the wheel or a pinch.
     std::int32_t zoom = 100;
+    // The page shows a picture of the screen under its ink ("批注屏幕"). The board holds the
+    // picture apart from the page (ScreenPictures), so a copy of the page carries none.
+    bool hasScreenPicture = false;
 };
 
 // Drops every chunk and leaves the list empty; a page that stays in use gets one empty chunk.

@@ -127,8 +127,10 @@ struct ControlCentreState {
     // a0 drives the panel's size and its icon, a0 to a2 the slide of its three buttons; sw / 5
     // folded, 0 unfolded.
     std::array<Tween, 3> fold;
-    // Set by the minimise button; handled after all drawing of the frame.
+    // Set by the minimise button and by the move strip's "批注屏幕"; handled after all drawing of
+    // the frame.
     bool minimiseRequested = false;
+    bool annotationRequested = false;
     // The page indicator pill's y (bottom hides it) and the frames since the last page change,
     // counted up to 121.
     Tween pageIndicator;
@@ -241,8 +243,9 @@ struct ToolIcons {
     std::array<KitTexture, 3> controlIcons;
     KitTexture minimiseIcon;
     KitTexture moveResetIcon;
-    // The move strip's PDF export.
+    // The move strip's PDF export and "批注屏幕".
     KitTexture moveExportIcon;
+    KitTexture moveAnnotateIcon;
     KitTexture openIcon;
     KitTexture pinIcon;
 };

@@ -9,8 +9,10 @@
 #include "board/records/app_state.hpp"
 #include "board/services/notifications.hpp"
 #include "board/services/page_backup.hpp"
+#include "board/services/page_pictures.hpp"
 #include "platform/platform.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <system_error>
@@ -60,7 +62,50 @@ bool restorePages(const std::string& backup) {
     app.book.pages = std::move(saved.pages);
     app.book.current = saved.currentPage;
     app.book.lastIndex = static_cast<std::int32_t>(app.book.pages.size()) - 1;
+    // A picture beside the page file belongs to its page; one of a page the file does not hold
+    // is an older lesson's, which the next save removes.
+    std::vector<std::int32_t> onDisk;
+    for (const std::int32_t index : pagePicturesIn({}))
+        if (index <= app.book.lastIndex) {
+            app.book.pages[static_cast<std::size_t>(index)].hasScreenPicture = true;
+            onDisk.push_back(index);
+        }
+    const std::lock_guard<std::mutex> lock(app.backup.savedPagesLock);
+    app.backup.picturesOnDisk = std::move(onDisk);
     return true;
+}
+
+bool pictureOnDisk(std::int32_t index) {
+    const std::lock_guard<std::mutex> lock(app.backup.savedPagesLock);
+    const std::vector<std::int32_t>& onDisk = app.backup.picturesOnDisk;
+    return std::find(onDisk.begin(), onDisk.end(), index) != onDisk.end();
+}
+
+// The pictures the copy carries that are not on disk yet, before the page file that names their
+// pages; false when one could not be written (the next save tries it again).
+bool writeNewPictures(const BackupCopy& copy, const std::filesystem::path& folder) {
+    bool written = true;
+    for (const PictureCopy& picture : copy.unwrittenPictures) {
+        if (pictureOnDisk(picture.index)) continue;
+        if (!writePagePicture(folder, picture.index, *picture.pixels)) {
+            written = false;
+            continue;
+        }
+        const std::lock_guard<std::mutex> lock(app.backup.savedPagesLock);
+        app.backup.picturesOnDisk.push_back(picture.index);
+    }
+    return written;
+}
+
+// After the backup file: the pictures of pages that no longer show one go.
+void removeOldPictures(const BackupCopy& copy, const std::filesystem::path& folder) {
+    removePagePicturesExcept(folder, copy.picturedPages);
+    const std::lock_guard<std::mutex> lock(app.backup.savedPagesLock);
+    std::vector<std::int32_t>& onDisk = app.backup.picturesOnDisk;
+    std::erase_if(onDisk, [&](std::int32_t index) {
+        return std::find(copy.picturedPages.begin(), copy.picturedPages.end(), index) ==
+               copy.picturedPages.end();
+    });
 }
 
 } // namespace
@@ -82,6 +127,12 @@ BackupCopy takeBackupCopy() {
         if (static_cast<std::int32_t>(i) != app.book.current &&
             (i >= saved.size() || !samePage(saved[i].page, app.book.pages[i])))
             copy.otherPages.push_back({static_cast<std::int32_t>(i), app.book.pages[i]});
+    for (std::size_t i = 0; i < app.book.pages.size(); ++i)
+        if (app.book.pages[i].hasScreenPicture) copy.picturedPages.push_back(static_cast<std::int32_t>(i));
+    const std::vector<std::int32_t>& onDisk = app.backup.picturesOnDisk;
+    for (const auto& [index, held] : app.screenPictures.held)
+        if (held.pixels && std::find(onDisk.begin(), onDisk.end(), index) == onDisk.end())
+            copy.unwrittenPictures.push_back({index, held.pixels});
     copy.sequence = ++app.backup.copiesTaken;
     return copy;
 }
@@ -112,14 +163,17 @@ BackupResult writeBackupCopy(const BackupCopy& copy, const std::filesystem::path
         for (PageText& page : texts)
             saved[static_cast<std::size_t>(page.index)] = {std::move(page.page), std::move(page.text)};
     }
-    // The page file first: a kill before the backup's rename leaves it beside the backup file
-    // it names as the one it replaces.
-    const std::filesystem::path pagesPath = path.parent_path() / pageBackupFileName;
-    const bool pagesWritten = replaceFileAtomically(pagesPath, pageFileText(copy, backupCheck));
+    // The pictures, then the page file: a kill before the backup's rename leaves it beside the
+    // backup file it names as the one it replaces, and every page it holds beside its picture.
+    const std::filesystem::path folder = path.parent_path();
+    const bool picturesWritten = writeNewPictures(copy, folder);
+    const bool pagesWritten =
+        replaceFileAtomically(folder / pageBackupFileName, pageFileText(copy, backupCheck));
     if (!replaceFileAtomically(path, lines)) return BackupResult::Failed;
     app.backup.backupOnDisk = backupCheck;
     app.backup.newestWritten = copy.sequence;
-    return pagesWritten ? BackupResult::Written : BackupResult::Failed;
+    if (pagesWritten) removeOldPictures(copy, folder);
+    return pagesWritten && picturesWritten ? BackupResult::Written : BackupResult::Failed;
 }
 
 void reportBackupResult(BackupResult result) {
@@ -143,7 +197,10 @@ void discardBackup() {
     // The backup first: a page file left alone is never read.
     std::remove(backupFileName);
     std::remove(pageBackupFileName);
+    removePagePicturesExcept({}, {});
     app.backup.backupOnDisk.reset();
+    const std::lock_guard<std::mutex> pagesLock(app.backup.savedPagesLock);
+    app.backup.picturesOnDisk.clear();
 }
 
 void serveBackupCopy() {

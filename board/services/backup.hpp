@@ -44,9 +44,10 @@ enum class BackupResult { Written, Failed, Superseded };
 // The current page's chunks and the pages that changed since the page file's last save,
 // numbered. User-interface thread.
 BackupCopy takeBackupCopy();
-// Writes the page file beside `path`, then the backup file to `path`, each through a temporary
-// file beside it and a rename. Nothing is written when a newer copy has been taken or written
-// already. Failed when either file could not be written. Any thread.
+// Writes the pictures of the screen not yet on disk (page_pictures.hpp) and the page file beside
+// `path`, then the backup file to `path`, each through a temporary file beside it and a rename,
+// and removes the pictures of pages that no longer show one. Nothing is written when a newer
+// copy has been taken or written already. Failed when any file could not be written. Any thread.
 BackupResult writeBackupCopy(const BackupCopy& copy, const std::filesystem::path& path);
 // Posts what the save came to: saved, or failed (also a write, flush or rename error).
 void reportBackupResult(BackupResult result);
@@ -56,7 +57,8 @@ bool saveBackup();
 // Called by the main loop at the top of every frame: hands a copy of the pages to a waiting
 // worker.
 void serveBackupCopy();
-// A normal end: deletes both files, and no save still under way may bring them back.
+// A normal end: deletes both files and the pictures, and no save still under way may bring them
+// back.
 void discardBackup();
 
 // Every change of the ink of a page (a segment, a finished stroke, an erasure, undo, erase-all,
@@ -67,7 +69,8 @@ void markInkUnsaved();
 // ---- Restoring ----
 
 // Brings back what the files hold, and says so. With a page file that belongs to the backup
-// file: every page at its offset and zoom, the same page current. Otherwise the backup file
+// file: every page at its offset and zoom, the same page current, and each page whose picture
+// of the screen lies beside the page file showing it. Otherwise the backup file
 // alone, into the current page at offset (0, 0) and zoom 100. A missing backup file is silent.
 void restoreBackup();
 

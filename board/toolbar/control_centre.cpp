@@ -10,6 +10,7 @@
 #include "board/toolbar/extension_shortcuts.hpp"
 #include "board/toolbar/minimise.hpp"
 #include "board/toolbar/options_strip.hpp"
+#include "board/toolbar/screen_annotation.hpp"
 #include "board/toolbar/tool_assets.hpp"
 #include "board/toolbar/toolbar.hpp"
 #include "contract/names.hpp"
@@ -457,6 +458,10 @@ void drawControlCentre(sf::RenderWindow& window) {
     if (app.centre.minimiseRequested) {
         minimiseWindow(window);
         app.centre.minimiseRequested = false;
+    }
+    if (app.centre.annotationRequested) {
+        annotateScreen(window);
+        app.centre.annotationRequested = false;
     }
     // The more button's pop plays out before the launcher covers the board.
     if (app.launcherRequested && app.toolbar.pop[toolbarMore].value >= 100) {

@@ -42,59 +42,67 @@ std::int32_t minimiseRestoreY(std::int32_t h, std::int32_t frame) {
                                      static_cast<float>(h));
 }
 
-void minimiseWindow(sf::RenderWindow& window) {
-    const sf::Vector2u size = window.getSize();
-    const auto w = static_cast<std::int32_t>(size.x);
-    const auto h = static_cast<std::int32_t>(size.y);
-    const sf::Vector2i home = window.getPosition();
-    const bool animate = app.settings.enableAnimation;
+BoardDeparture sendBoardAway(sf::RenderWindow& window) {
+    BoardDeparture departure;
+    departure.size = window.getSize();
+    departure.home = window.getPosition();
+    const auto w = static_cast<std::int32_t>(departure.size.x);
+    const auto h = static_cast<std::int32_t>(departure.size.y);
     setWindowBlackTransparent(app.nativeWindow, true);
     // A failed capture draws nothing; the window still moves and minimises.
-    KitTexture board;
-    captureWindow(window, board, w, h);
+    captureWindow(window, departure.board, w, h);
 
-    if (animate) {
+    if (app.settings.enableAnimation) {
         for (std::int32_t i = 0; i <= minimiseAnimationFrames; ++i) {
             runFrame(60, window);
             window.clear(transparentBlack);
             setTaskbarVisible(app.nativeWindow, true);
             const ShrinkFrame shrink = minimiseShrinkFrame(w, h, i);
-            drawTextureScaled(board, shrink.x, shrink.y, shrink.scaleX, shrink.scaleY, window, 0.0f, 0.0f);
+            drawTextureScaled(departure.board, shrink.x, shrink.y, shrink.scaleX, shrink.scaleY, window, 0.0f,
+                              0.0f);
         }
         const ShrinkFrame small = minimiseShrinkFrame(w, h, minimiseAnimationFrames);
         for (std::int32_t i = 0; i <= minimiseAnimationFrames; ++i) {
             runFrame(60, window);
             window.clear(transparentBlack);
-            drawTextureScaled(board, static_cast<float>(w / 6), static_cast<float>(h / 6), small.scaleX,
-                              small.scaleY, window, 0.0f, 0.0f);
+            drawTextureScaled(departure.board, static_cast<float>(w / 6), static_cast<float>(h / 6),
+                              small.scaleX, small.scaleY, window, 0.0f, 0.0f);
             window.setPosition({window.getPosition().x, minimiseLiftY(h, i)});
         }
     }
     setTaskbarVisible(app.nativeWindow, true);
     iconifyWindow(app.nativeWindow);
+    return departure;
+}
 
+void bringBoardBack(sf::RenderWindow& window, const BoardDeparture& departure) {
+    const auto h = static_cast<std::int32_t>(departure.size.y);
+    window.setSize(departure.size);
+    setWindowBlackTransparent(app.nativeWindow, false);
+    restartStartupSlide();
+    if (app.settings.enableAnimation) {
+        for (std::int32_t j = 0; j <= minimiseAnimationFrames; ++j) {
+            runFrame(60, window);
+            window.clear(restoreBackground);
+            setTaskbarVisible(app.nativeWindow, false);
+            drawTexture(departure.board, 0.0f, 0.0f, window, 0.0f, 0.0f);
+            window.setPosition({0, minimiseRestoreY(h, j)});
+        }
+    }
+    // Where it stood before, whatever a window manager made of its place while it was away.
+    window.setPosition(departure.home);
+    setTaskbarVisible(app.nativeWindow, false);
+    // The board comes back under a veil that fades out.
+    app.centre.fade = 255;
+}
+
+void minimiseWindow(sf::RenderWindow& window) {
+    const BoardDeparture departure = sendBoardAway(window);
     // The focus comes back when the user restores the window; without a window manager it never
     // left. Meanwhile the frame driver's marker watch may end the board.
     for (std::int32_t i = 0; i < minimiseSettleFrames; ++i)
         runFrame(60, window);
     while (!kitState.desktop.windowFocused && !kitState.exitRequested && window.isOpen())
         runFrame(60, window);
-
-    window.setSize(size);
-    setWindowBlackTransparent(app.nativeWindow, false);
-    restartStartupSlide();
-    if (animate) {
-        for (std::int32_t j = 0; j <= minimiseAnimationFrames; ++j) {
-            runFrame(60, window);
-            window.clear(restoreBackground);
-            setTaskbarVisible(app.nativeWindow, false);
-            drawTexture(board, 0.0f, 0.0f, window, 0.0f, 0.0f);
-            window.setPosition({0, minimiseRestoreY(h, j)});
-        }
-    }
-    // Where it stood before, whatever a window manager made of its place while it was away.
-    window.setPosition(home);
-    setTaskbarVisible(app.nativeWindow, false);
-    // The board comes back under a veil that fades out.
-    app.centre.fade = 255;
+    bringBoardBack(window, departure);
 }

@@ -8,7 +8,10 @@
 // geometry is plain functions, so tests check it without a window.
 #pragma once
 
+#include "kit/textures.hpp"
+
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
 
@@ -30,6 +33,20 @@ ShrinkFrame minimiseShrinkFrame(std::int32_t w, std::int32_t h, std::int32_t fra
 std::int32_t minimiseLiftY(std::int32_t h, std::int32_t frame);
 // The window's y in frame j of the restore slide, from -h down to 1.
 std::int32_t minimiseRestoreY(std::int32_t h, std::int32_t frame);
+
+// The board as it went away: its picture, which flies off and slides back, and the window's
+// size and place.
+struct BoardDeparture {
+    KitTexture board;
+    sf::Vector2u size;
+    sf::Vector2i home;
+};
+// The board's picture shrinks and flies up, and the window goes to the taskbar ("批注屏幕" sends
+// it away the same way).
+BoardDeparture sendBoardAway(sf::RenderWindow& window);
+// The window back at its size and place, sliding down into it, the panels sliding in again under
+// the fading veil.
+void bringBoardBack(sf::RenderWindow& window, const BoardDeparture& departure);
 
 // The whole sequence; returns once the board has the focus again, and never when a marker
 // ends the board meanwhile. A close request while it waits ends the wait, and the main loop

@@ -44,7 +44,7 @@ std::int32_t swatchSide(const PanelLayout& layout) {
 }
 
 // A move item's click square: the icon's size, centred on it.
-PanelRect moveItemRect(const PanelLayout& layout, std::int32_t x, std::int32_t ys) {
+PanelRect moveItemSquare(const PanelLayout& layout, std::int32_t x, std::int32_t ys) {
     const float side = fl(4 * layout.button / 5);
     const std::int32_t y = ys + layout.button / 2 - layout.bottom / 100;
     return {fl(x) - side / 2.0f, fl(y) - side / 2.0f, side, side};
@@ -188,13 +188,22 @@ void drawMoveItem(const KitTexture& icon, std::int32_t x, std::int32_t ys, const
 void drawMoveOptions(sf::RenderWindow& window, std::int32_t cx, std::int32_t ys) {
     const PanelLayout& layout = app.panels.layout;
     const std::int32_t w = app.toolbar.width.value;
-    drawMoveItem(toolIcons().moveResetIcon, cx - w / 4, ys, "位移初始化", window);
-    drawMoveItem(toolIcons().moveExportIcon, cx + w / 4, ys, "导出PDF", window);
-    // Either closes the strip.
-    if (clickedIn(moveResetRect(layout, cx, w, ys), window))
+    const std::int32_t count = moveItemCount(app.settings.safeMode);
+    const ToolIcons& icons = toolIcons();
+    const KitTexture* itemIcons[] = {&icons.moveResetIcon, &icons.moveExportIcon, &icons.moveAnnotateIcon};
+    const char* labels[] = {"位移初始化", "导出PDF", "批注屏幕"};
+    for (std::int32_t item = 0; item < count; ++item) {
+        const auto i = static_cast<std::size_t>(item);
+        drawMoveItem(*itemIcons[i], moveItemX(cx, w, item, count), ys, labels[i], window);
+    }
+    // Each closes the strip.
+    if (clickedIn(moveItemRect(layout, cx, w, ys, moveItemReset, count), window))
         resetOffsetFromStrip();
-    else if (clickedIn(moveExportRect(layout, cx, w, ys), window))
+    else if (clickedIn(moveItemRect(layout, cx, w, ys, moveItemExport, count), window))
         exportPdfFromStrip();
+    else if (count > moveItemAnnotate &&
+             clickedIn(moveItemRect(layout, cx, w, ys, moveItemAnnotate, count), window))
+        annotateScreenFromStrip();
 }
 
 } // namespace
@@ -297,6 +306,11 @@ void exportPdfFromStrip() {
     startPdfExport();
 }
 
+void annotateScreenFromStrip() {
+    closeOptionsStrip();
+    app.centre.annotationRequested = true;
+}
+
 // ---- Geometry ----
 
 PanelRect swatchCell(const PanelLayout& layout, std::int32_t cx, std::int32_t ys, int cell) {
@@ -347,12 +361,18 @@ PanelRect eraserShapeRect(const PanelLayout& layout, std::int32_t cx, std::int32
             fl(3 * b / 5), fl(18 * b / 25)};
 }
 
-PanelRect moveResetRect(const PanelLayout& layout, std::int32_t cx, std::int32_t w, std::int32_t ys) {
-    return moveItemRect(layout, cx - w / 4, ys);
+std::int32_t moveItemCount(bool safeMode) {
+    return safeMode ? 2 : 3;
 }
 
-PanelRect moveExportRect(const PanelLayout& layout, std::int32_t cx, std::int32_t w, std::int32_t ys) {
-    return moveItemRect(layout, cx + w / 4, ys);
+std::int32_t moveItemX(std::int32_t cx, std::int32_t w, std::int32_t item, std::int32_t count) {
+    if (count == 2) return item == moveItemReset ? cx - w / 4 : cx + w / 4;
+    return cx + (item - 1) * w / 3;
+}
+
+PanelRect moveItemRect(const PanelLayout& layout, std::int32_t cx, std::int32_t w, std::int32_t ys,
+                       std::int32_t item, std::int32_t count) {
+    return moveItemSquare(layout, moveItemX(cx, w, item, count), ys);
 }
 
 // ---- The frames ----

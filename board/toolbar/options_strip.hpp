@@ -2,10 +2,10 @@
 //
 // The strip holds the current tool's settings: for the pen the colour swatches, the colour
 // picker, the widths and the three tips; for the eraser the virtual board's switch, "全部擦除"
-// and the two shapes; for move the offset reset and the PDF export. drawControlCentre calls drawOptionsStrip
-// before the toolbar, so the toolbar covers the strip while it rises from behind; choosing the
-// willow-leaf pen raises its fill card (fill_card.hpp). The actions and the geometry are plain functions for
-// the tests.
+// and the two shapes; for move the offset reset, the PDF export and "批注屏幕". drawControlCentre calls
+// drawOptionsStrip before the toolbar, so the toolbar covers the strip while it rises from behind; choosing
+// the willow-leaf pen raises its fill card (fill_card.hpp). The actions and the geometry are plain functions
+// for the tests.
 #pragma once
 
 #include "board/records/panels.hpp"
@@ -41,6 +41,9 @@ void eraseAllAndReturnToPen();
 void resetOffsetFromStrip();
 // "导出PDF": the strip closes and the export of every page starts.
 void exportPdfFromStrip();
+// "批注屏幕": the strip closes, and at the end of the frame the board takes the screen's picture
+// onto a new page (screen_annotation.hpp).
+void annotateScreenFromStrip();
 
 // ---- Geometry, for the strip whose top is at ys with the toolbar at cx, w wide ----
 
@@ -56,9 +59,16 @@ PanelRect eraserActionRect(const PanelLayout& layout, std::int32_t cx, std::int3
 std::int32_t eraserShapeX(std::int32_t cx, std::int32_t w, std::int32_t shape);
 PanelRect eraserShapeRect(const PanelLayout& layout, std::int32_t cx, std::int32_t w, std::int32_t ys,
                           std::int32_t shape);
-PanelRect moveResetRect(const PanelLayout& layout, std::int32_t cx, std::int32_t w, std::int32_t ys);
-// "导出PDF", the reset's mirror at cx + w / 4.
-PanelRect moveExportRect(const PanelLayout& layout, std::int32_t cx, std::int32_t w, std::int32_t ys);
+// The move strip's items, left to right: "位移初始化", "导出PDF" and "批注屏幕", which safe mode
+// leaves out. Two stand a quarter of the toolbar's width w either side of its centre, the reset's
+// mirror the export; three a third of w apart, the export in the middle.
+inline constexpr std::int32_t moveItemReset = 0;
+inline constexpr std::int32_t moveItemExport = 1;
+inline constexpr std::int32_t moveItemAnnotate = 2;
+std::int32_t moveItemCount(bool safeMode);
+std::int32_t moveItemX(std::int32_t cx, std::int32_t w, std::int32_t item, std::int32_t count);
+PanelRect moveItemRect(const PanelLayout& layout, std::int32_t cx, std::int32_t w, std::int32_t ys,
+                       std::int32_t item, std::int32_t count);
 
 // The strip's part of the frame before drawing: it follows a close by the canvas, advances
 // its tweens and tells whether the strip shows (open, or still going down).

@@ -31,17 +31,18 @@ void loadAllPacks(ToolIcons& icons, sf::RenderWindow& window) {
     static constexpr const char* eraserActions[] = {"templayer.png", "eraseall.png"};
     static constexpr const char* control[] = {"exit.png", "child.png", "set.png"};
     static constexpr const char* minimise[] = {"Min.png"};
-    static constexpr const char* move[] = {"reset.png", "export.png"};
+    static constexpr const char* move[] = {"reset.png", "export.png", "annotate.png"};
     loadPack(toolbarPackFile, tools, icons.toolIcons.data(), 5, window);
     loadPack("Virodi.PenCap.dll", penTips, icons.penTipIcons.data(), 3, window);
     loadPack("Virodi.EraseCap.dll", eraserShapes, icons.eraserShapeIcons.data(), 2, window);
     loadPack("Virodi.Erase.dll", eraserActions, icons.eraserActionIcons.data(), 2, window);
     loadPack("Virodi.Control.dll", control, icons.controlIcons.data(), 3, window);
     loadPack("Virodi.Min.dll", minimise, &icons.minimiseIcon, 1, window);
-    KitTexture moveIcons[2];
-    loadPack("Virodi.Move.dll", move, moveIcons, 2, window);
+    KitTexture moveIcons[3];
+    loadPack("Virodi.Move.dll", move, moveIcons, 3, window);
     icons.moveResetIcon = moveIcons[0];
     icons.moveExportIcon = moveIcons[1];
+    icons.moveAnnotateIcon = moveIcons[2];
     if (!loadTexture(icons.openIcon, openIconFile)) reportFatal(openIconFile, window);
     if (!loadTexture(icons.pinIcon, pinIconFile)) reportFatal(pinIconFile, window);
 }
@@ -63,6 +64,7 @@ void loadSafeIcons(ToolIcons& icons, sf::RenderWindow& window) {
     icons.minimiseIcon = safe;
     icons.moveResetIcon = safe;
     icons.moveExportIcon = safe;
+    icons.moveAnnotateIcon = safe;
     icons.openIcon = safe;
     icons.pinIcon = safe;
 }
@@ -83,6 +85,7 @@ void tintIcons(ToolIcons& icons, const PanelColors& colors) {
     icons.minimiseIcon.tint = colors.iconTint;
     icons.moveResetIcon.tint = colors.iconTint;
     icons.moveExportIcon.tint = colors.iconTint;
+    icons.moveAnnotateIcon.tint = colors.iconTint;
     icons.openIcon.tint = white;
     icons.pinIcon.tint = white;
     // The pen and the soft pen start selected.

@@ -5,6 +5,9 @@
 #include "kit/sfml_compat.hpp"
 
 #include <SFML/Graphics/Image.hpp>
+// Before Xlib, whose macros (None, Bool) would rename some of its names.
+#include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -16,6 +19,8 @@
 #include <fstream>
 #include <iostream>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -108,8 +113,10 @@ WindowInfo describe(Display* display, Window window) {
 
 } // namespace
 
-bool openDesktop(Desktop& desktop, int width, int height) {
-    if (!startXvfb(desktop.server, width, height)) return false;
+namespace {
+
+// The client connection and the installation of a desktop whose server has started.
+bool furnishDesktop(Desktop& desktop) {
     desktop.display = XOpenDisplay(desktop.server.display.c_str());
     if (desktop.display == nullptr) return false;
     XSetErrorHandler(ignoreErrors);
@@ -131,6 +138,26 @@ bool openDesktop(Desktop& desktop, int width, int height) {
     return !error;
 }
 
+} // namespace
+
+bool openDesktop(Desktop& desktop, int width, int height) {
+    return startXvfb(desktop.server, width, height) && furnishDesktop(desktop);
+}
+
+bool openTouchDesktop(Desktop& desktop, int width, int height) {
+    if (!startTouchServer(desktop.server, width, height)) return false;
+    const std::string socketPath = touchScreenSocket(desktop.server).string();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size());
+    desktop.touchScreen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (desktop.touchScreen < 0 ||
+        connect(desktop.touchScreen, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return false;
+    return furnishDesktop(desktop);
+}
+
 void closeDesktop(Desktop& desktop) {
     for (pid_t pid : startedPrograms)
         killProgram(pid);
@@ -145,6 +172,8 @@ void closeDesktop(Desktop& desktop) {
     }
     if (desktop.display != nullptr) XCloseDisplay(desktop.display);
     desktop.display = nullptr;
+    if (desktop.touchScreen >= 0) close(desktop.touchScreen);
+    desktop.touchScreen = -1;
     stopXvfb(desktop.server);
     // The installation may lie elsewhere (on a test's own disk), so each goes by its own name.
     for (const std::filesystem::path& made : {desktop.installation, desktop.folder}) {
@@ -407,6 +436,111 @@ void pressKeys(const Desktop& desktop, const std::vector<std::string>& keysyms,
     for (auto code = codes.rbegin(); code != codes.rend(); ++code)
         XTestFakeKeyEvent(desktop.display, *code, False, CurrentTime);
     XFlush(desktop.display);
+}
+
+namespace {
+
+void sendToTouchScreen(const Desktop& desktop, const std::string& command) {
+    const std::string line = command + "\n";
+    ASSERT_GE(desktop.touchScreen, 0) << "the desktop has no touch screen (openTouchDesktop)";
+    ASSERT_EQ(write(desktop.touchScreen, line.data(), line.size()), static_cast<ssize_t>(line.size()))
+        << "the touch screen did not take " << command;
+}
+
+std::string contactCommand(const char* verb, int id, int x, int y, int size) {
+    return std::string(verb) + " " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y) +
+           " " + std::to_string(size);
+}
+
+} // namespace
+
+void touchDown(const Desktop& desktop, int id, int x, int y, int size) {
+    sendToTouchScreen(desktop, contactCommand("down", id, x, y, size));
+}
+
+void touchMove(const Desktop& desktop, int id, int x, int y, int size) {
+    sendToTouchScreen(desktop, contactCommand("move", id, x, y, size));
+}
+
+void touchUp(const Desktop& desktop, int id) {
+    sendToTouchScreen(desktop, "up " + std::to_string(id));
+}
+
+long syncTouches(const Desktop& desktop) {
+    sendToTouchScreen(desktop, "sync");
+    std::string answer;
+    char c = 0;
+    while (read(desktop.touchScreen, &c, 1) == 1 && c != '\n')
+        answer += c;
+    EXPECT_EQ(answer.rfind("ok ", 0), 0u) << "the touch screen answered \"" << answer << "\"";
+    XSync(desktop.display, False);
+    return answer.size() > 3 ? std::stol(answer.substr(3)) : -1;
+}
+
+void placeContacts(const Desktop& desktop, const std::vector<Contact>& contacts) {
+    for (std::size_t id = 0; id < contacts.size(); ++id)
+        touchDown(desktop, static_cast<int>(id), contacts[id].x, contacts[id].y, contacts[id].size);
+    syncTouches(desktop);
+}
+
+void moveContacts(const Desktop& desktop, const std::vector<Contact>& from, const std::vector<Contact>& to,
+                  int steps) {
+    for (int k = 1; k <= steps; ++k) {
+        for (std::size_t id = 0; id < from.size(); ++id) {
+            const Contact& a = from[id];
+            const Contact& b = to[id];
+            touchMove(desktop, static_cast<int>(id), a.x + (b.x - a.x) * k / steps,
+                      a.y + (b.y - a.y) * k / steps, a.size + (b.size - a.size) * k / steps);
+        }
+        syncTouches(desktop);
+        pause(10ms);
+    }
+}
+
+void liftContacts(const Desktop& desktop, int count) {
+    for (int id = 0; id < count; ++id)
+        touchUp(desktop, id);
+    syncTouches(desktop);
+}
+
+void fingerTap(const Desktop& desktop, int x, int y, std::chrono::milliseconds hold, int size) {
+    placeContacts(desktop, {{x, y, size}});
+    pause(hold);
+    liftContacts(desktop, 1);
+}
+
+void fingerDrag(const Desktop& desktop, const std::vector<Contact>& path, int step) {
+    placeContacts(desktop, {path.front()});
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const Contact& a = path[i - 1];
+        const Contact& b = path[i];
+        moveContacts(desktop, {a}, {b},
+                     std::max(1, std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) / step));
+    }
+    liftContacts(desktop, 1);
+}
+
+void twoFingerPan(const Desktop& desktop, int x, int y, int dx, int dy, int steps) {
+    const std::vector<Contact> from = {{x - 100, y}, {x + 100, y}};
+    const std::vector<Contact> to = {{x - 100 + dx, y + dy}, {x + 100 + dx, y + dy}};
+    placeContacts(desktop, from);
+    moveContacts(desktop, from, to, steps);
+    liftContacts(desktop, 2);
+}
+
+void pinch(const Desktop& desktop, int x, int y, int fromSpan, int toSpan, int steps) {
+    const std::vector<Contact> from = {{x - fromSpan / 2, y}, {x + fromSpan / 2, y}};
+    const std::vector<Contact> to = {{x - toSpan / 2, y}, {x + toSpan / 2, y}};
+    placeContacts(desktop, from);
+    moveContacts(desktop, from, to, steps);
+    liftContacts(desktop, 2);
+}
+
+std::vector<Contact> palmContacts(int count, int x, int y) {
+    std::vector<Contact> contacts;
+    for (int i = 0; i < count; ++i)
+        contacts.push_back({x + (i % 3 - 1) * 30, y + (i / 3) * 30});
+    return contacts;
 }
 
 void pause(std::chrono::milliseconds duration) {

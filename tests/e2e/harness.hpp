@@ -40,6 +40,8 @@ struct WindowInfo {
 struct Desktop {
     XvfbServer server;
     _XDisplay* display = nullptr;
+    // The connection to the touch screen of a desktop opened by openTouchDesktop, else -1.
+    int touchScreen = -1;
     // The test's own temporary folder, which holds the installation unless a test moved it.
     std::filesystem::path folder;
     std::filesystem::path installation;
@@ -47,6 +49,10 @@ struct Desktop {
 
 // Starts the server (width x height) and copies the stage folder; false when either fails.
 bool openDesktop(Desktop& desktop, int width = 1920, int height = 1080);
+// The same on an Xorg server whose pointer is a touch screen that the touch verbs below drive
+// (XTEST's mouse and keys work there too); false also where the build has no touch screen
+// driver (touchServerBuilt).
+bool openTouchDesktop(Desktop& desktop, int width = 1920, int height = 1080);
 // Kills what the test started, stops the server and removes the installation copy and the
 // test's folder.
 void closeDesktop(Desktop& desktop);
@@ -94,6 +100,50 @@ void turnWheel(const Desktop& desktop, int notches);
 // Presses the named keys (X keysym names such as "Control_L", "F10") together, then lets go.
 void pressKeys(const Desktop& desktop, const std::vector<std::string>& keysyms,
                std::chrono::milliseconds hold = 100ms);
+
+// ---- Fingers, on a desktop opened by openTouchDesktop ----
+
+// The touch major of a fingertip, and of a flat hand (the board takes a contact at least 30
+// pixels tall for a palm).
+inline constexpr int fingerSize = 10;
+inline constexpr int palmSize = 60;
+
+// One contact: where it is and how large (its touch major in pixels).
+struct Contact {
+    int x = 0;
+    int y = 0;
+    int size = fingerSize;
+};
+
+// Contact `id` (0 to 9) goes down, moves, lifts; the server reports each as an XI 2.2 touch
+// event of a direct-touch device, with the first contact also emulating the pointer.
+void touchDown(const Desktop& desktop, int id, int x, int y, int size = fingerSize);
+void touchMove(const Desktop& desktop, int id, int x, int y, int size = fingerSize);
+void touchUp(const Desktop& desktop, int id);
+// Returns once the server has sent every touch event asked for before to the clients: the
+// touch screen answers when all of them are in the server's queue, and an X round trip after
+// that comes back only once the server has handed that queue out. The answer is the number of
+// touch events the screen has posted since the server started.
+long syncTouches(const Desktop& desktop);
+
+// Contacts 0 .. n-1 go down at `from`, move together in `steps` even steps to `to` (the same
+// number of contacts), one step about every 10 ms, and stay down.
+void placeContacts(const Desktop& desktop, const std::vector<Contact>& contacts);
+void moveContacts(const Desktop& desktop, const std::vector<Contact>& from, const std::vector<Contact>& to,
+                  int steps);
+void liftContacts(const Desktop& desktop, int count);
+// A finger held for `hold` and lifted (a tap on a button), with an optional size.
+void fingerTap(const Desktop& desktop, int x, int y, std::chrono::milliseconds hold = 100ms,
+               int size = fingerSize);
+// One finger down at the first point, through the others in steps of about `step` pixels, up.
+void fingerDrag(const Desktop& desktop, const std::vector<Contact>& path, int step = 12);
+// Two fingers 200 pixels apart across (x, y) move by (dx, dy), then lift.
+void twoFingerPan(const Desktop& desktop, int x, int y, int dx, int dy, int steps = 10);
+// Two fingers on a horizontal line through (x, y) go from `fromSpan` to `toSpan` apart, then lift.
+void pinch(const Desktop& desktop, int x, int y, int fromSpan, int toSpan, int steps = 10);
+// `count` fingertips in a tight cluster around (x, y), 30 pixels apart: a hand laid flat on
+// the screen as a screen without contact sizes reports it.
+std::vector<Contact> palmContacts(int count, int x, int y);
 
 void pause(std::chrono::milliseconds duration);
 

@@ -204,7 +204,8 @@ TEST_F(ToolbarTest, MoveDragsItsStripResetsTheOffsetAndTheWheelZooms) {
     keepScreenshot(desktop, "toolbar-moved");
 
     EXPECT_TRUE(openStripOf(desktop, moveButton));
-    click(desktop, 838, 902);
+    // "位移初始化": the first of three items, a third of the toolbar's width left of the centre.
+    click(desktop, 960 - 163, 902);
     // The reset runs 61 frames.
     EXPECT_TRUE(waitUntil(
         [&] {

@@ -53,6 +53,51 @@ NativeWindow openPlainWindow(std::string_view titleUtf8) {
     return openWindowOfClass(windowClass, title);
 }
 
+NativeWindow openPatternWindow(int x, int y, int width, int height) {
+    // One class for each quarter, painted by the system with the class's brush.
+    static const bool registered = [] {
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const PatternColour& c = patternColours[quarter];
+            WNDCLASSW description{};
+            description.lpfnWndProc = DefWindowProcW;
+            description.hInstance = GetModuleHandleW(nullptr);
+            description.hbrBackground = CreateSolidBrush(RGB(c.r, c.g, c.b));
+            const std::wstring name = L"TivSlatePatternQuarter" + std::to_wstring(quarter);
+            description.lpszClassName = name.c_str();
+            if (RegisterClassW(&description) == 0) return false;
+        }
+        return registerClass(L"TivSlatePatternWindow");
+    }();
+    if (!registered || width < 2 || height < 2) return 0;
+    HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"TivSlatePatternWindow", L"", WS_POPUP,
+                                  x, y, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window == nullptr) return 0;
+    const int halfWidth = width / 2;
+    const int halfHeight = height / 2;
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const std::wstring name = L"TivSlatePatternQuarter" + std::to_wstring(quarter);
+        const int left = quarter % 2 == 0 ? 0 : halfWidth;
+        const int top = quarter < 2 ? 0 : halfHeight;
+        const int w = quarter % 2 == 0 ? halfWidth : width - halfWidth;
+        const int h = quarter < 2 ? halfHeight : height - halfHeight;
+        CreateWindowExW(0, name.c_str(), L"", WS_CHILD | WS_VISIBLE, left, top, w, h, window, nullptr,
+                        GetModuleHandleW(nullptr), nullptr);
+    }
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    UpdateWindow(window);
+    handleMessages();
+    return static_cast<NativeWindow>(reinterpret_cast<std::uintptr_t>(window));
+}
+
+void serveWindowsForever() {
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    ExitProcess(0);
+}
+
 NativeWindow openStandInTaskbar() {
     static const bool registered = registerClass(L"Shell_TrayWnd");
     return registered ? openWindowOfClass(L"Shell_TrayWnd", L"") : 0;

@@ -37,6 +37,53 @@ NativeWindow openPlainWindow(std::string_view titleUtf8) {
     return window;
 }
 
+NativeWindow openPatternWindow(int x, int y, int width, int height) {
+    Display* display = connection();
+    if (display == nullptr || width < 2 || height < 2) return 0;
+    // Override-redirect: no window manager moves it or puts a frame around it.
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window window =
+        XCreateWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWOverrideRedirect, &attributes);
+    // Each quarter is a child whose background the server paints itself, so nothing here has
+    // to answer exposures.
+    const Colormap colours = DefaultColormap(display, DefaultScreen(display));
+    const int halfWidth = width / 2;
+    const int halfHeight = height / 2;
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const PatternColour& c = patternColours[quarter];
+        XColor colour{};
+        colour.red = static_cast<unsigned short>(c.r * 257);
+        colour.green = static_cast<unsigned short>(c.g * 257);
+        colour.blue = static_cast<unsigned short>(c.b * 257);
+        XAllocColor(display, colours, &colour);
+        const int left = quarter % 2 == 0 ? 0 : halfWidth;
+        const int top = quarter < 2 ? 0 : halfHeight;
+        const int w = quarter % 2 == 0 ? halfWidth : width - halfWidth;
+        const int h = quarter < 2 ? halfHeight : height - halfHeight;
+        const Window part = XCreateSimpleWindow(display, window, left, top, static_cast<unsigned>(w),
+                                                static_cast<unsigned>(h), 0, 0, colour.pixel);
+        XMapWindow(display, part);
+    }
+    XSelectInput(display, window, StructureNotifyMask);
+    XMapRaised(display, window);
+    XEvent event{};
+    do
+        XWindowEvent(display, window, StructureNotifyMask, &event);
+    while (event.type != MapNotify);
+    XSync(display, False);
+    return window;
+}
+
+void serveWindowsForever() {
+    // The server paints the windows' backgrounds itself: there is nothing to answer but to stay.
+    Display* display = connection();
+    for (XEvent event{};;)
+        XNextEvent(display, &event);
+}
+
 void closePlainWindow(NativeWindow window) {
     Display* display = connection();
     if (display == nullptr || window == 0) return;

@@ -3,7 +3,8 @@
 // hand-over of the worker's copy and the worker's countdown with its foreground rule; the page
 // file's text and reader, every page through a save and a restart, the fallback to the backup
 // file alone, the pair a kill leaves, the pages a save does not format again, and the worker's
-// saves of every page meeting new ink and the board's own saves.
+// saves of every page meeting new ink and the board's own saves; the pictures of the screen
+// beside the page file, written once, taken back with their pages and removed with them.
 #include "board/canvas/eraser.hpp"
 #include "board/canvas/pen.hpp"
 #include "board/canvas/undo.hpp"
@@ -11,6 +12,7 @@
 #include "board/records/app_state.hpp"
 #include "board/services/backup.hpp"
 #include "board/services/page_backup.hpp"
+#include "board/services/page_pictures.hpp"
 #include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
@@ -112,7 +114,9 @@ struct BackupTest : testing::Test {
         {
             const std::lock_guard<std::mutex> lock(app.backup.savedPagesLock);
             app.backup.savedPages.clear();
+            app.backup.picturesOnDisk.clear();
         }
+        app.screenPictures = ScreenPictures{};
         const std::lock_guard<std::mutex> lock(app.notificationQueue.lock);
         app.notificationQueue.entries.clear();
     }
@@ -748,9 +752,11 @@ void restartBoard() {
     app.book.current = 0;
     app.book.lastIndex = 0;
     app.picture.outOfDate = false;
+    app.screenPictures = ScreenPictures{};
     {
         const std::lock_guard<std::mutex> lock(app.backup.savedPagesLock);
         app.backup.savedPages.clear();
+        app.backup.picturesOnDisk.clear();
     }
     app.backup.backupOnDisk.reset();
     app.backup.newestWritten = 0;
@@ -948,8 +954,74 @@ TEST_F(BackupTest, AKillAtAnyMomentOfASaveLeavesAPairThatRestores) {
 }
 #endif
 
+// A page of the screen as "批注屏幕" leaves it: its picture held, not yet written.
+void annotate(std::int32_t index, std::uint8_t shade) {
+    auto picture = std::make_shared<ScreenPicture>();
+    picture->width = 3;
+    picture->height = 2;
+    picture->rgba.assign(24, shade);
+    for (std::size_t i = 3; i < picture->rgba.size(); i += 4)
+        picture->rgba[i] = 255;
+    app.book.pages[static_cast<std::size_t>(index)].hasScreenPicture = true;
+    app.screenPictures.held[index] = HeldScreenPicture{picture, std::nullopt, false};
+}
+
+TEST_F(BackupTest, PicturesOfTheScreenAreSavedOnceBesideThePageFileAndComeBackWithTheirPages) {
+    // An older lesson's pictures: page 1's, which this board's page 1 has not, and page 7's,
+    // past its pages.
+    writeFile(folder / "TivSlateBackUpPages.1.png", "older");
+    writeFile(folder / "TivSlateBackUpPages.7.png", "older");
+    showBoard(threePages(), 1);
+    annotate(2, 90);
+    ASSERT_TRUE(saveBackup());
+    EXPECT_EQ(folderNames(),
+              (std::set<std::string>{backupFileName, pageBackupFileName, "TivSlateBackUpPages.2.png"}));
+    ScreenPicture saved;
+    ASSERT_TRUE(readPagePicture(folder, 2, saved));
+    EXPECT_EQ(saved.rgba, app.screenPictures.held[2].pixels->rgba);
+    // Written once: a later save leaves the file as it is, and the board may let go of the pixels.
+    std::filesystem::last_write_time(folder / "TivSlateBackUpPages.2.png",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto written = std::filesystem::last_write_time(folder / "TivSlateBackUpPages.2.png");
+    EXPECT_TRUE(takeBackupCopy().unwrittenPictures.empty());
+    ASSERT_TRUE(saveBackup());
+    EXPECT_EQ(std::filesystem::last_write_time(folder / "TivSlateBackUpPages.2.png"), written);
+
+    restartBoard();
+    restoreBackup();
+    ASSERT_EQ(app.book.pages.size(), 3u);
+    EXPECT_EQ(app.book.pages[0].hasScreenPicture, false);
+    EXPECT_EQ(app.book.pages[1].hasScreenPicture, false);
+    EXPECT_EQ(app.book.pages[2].hasScreenPicture, true);
+    EXPECT_EQ(describeBoard(), describe(threePages(), 1));
+
+    // A board that restored the backup file alone has no page of the screen: its first save
+    // removes the pictures of the lesson it did not take back.
+    std::remove(pageBackupFileName);
+    restartBoard();
+    restoreBackup();
+    ASSERT_TRUE(saveBackup());
+    EXPECT_EQ(folderNames(), (std::set<std::string>{backupFileName, pageBackupFileName}));
+}
+
+TEST_F(BackupTest, APictureThatCannotBeWrittenFailsTheSaveAndIsWrittenByTheNext) {
+    std::filesystem::create_directories(folder / "TivSlateBackUpPages.1.png" / "inside");
+    showBoard(threePages(), 1);
+    annotate(1, 200);
+    EXPECT_FALSE(saveBackup());
+    EXPECT_EQ(noticeTexts(), (std::vector<std::string>{"自动保存失败：无法打开文件"}));
+    // The ink is saved all the same.
+    EXPECT_EQ(readFile(backupFileName), backupText(threePages()[1].chunks));
+    EXPECT_EQ(takeBackupCopy().unwrittenPictures.size(), 1u);
+    std::filesystem::remove_all(folder / "TivSlateBackUpPages.1.png");
+    EXPECT_TRUE(saveBackup());
+    ScreenPicture saved;
+    EXPECT_TRUE(readPagePicture(folder, 1, saved));
+}
+
 TEST_F(BackupTest, ANormalEndDeletesBothFiles) {
     showBoard(threePages(), 2);
+    annotate(0, 10);
     const BackupCopy underWay = takeBackupCopy();
     ASSERT_TRUE(saveBackup());
     discardBackup();

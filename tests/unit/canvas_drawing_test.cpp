@@ -2,20 +2,25 @@
 // and read back: the batched ink against one shape per segment, the culling of frozen chunks,
 // the white board's ink, fans, the captured picture of the frozen chunks (shifted when the page
 // moves, scaled while a zoom moves, mended where the eraser took ink), the frames drawn in the
-// pen's parts of the window, the page flash and the pen's sample drawn in the frame that takes it.
+// pen's parts of the window, the page flash, the pen's sample drawn in the frame that takes it,
+// and a page's picture of the screen under its ink (moved and zoomed with it, held only near the
+// shown page).
 #include "board/canvas/board_picture.hpp"
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
 #include "board/canvas/eraser.hpp"
 #include "board/canvas/ink_look.hpp"
 #include "board/canvas/move.hpp"
+#include "board/canvas/page_background.hpp"
 #include "board/canvas/pen.hpp"
 #include "board/records/app_state.hpp"
+#include "board/services/page_pictures.hpp"
 #include "board/services/redraw.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/line_batch.hpp"
 #include "kit/sfml_compat.hpp"
 #include "kit/window.hpp"
+#include "tests/support/files.hpp"
 #include "tests/support/ink_reference.hpp"
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -37,6 +42,7 @@ const sf::Color background(30, 30, 30, 255);
 
 void resetCanvas() {
     app.book = PageBook{};
+    app.screenPictures = ScreenPictures{};
     app.picture.outOfDate = false;
     app.settings = UserSettings{};
     app.screenScale = 1.0f;
@@ -169,6 +175,30 @@ void fillPageWithInk(bool layers) {
         }
         page.chunks.push_back(chunk);
     }
+}
+
+// A picture of the screen of 300 x 200, red growing to the right and green downwards by about a
+// step a pixel, so a picture shifted or scaled by a pixel shows.
+std::shared_ptr<const ScreenPicture> gradientPicture() {
+    auto picture = std::make_shared<ScreenPicture>();
+    picture->width = 300;
+    picture->height = 200;
+    for (int y = 0; y < picture->height; ++y)
+        for (int x = 0; x < picture->width; ++x)
+            picture->rgba.insert(picture->rgba.end(), {static_cast<std::uint8_t>(x * 255 / 299),
+                                                       static_cast<std::uint8_t>(y * 255 / 199), 200, 255});
+    return picture;
+}
+
+sf::Color gradientAt(int x, int y) {
+    return sf::Color(static_cast<std::uint8_t>(x * 255 / 299), static_cast<std::uint8_t>(y * 255 / 199), 200,
+                     255);
+}
+
+// The current page shows the picture under its ink, as "批注屏幕" leaves it.
+void showOnCurrentPage(std::shared_ptr<const ScreenPicture> picture) {
+    currentPage().hasScreenPicture = true;
+    app.screenPictures.held[app.book.current] = HeldScreenPicture{std::move(picture), std::nullopt, false};
 }
 
 // The default antialiasing: a window of four samples and smoothed ink.
@@ -372,8 +402,10 @@ TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
     struct Case {
         const char* name;
         bool layers;
+        bool screen;
     };
-    for (const Case c : {Case{"one layer", false}, Case{"under the virtual board", true}}) {
+    for (const Case c : {Case{"one layer", false, false}, Case{"under the virtual board", true, false},
+                         Case{"over a picture of the screen", false, true}}) {
         struct Run {
             std::vector<sf::Image> frames;
             std::vector<std::string> notes;
@@ -393,6 +425,7 @@ TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
             app.eraser.strokeStarting = true;
             app.book.undoHistory.clear();
             fillPageWithInk(c.layers);
+            if (c.screen) showOnCurrentPage(gradientPicture());
             app.picture.outOfDate = true;
             Run result;
             auto frame = [&](const std::string& note) {
@@ -636,4 +669,125 @@ TEST(CanvasFrame, APicturePreparedOffScreenShowsAsTheWalkDrawsThePage) {
         for (unsigned x = 0; x < targetWidth; ++x)
             differing += pixelAt(walked, x, y) != pixelAt(movedSincePrepared, x, y);
     EXPECT_EQ(differing, 0) << "a page moved since it was prepared is drawn through the walk";
+}
+
+TEST(CanvasFrame, APageOfTheScreenShowsItsPictureUnderTheInkMovedAndZoomedWithIt) {
+    sf::RenderWindow window;
+    createWindow(window, videoMode(targetWidth, targetHeight), "canvas", sf::Style::None,
+                 sf::ContextSettings());
+    ASSERT_TRUE(window.isOpen());
+    struct Case {
+        std::int32_t offX;
+        std::int32_t offY;
+        std::int32_t zoom;
+    };
+    for (const Case c : {Case{0, 0, 100}, Case{37, -21, 100}, Case{-15, 8, 200}}) {
+        SCOPED_TRACE(std::to_string(c.offX) + "," + std::to_string(c.offY) + " at " + std::to_string(c.zoom));
+        resetCanvas();
+        showOnCurrentPage(gradientPicture());
+        // Ink across the picture: a line at board y 100 from x 20 to 250.
+        auto ink = std::make_shared<Chunk>();
+        ink->segments = {line(20, 100, 250, 100, 5)};
+        currentPage().chunks = {ink};
+        currentPage().offX = c.offX;
+        currentPage().offY = c.offY;
+        currentPage().zoom = c.zoom;
+        window.clear(sf::Color::Magenta);
+        canvasFrame(window);
+        const sf::Image image = captureImage(window);
+        window.display();
+        const float zoom = static_cast<float>(c.zoom) / 100.0f;
+        int checked = 0;
+        for (int sy = 0; sy < static_cast<int>(targetHeight); sy += 7)
+            for (int sx = 0; sx < static_cast<int>(targetWidth); sx += 7) {
+                // The board point under the pixel's centre, and whether the ink may reach it.
+                const float bx = (static_cast<float>(sx - c.offX) + 0.5f) / zoom;
+                const float by = (static_cast<float>(sy - c.offY) + 0.5f) / zoom;
+                if (std::abs(by - 100.0f) < 6.0f && bx > 14.0f && bx < 256.0f) continue;
+                const sf::Color got = pixelAt(image, static_cast<unsigned>(sx), static_cast<unsigned>(sy));
+                const bool onPicture = bx >= 1.0f && by >= 1.0f && bx < 299.0f && by < 199.0f;
+                const bool offPicture = bx < -1.0f || by < -1.0f || bx > 301.0f || by > 201.0f;
+                if (onPicture) {
+                    // Scaled pixels are blended with their neighbours' at most.
+                    const sf::Color want = gradientAt(static_cast<int>(bx), static_cast<int>(by));
+                    EXPECT_LE(channelDistance(got, want), c.zoom == 100 ? 0 : 5) << sx << "," << sy;
+                    ++checked;
+                } else if (offPicture) {
+                    EXPECT_EQ(got, background) << sx << "," << sy;
+                }
+            }
+        EXPECT_GT(checked, 400);
+        // The ink lies over the picture.
+        const int inkX = static_cast<int>(static_cast<float>(c.offX) + 120.0f * zoom);
+        const int inkY = static_cast<int>(static_cast<float>(c.offY) + 100.0f * zoom);
+        EXPECT_EQ(pixelAt(image, static_cast<unsigned>(inkX), static_cast<unsigned>(inkY)), sf::Color::White);
+    }
+}
+
+TEST(PageBackground, OnlyTheShownPageAndItsNeighboursHoldPicturesAndTheRestComeFromTheirFiles) {
+    const ScratchFolder folder("page-background-held");
+    const WorkingDirectory inside(folder.path);
+    resetCanvas();
+    app.book.pages.assign(6, Page{});
+    app.book.lastIndex = 5;
+    app.book.current = 2;
+    // Pages 0 to 4 show the screen; the save wrote the pictures of 0 to 3, page 4's is new.
+    const std::shared_ptr<const ScreenPicture> picture = gradientPicture();
+    for (std::int32_t page = 0; page <= 4; ++page) {
+        app.book.pages[static_cast<std::size_t>(page)].hasScreenPicture = true;
+        app.screenPictures.held[page] = HeldScreenPicture{picture, std::nullopt, false};
+        if (page < 4) {
+            ASSERT_TRUE(writePagePicture({}, page, *picture));
+        }
+    }
+    {
+        const std::lock_guard<std::mutex> lock(app.backup.savedPagesLock);
+        app.backup.picturesOnDisk = {0, 1, 2, 3};
+    }
+    const std::vector<std::int32_t> everyPage = {0, 1, 2, 3, 4, 5};
+    auto textured = [&] {
+        std::vector<std::int32_t> pages;
+        for (const std::int32_t page : everyPage) {
+            const auto held = app.screenPictures.held.find(page);
+            if (held != app.screenPictures.held.end() && held->second.texture) pages.push_back(page);
+        }
+        return pages;
+    };
+    auto withPixels = [&] {
+        std::vector<std::int32_t> pages;
+        for (const std::int32_t page : everyPage) {
+            const auto held = app.screenPictures.held.find(page);
+            if (held != app.screenPictures.held.end() && held->second.pixels) pages.push_back(page);
+        }
+        return pages;
+    };
+    auto frame = [&] {
+        keepScreenPicturesNear();
+        return render([](sf::RenderTarget& target) {
+            const PageView view = pageView(currentPage());
+            drawPageBackground(target, app.book.current, view, wholeScreen(view));
+        });
+    };
+    // One neighbour a frame; the written pixels go, the new picture's stay for its save.
+    EXPECT_EQ(pixelAt(frame(), 10, 10), gradientAt(10, 10));
+    EXPECT_EQ(withPixels(), std::vector<std::int32_t>{4});
+    frame();
+    EXPECT_EQ(textured(), (std::vector<std::int32_t>{1, 2, 3}));
+
+    // Two pages on: the pictures behind go, the new page's texture comes from its pixels.
+    app.book.current = 4;
+    frame();
+    EXPECT_EQ(textured(), (std::vector<std::int32_t>{3, 4}));
+    EXPECT_EQ(app.screenPictures.held.count(0), 0u);
+    // Back to the first page: its picture is read back from its file.
+    app.book.current = 0;
+    const sf::Image first = frame();
+    EXPECT_EQ(pixelAt(first, 250, 150), gradientAt(250, 150));
+    frame();
+    EXPECT_EQ(textured(), (std::vector<std::int32_t>{0, 1}));
+    // A file that does not read leaves its page on the board's colour.
+    app.book.current = 5;
+    app.book.pages[5].hasScreenPicture = true;
+    writeFile(folder.path / "TivSlateBackUpPages.5.png", "not a picture");
+    EXPECT_EQ(pixelAt(frame(), 10, 10), background);
 }

@@ -89,6 +89,7 @@ protected:
         app.pen.lockFrames = 0;
         app.picture.outOfDate = false;
         app.moving = MoveState{};
+        app.boardTouch = BoardTouch{};
         kitState.input = InputRecord{};
     }
     // Runs frames until the drift has stopped; returns how many ran.
@@ -104,7 +105,7 @@ protected:
 
 } // namespace
 
-TEST_F(MoveFrame, DragSetsTheDriftOnlyWhenBothAxesMoveAndTheReleaseGlidesOn) {
+TEST_F(MoveFrame, ADragHoldsThePageUnderThePointerAndTheReleaseGlidesOn) {
     app.tools.current = 2;
     kitState.input.leftHeld = true;
     moveFrame(sf::Vector2i(100, 100));
@@ -112,25 +113,23 @@ TEST_F(MoveFrame, DragSetsTheDriftOnlyWhenBothAxesMoveAndTheReleaseGlidesOn) {
     EXPECT_EQ(currentPage().offX, 0);
     EXPECT_EQ(app.pen.lockFrames, 15);
 
-    // The page follows by the pointer's movement less one pixel per axis.
+    // The page follows the pointer exactly, on one axis as on both.
     moveFrame(sf::Vector2i(110, 105));
-    EXPECT_EQ(currentPage().offX, 9);
-    EXPECT_EQ(currentPage().offY, 4);
+    EXPECT_EQ(currentPage().offX, 10);
+    EXPECT_EQ(currentPage().offY, 5);
     // A move keeps the board's picture: the canvas shifts it.
     EXPECT_FALSE(app.picture.outOfDate);
-
-    // A purely horizontal move keeps the previous velocity, slowing down.
     moveFrame(sf::Vector2i(130, 105));
-    EXPECT_EQ(currentPage().offX, 9 + 8);
-    EXPECT_EQ(currentPage().offY, 4 + 3);
+    EXPECT_EQ(currentPage().offX, 30);
+    EXPECT_EQ(currentPage().offY, 5);
 
-    // Released, the page glides on by 7 + 6 + ... + 1 and 2 + 1.
+    // Released, the page glides on with the last movement, 19 + 18 + ... + 1, slowing down.
     kitState.input.leftHeld = false;
     moveFrame(sf::Vector2i(130, 105));
     EXPECT_EQ(app.moving.previousPointer, sf::Vector2i(0, 0));
     glide();
-    EXPECT_EQ(currentPage().offX, 9 + 8 + 7 + 6 + 5 + 4 + 3 + 2 + 1);
-    EXPECT_EQ(currentPage().offY, 4 + 3 + 2 + 1);
+    EXPECT_EQ(currentPage().offX, 30 + 190);
+    EXPECT_EQ(currentPage().offY, 5);
     EXPECT_EQ(app.moving.resetFromX, currentPage().offX);
     EXPECT_EQ(app.moving.resetFromY, currentPage().offY);
 
@@ -140,19 +139,61 @@ TEST_F(MoveFrame, DragSetsTheDriftOnlyWhenBothAxesMoveAndTheReleaseGlidesOn) {
     moveFrame(sf::Vector2i(200, 200));
     moveFrame(sf::Vector2i(250, 250));
     EXPECT_EQ(app.moving.driftX, 0);
+    EXPECT_EQ(currentPage().offX, 220);
     EXPECT_EQ(app.moving.previousPointer, sf::Vector2i(0, 0));
 }
 
-TEST_F(MoveFrame, TwoToFiveContactsDragWhateverTheTool) {
+TEST_F(MoveFrame, APointerThatRestsBeforeTheReleaseLeavesThePageWhereItIs) {
+    app.tools.current = 2;
+    kitState.input.leftHeld = true;
+    moveFrame(sf::Vector2i(100, 100));
+    moveFrame(sf::Vector2i(140, 100));
+    // A frame or three without movement, as between two reports of a moving finger, keep the
+    // velocity; the fourth stops it.
+    for (int frame = 0; frame < 3; ++frame)
+        moveFrame(sf::Vector2i(140, 100));
+    EXPECT_EQ(app.moving.driftX, 40);
+    moveFrame(sf::Vector2i(140, 100));
+    EXPECT_EQ(app.moving.driftX, 0);
+    kitState.input.leftHeld = false;
+    moveFrame(sf::Vector2i(140, 100));
+    EXPECT_EQ(currentPage().offX, 40);
+}
+
+TEST_F(MoveFrame, TwoToFiveContactsMoveThePageByTheirCentreWhateverTheTool) {
     for (std::int32_t contacts : {1, 2, 5, 6, 10}) {
         SetUp();
         app.canvasInput.touchCount = contacts;
+        app.boardTouch.panX = -10;
+        app.boardTouch.panY = 20;
         moveFrame(sf::Vector2i(100, 100));
-        moveFrame(sf::Vector2i(90, 120));
         const bool drags = contacts >= 2 && contacts <= 5;
-        EXPECT_EQ(app.moving.driftX, drags ? -9 : 0) << contacts;
+        EXPECT_EQ(currentPage().offX, drags ? -10 : 0) << contacts;
+        EXPECT_EQ(currentPage().offY, drags ? 20 : 0) << contacts;
         EXPECT_EQ(app.pen.lockFrames, drags ? 15 : 0) << contacts;
+        // Taken either way, so that a palm's movement never moves a later gesture.
+        EXPECT_EQ(app.boardTouch.panX, 0);
     }
+}
+
+TEST_F(MoveFrame, FingersThatMoveAndLiftInOneFrameStillMoveThePageAndItGlides) {
+    app.canvasInput.touchCount = 2;
+    moveFrame(sf::Vector2i(0, 0));
+    // The last scans moved the centre by 12 and then lifted both fingers.
+    app.canvasInput.touchCount = 0;
+    app.boardTouch.panX = 12;
+    moveFrame(sf::Vector2i(0, 0));
+    EXPECT_EQ(currentPage().offX, 12 + 11);
+    glide();
+    EXPECT_EQ(currentPage().offX, 12 + 11 * 12 / 2);
+    // A palm's centre that moved holds no page: its movement moves nothing once it lifts.
+    SetUp();
+    app.canvasInput.touchCount = 6;
+    moveFrame(sf::Vector2i(0, 0));
+    app.canvasInput.touchCount = 0;
+    app.boardTouch.panX = 12;
+    moveFrame(sf::Vector2i(0, 0));
+    EXPECT_EQ(currentPage().offX, 0);
 }
 
 TEST_F(MoveFrame, WheelZoomsOnlyWithTheMoveToolOrTwoToFiveContacts) {
@@ -166,8 +207,11 @@ TEST_F(MoveFrame, WheelZoomsOnlyWithTheMoveToolOrTwoToFiveContacts) {
         SetUp();
         app.tools.current = c.tool;
         app.canvasInput.touchCount = c.contacts;
+        // Fingers zoom about their centre, the mouse about the pointer.
+        app.boardTouch.centreX = 400;
+        app.boardTouch.centreY = 300;
         kitState.input.wheel = 120;
-        moveFrame(sf::Vector2i(400, 300));
+        moveFrame(sf::Vector2i(c.contacts > 0 ? 0 : 400, c.contacts > 0 ? 0 : 300));
         EXPECT_EQ(currentPage().zoom, c.zoom) << c.tool << " " << c.contacts;
         EXPECT_EQ(app.picture.outOfDate, c.zoom != 100);
         if (c.zoom != 100) {

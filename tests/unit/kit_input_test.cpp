@@ -603,6 +603,88 @@ TEST_F(KitInput, CooldownSwallowsTouchButKeepsTrackOfTheContacts) {
     EXPECT_FALSE(kitState.touchContacts.firstDown);
 }
 
+TEST_F(KitInput, AFingerThatComesDownAfterEveryContactLiftedWaitsForTheNextFrame) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> down;
+        std::vector<TouchMessage> messages;
+        std::size_t taken;
+    };
+    const std::vector<Case> cases = {
+        {"a lift, then a new finger",
+         {1},
+         {touch(ended, 1, 5, 5), touch(began, 2, 9, 9), touch(moved, 2, 9, 8)},
+         1},
+        {"a lift while another stays down", {1, 3}, {touch(ended, 1, 5, 5), touch(began, 2, 9, 9)}, 2},
+        {"a second finger without a lift", {1}, {touch(began, 2, 9, 9), touch(moved, 1, 6, 6)}, 2},
+        {"a tap within the frame",
+         {},
+         {touch(began, 4, 1, 1), touch(ended, 4, 1, 1), touch(began, 5, 2, 2)},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TouchContacts contacts;
+        for (std::uint32_t id : c.down)
+            contacts.down.push_back({id, 0, 0, 0});
+        std::vector<TouchMessage> messages = c.messages;
+        std::vector<TouchMessage> waiting;
+        waitsForNextTouch(contacts, messages, waiting);
+        ASSERT_EQ(messages.size(), c.taken);
+        ASSERT_EQ(waiting.size(), c.messages.size() - c.taken);
+        for (std::size_t i = 0; i < waiting.size(); ++i)
+            EXPECT_EQ(waiting[i].id, c.messages[c.taken + i].id);
+    }
+}
+
+TEST_F(KitInput, AContactNotHeardOfForLongOrOnAFocusLossEndsWhereItWasLastSeen) {
+    TouchContacts contacts;
+    contacts.windowFocused = true;
+    contacts.down = {{3, 100, 200, 0}, {4, 300, 400, 0}};
+    std::vector<TouchMessage> messages;
+    // Contact 4 keeps moving; 3 rests until it counts as lost.
+    for (std::int32_t frame = 1; frame < lostContactFrames; ++frame) {
+        messages = {touch(moved, 4, 300, 400)};
+        endLostContacts(contacts, true, messages);
+        ASSERT_EQ(messages.size(), 1u) << "frame " << frame;
+    }
+    messages = {touch(moved, 4, 300, 400)};
+    endLostContacts(contacts, true, messages);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].id, 3u);
+    EXPECT_EQ(messages[1].phase, TouchPhase::Ended);
+    EXPECT_EQ(messages[1].x, 100);
+    EXPECT_EQ(messages[1].y, 200);
+
+    // Losing the focus ends every contact at once, also one reported in that frame; a window
+    // that stays without the focus keeps the contacts that come down on it.
+    contacts.down = {{4, 300, 400, 0}};
+    messages.clear();
+    endLostContacts(contacts, false, messages);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].id, 4u);
+    contacts.down = {{6, 10, 10, 0}};
+    messages.clear();
+    endLostContacts(contacts, false, messages);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(KitInput, ALostFirstContactReleasesTheButton) {
+    sf::RenderWindow& window = testWindow();
+    applyTouchMessages({touch(began, 7, 50, 60)});
+    kitState.touchContacts.windowFocused = true;
+    for (std::int32_t frame = 0; frame < lostContactFrames; ++frame) {
+        resetInput();
+        std::vector<TouchMessage> messages;
+        endLostContacts(kitState.touchContacts, true, messages);
+        applyTouchMessages(messages);
+    }
+    EXPECT_TRUE(kitState.input.leftReleased);
+    EXPECT_FALSE(kitState.input.leftHeld);
+    EXPECT_TRUE(kitState.touchContacts.down.empty());
+    EXPECT_EQ(pointerPosition(window), sf::Vector2i(50, 60));
+}
+
 namespace {
 
 int touchAlgorithmRuns = 0;

@@ -403,6 +403,66 @@ TEST(PdfExportDocument, PagesLookAsTheBoardDrawsThem) {
     }
 }
 
+TEST(PdfExportDocument, APicturedPageHasItsPictureAsAnImageUnderTheInk) {
+    ScratchFolder folder("pdf-export-picture");
+    // Four quarters of the screen's size, and a larger picture, as taken on a larger screen.
+    const sf::Color quarters[4] = {sf::Color(220, 40, 40), sf::Color(40, 200, 60), sf::Color(40, 80, 220),
+                                   sf::Color(230, 200, 40)};
+    auto quarterPicture = [&](int width, int height) {
+        auto picture = std::make_shared<ScreenPicture>();
+        picture->width = width;
+        picture->height = height;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const sf::Color c = quarters[(x < width / 2 ? 0 : 1) + (y < height / 2 ? 0 : 2)];
+                picture->rgba.insert(picture->rgba.end(), {c.r, c.g, c.b, 255});
+            }
+        return picture;
+    };
+    // A vertical line over the top left quarter.
+    const std::vector<ChunkRef> ink = {chunkOf({line(60, 20, 60, 100, 7, sf::Color::White)})};
+    ExportInk pictured = inkOf({ink, emptyPage(), emptyPage()});
+    pictured.pictures = {quarterPicture(screenWidth, screenHeight), nullptr, quarterPicture(480, 300)};
+    const fs::path pdf = writeDocument(pictured, folder.path);
+    expectValidDocument(pdf);
+
+    // The pictures, and nothing else, are images: the ink stays lines.
+    const ProgramRun list = runProgram("/usr/bin/pdfimages", {"-list", pdf.string()}, folder.path);
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    std::istringstream rows(list.out);
+    std::string row;
+    std::vector<std::string> images;
+    // Past the two header lines.
+    std::getline(rows, row);
+    std::getline(rows, row);
+    while (std::getline(rows, row)) {
+        std::istringstream fields(row);
+        std::string page, number, type, width, height, colour;
+        fields >> page >> number >> type >> width >> height >> colour;
+        images.push_back(page + " " + type + " " + width + "x" + height + " " + colour);
+    }
+    EXPECT_EQ(images, (std::vector<std::string>{"1 image 320x240 rgb", "3 image 480x300 rgb"})) << list.out;
+
+    const Picture first = renderedPage(pdf, 1);
+    ASSERT_EQ(first.width, static_cast<unsigned>(screenWidth));
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const unsigned x = quarter % 2 == 0 ? 100 : 240;
+        const unsigned y = quarter < 2 ? 50 : 180;
+        EXPECT_LE(channelDistance(first.at(x, y), quarters[quarter]), 4) << quarter;
+    }
+    // The ink over the picture, as wide as on the board's colour.
+    int across = 0;
+    for (unsigned x = 40; x < 80; ++x)
+        across += channelDistance(first.at(x, 60), sf::Color::White) <= 24 ? 1 : 0;
+    EXPECT_NEAR(across, 7, 1);
+    // Without a picture the board's colour; a larger picture grows its page to hold it whole.
+    EXPECT_EQ(countNear(renderedPage(pdf, 2), boardBackgroundFor(false)), screenWidth * screenHeight);
+    const Picture third = renderedPage(pdf, 3);
+    EXPECT_EQ(third.width, 480u);
+    EXPECT_EQ(third.height, 300u);
+    EXPECT_LE(channelDistance(third.at(470, 290), quarters[3]), 4);
+}
+
 TEST(PdfExportFile, NamedByTheTimeAndNeverOverAnExistingFile) {
     EXPECT_EQ(exportFileName(pressTime, 1), "TivSlate 2026-03-04 05-06-07.pdf");
     EXPECT_EQ(exportFileName({2026, 12, 31, 23, 59, 58}, 1), "TivSlate 2026-12-31 23-59-58.pdf");

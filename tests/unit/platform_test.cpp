@@ -1,6 +1,7 @@
 // platform_test.cpp: the platform layer against the test's own desktop (its X server, or under
 // wine the runner's): the screen size, window lookup by exact title, the asynchronous key and
-// button state under real device input (XTEST, or SendInput on Windows) and the local time.
+// button state under real device input (XTEST, or SendInput on Windows), the screen's picture
+// and the local time.
 #include "platform/platform.hpp"
 
 #include "tests/support/files.hpp"
@@ -17,12 +18,40 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 TEST(Platform, ScreenSizeIsTheDesktops) {
     const ScreenSize screen = screenSize();
     EXPECT_EQ(screen.width, 1920);
     EXPECT_EQ(screen.height, 1080);
+}
+
+TEST(Platform, TheScreensPictureShowsTheWindowsOnItInTheirColours) {
+    const NativeWindow window = openPatternWindow(300, 200, 400, 240);
+    ASSERT_NE(window, 0u);
+    const ScreenPicture picture = captureScreen();
+    closePlainWindow(window);
+    ASSERT_EQ(picture.failure, "");
+    ASSERT_EQ(picture.width, 1920);
+    ASSERT_EQ(picture.height, 1080);
+    ASSERT_EQ(picture.rgba.size(), std::size_t{1920} * 1080 * 4);
+    auto at = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * 1920 + static_cast<std::size_t>(x)) * 4;
+        return std::vector<int>{picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2],
+                                picture.rgba[i + 3]};
+    };
+    // Just inside each corner of each quarter, so a picture shifted or flipped by a pixel fails.
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const PatternColour& c = patternColours[quarter];
+        const std::vector<int> expected{c.r, c.g, c.b, 255};
+        const int left = 300 + (quarter % 2) * 200;
+        const int top = 200 + (quarter / 2) * 120;
+        for (const auto& [x, y] : {std::pair{left, top}, std::pair{left + 199, top + 119}})
+            EXPECT_EQ(at(x, y), expected) << "quarter " << quarter << " at " << x << "," << y;
+    }
+    // Outside the window the root's own background.
+    EXPECT_NE(at(299, 200), at(300, 200));
 }
 
 TEST(Platform, ButtonsAndKeysAreReadWhateverHasTheFocus) {

@@ -44,7 +44,7 @@ const std::vector<PackSpec> packs = {
     {"Virodi.Erase.dll", {"templayer.png", "eraseall.png"}, 512, true},
     {"Virodi.Control.dll", {"exit.png", "child.png", "set.png"}, 512, true},
     {"Virodi.Min.dll", {"Min.png"}, 512, true},
-    {"Virodi.Move.dll", {"reset.png", "export.png"}, 512, true},
+    {"Virodi.Move.dll", {"reset.png", "export.png", "annotate.png"}, 512, true},
     {"Virodi.Starter.dll", {"start1.png", "start2.png", "start3.png"}, 256, false},
     {"Virodi.Set.TitleIcon.dll", {"Show.png", "Write.png", "Animation.png", "Start.png"}, 512, true},
     {"Virodi.Set.OptionIcon.dll",

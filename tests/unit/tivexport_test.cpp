@@ -3,6 +3,7 @@
 // checked by qpdf and rendered by pdftoppm, or a message and no file.
 #include "board/services/backup_text.hpp"
 #include "board/services/page_backup.hpp"
+#include "board/services/page_pictures.hpp"
 #include "contract/settings_file.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/programs.hpp"
@@ -138,6 +139,23 @@ TEST(Tivexport, EveryPageOfThePageFileThatBelongsToTheBackup) {
     EXPECT_EQ(pixelOfPage(pdf, 155, 30, 1), (std::vector<unsigned char>{255, 0, 0}));
     EXPECT_EQ(pixelOfPage(pdf, 155, 30, 2), (std::vector<unsigned char>{0, 255, 0}));
     EXPECT_EQ(pixelOfPage(pdf, 155, 30, 3), (std::vector<unsigned char>{0, 0, 255}));
+
+    // The second page's picture of the screen under its ink; one of a page past the last is an
+    // older lesson's.
+    ScreenPicture grey;
+    grey.width = 320;
+    grey.height = 240;
+    grey.rgba.assign(std::size_t{320} * 240 * 4, 120);
+    ASSERT_TRUE(writePagePicture(folder.path, 1, grey));
+    ASSERT_TRUE(writePagePicture(folder.path, 3, grey));
+    fs::remove(pdf);
+    ASSERT_EQ(runTool(folder.path, {"TivSlateBackUpFile", "board.pdf"}).exitCode, 0);
+    EXPECT_EQ(pixelOfPage(pdf, 10, 10, 1), (std::vector<unsigned char>{30, 30, 30}));
+    EXPECT_EQ(pixelOfPage(pdf, 10, 10, 3), (std::vector<unsigned char>{30, 30, 30}));
+    EXPECT_EQ(pixelOfPage(pdf, 10, 10, 2), (std::vector<unsigned char>{120, 120, 120}));
+    EXPECT_EQ(pixelOfPage(pdf, 155, 30, 2), (std::vector<unsigned char>{0, 255, 0}));
+    fs::remove(folder.path / pagePictureFileName(1));
+    fs::remove(folder.path / pagePictureFileName(3));
 
     // A page file of another backup, or a damaged one, is left out as the board leaves it out:
     // the backup file's page alone, and a word about it.

@@ -293,16 +293,26 @@ TEST_F(ToolbarTest, ClickGeometryOfAFullHdScreen) {
     EXPECT_FLOAT_EQ(width15.x + width15.w / 2.0f, 960.0f);
     EXPECT_EQ(eraserActionX(960, 5 * b, 1), 960 + 196);
     EXPECT_EQ(eraserShapeX(960, 5 * b, 0), 960 - 61 - 122);
-    // Move's two items a quarter of the toolbar's width either side of the centre, alike in size
-    // and height.
-    const PanelRect reset = moveResetRect(layout, 960, 5 * b, ys);
-    const PanelRect exportItem = moveExportRect(layout, 960, 5 * b, ys);
-    EXPECT_FLOAT_EQ(reset.x + reset.w / 2.0f, 960.0f - 122.0f);
-    EXPECT_FLOAT_EQ(exportItem.x + exportItem.w / 2.0f, 960.0f + 122.0f);
+    // Move's three items a third of the toolbar's width apart, the export in the middle; safe
+    // mode's two (no "批注屏幕") a quarter of it either side of the centre; all alike in size and
+    // height.
+    EXPECT_EQ(moveItemCount(false), 3);
+    EXPECT_EQ(moveItemCount(true), 2);
+    auto centreX = [](const PanelRect& rect) { return rect.x + rect.w / 2.0f; };
+    const PanelRect reset = moveItemRect(layout, 960, 5 * b, ys, moveItemReset, 3);
+    const PanelRect exportItem = moveItemRect(layout, 960, 5 * b, ys, moveItemExport, 3);
+    const PanelRect annotate = moveItemRect(layout, 960, 5 * b, ys, moveItemAnnotate, 3);
+    EXPECT_FLOAT_EQ(centreX(reset), 960.0f - 163.0f);
+    EXPECT_FLOAT_EQ(centreX(exportItem), 960.0f);
+    EXPECT_FLOAT_EQ(centreX(annotate), 960.0f + 163.0f);
+    EXPECT_FLOAT_EQ(centreX(moveItemRect(layout, 960, 5 * b, ys, moveItemReset, 2)), 960.0f - 122.0f);
+    EXPECT_FLOAT_EQ(centreX(moveItemRect(layout, 960, 5 * b, ys, moveItemExport, 2)), 960.0f + 122.0f);
     EXPECT_FLOAT_EQ(exportItem.y + exportItem.h / 2.0f, static_cast<float>(ys + b / 2 - 10));
     EXPECT_FLOAT_EQ(exportItem.w, 78.0f);
-    EXPECT_FLOAT_EQ(exportItem.h, reset.h);
-    EXPECT_FLOAT_EQ(exportItem.y, reset.y);
+    for (const PanelRect& item : {reset, annotate}) {
+        EXPECT_FLOAT_EQ(item.h, exportItem.h);
+        EXPECT_FLOAT_EQ(item.y, exportItem.y);
+    }
 }
 
 TEST(ToolAssets, IconsLoadFromAPackAndLeaveNoFileBehind) {

@@ -68,10 +68,10 @@ TEST(BoardTouch, OneFingerFromDownToUp) {
     EXPECT_EQ(input.touchCount, 1);
     EXPECT_EQ(input.pointerX, 52);
 
-    // The scan a contact lifts in still counts it, as on Windows; then it is gone.
+    // The scan a contact lifts in no longer counts it, so the stroke ends in that frame (the
+    // pump has put the pointer at the lift); then it is gone.
     input = boardFrame({ended(1, 53, 61)}, touch);
-    EXPECT_EQ(input.touchCount, 1);
-    EXPECT_EQ(input.pointerX, 53);
+    EXPECT_EQ(input.touchCount, 0);
     EXPECT_TRUE(touch.down.empty());
 
     // With nothing down, a frame without messages reports no contact.
@@ -115,7 +115,7 @@ TEST(BoardTouch, PalmReportsTenContacts) {
     EXPECT_EQ(boardFrame({began(1, 0, 0), began(2, 5, 5, 45.0f)}, touch).touchCount, 10);
 }
 
-TEST(BoardTouch, PinchGivesPixelsAndNoContactsBeyondTheDeadZone) {
+TEST(BoardTouch, PinchGivesPixelsBeyondTheDeadZoneAndKeepsItsContacts) {
     BoardTouch touch;
     // The first scan with two contacts only learns the span.
     InputRecord input = boardFrame({began(1, 100, 100), began(2, 200, 100)}, touch);
@@ -123,12 +123,14 @@ TEST(BoardTouch, PinchGivesPixelsAndNoContactsBeyondTheDeadZone) {
     EXPECT_EQ(input.wheel, 0);
     EXPECT_FLOAT_EQ(touch.lastPinchSpan, 100.0f);
 
-    // Apart by 24 pixels in one scan: a zoom of 24 and no contacts, so the frame moves nothing.
+    // Apart by 24 pixels in one scan: a zoom of 24, and the contacts still count, so the frame
+    // zooms about their centre.
     input = boardFrame({moved(1, 88, 100), moved(2, 212, 100)}, touch);
     EXPECT_EQ(input.wheel, 24);
-    EXPECT_EQ(input.touchCount, 0);
+    EXPECT_EQ(input.touchCount, 2);
+    EXPECT_EQ(touch.centreX, 150);
 
-    // Within one pixel: no zoom, the contacts count and the board is dragged.
+    // Within one pixel: no zoom, and the board is dragged.
     input = boardFrame({moved(1, 98, 110), moved(2, 223, 110)}, touch);
     EXPECT_EQ(input.wheel, 0);
     EXPECT_EQ(input.touchCount, 2);
@@ -142,19 +144,43 @@ TEST(BoardTouch, PinchGivesPixelsAndNoContactsBeyondTheDeadZone) {
     // From 125 to 123.004 (1.996 closer) truncates toward zero.
     input = boardFrame({moved(2, 221, 111)}, touch);
     EXPECT_EQ(input.wheel, -1);
-    EXPECT_EQ(input.touchCount, 0);
+
+    // Every scan of a frame adds its change, each truncated (19.996 and 20): X reports one
+    // contact a message, so a frame may hold many scans.
+    input = boardFrame({moved(1, 88, 110), moved(2, 231, 110), moved(1, 78, 110), moved(2, 241, 110)}, touch);
+    EXPECT_EQ(input.wheel, 39);
 
     // The largest distance of any two counts, not that of the first two.
     boardFrame({began(3, 98, 500)}, touch);
-    EXPECT_NEAR(touch.lastPinchSpan, std::hypot(123.0f, 389.0f), 0.01);
+    EXPECT_NEAR(touch.lastPinchSpan, std::hypot(143.0f, 390.0f), 0.01);
 
     // Lifting to one contact forgets the span, so the next pinch starts afresh.
-    boardFrame({ended(2, 221, 111), ended(3, 98, 500)}, touch);
+    boardFrame({ended(2, 241, 110), ended(3, 98, 500)}, touch);
     boardFrame({moved(1, 98, 110)}, touch);
     EXPECT_EQ(touch.lastPinchSpan, 0.0f);
     input = boardFrame({began(4, 600, 110)}, touch);
     EXPECT_EQ(input.wheel, 0);
     EXPECT_EQ(input.touchCount, 2);
+}
+
+TEST(BoardTouch, TheCentreMovesTheHandOnlyWhileTheSameContactsAreDown) {
+    BoardTouch touch;
+    boardFrame({began(1, 100, 100), began(2, 300, 100)}, touch);
+    EXPECT_EQ(touch.centreX, 200);
+    EXPECT_EQ(touch.panX, 0);
+    // Both move by (+10, -4) in two scans of one frame.
+    boardFrame({moved(1, 105, 98), moved(2, 305, 98), moved(1, 110, 96), moved(2, 310, 96)}, touch);
+    EXPECT_EQ(touch.panX, 10);
+    EXPECT_EQ(touch.panY, -4);
+    // A third finger lands and a first one lifts: the centre jumps, the hand did not move.
+    touch.panX = touch.panY = 0;
+    boardFrame({began(3, 700, 400)}, touch);
+    boardFrame({ended(1, 110, 96)}, touch);
+    EXPECT_EQ(touch.panX, 0);
+    EXPECT_EQ(touch.panY, 0);
+    boardFrame({moved(2, 320, 96), moved(3, 710, 400)}, touch);
+    EXPECT_EQ(touch.panX, 10);
+    EXPECT_EQ(touch.panY, 0);
 }
 
 TEST(FingerTouch, PointerIsTheAverageOfTheFingersDown) {

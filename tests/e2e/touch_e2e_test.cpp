@@ -1,0 +1,445 @@
+// touch_e2e_test.cpp: the three programs driven with fingers on a real touch screen (an Xorg
+// server with the tests' touch screen driver), checked on the screen and in the files. Each case
+// starts its program once and runs a whole scenario on it, as a lesson would: one finger writes
+// what the mouse writes, taps and presses; two fingers move and zoom the page; a palm erases,
+// and a contact whose end never comes is forgotten; the launcher scrolls, selects and unpins by
+// finger; the settings program takes taps and drags, and the repair program goes on whatever
+// fingers do on its window.
+#include "tests/e2e/board_driver.hpp"
+#include "tests/e2e/harness.hpp"
+#include "tests/e2e/screen_text.hpp"
+
+#include "board/records/ink.hpp"
+#include "contract/settings_file.hpp"
+#include "tests/support/files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// The canvas below the clock and above the panels, between the side buttons.
+constexpr ScreenArea canvasArea{100, 120, 1720, 800};
+
+struct TouchTest : testing::Test {
+    Desktop desktop;
+
+    void SetUp() override {
+        if (!touchServerBuilt())
+            GTEST_SKIP()
+                << "this build has no touch screen driver: install xserver-xorg-dev and configure again";
+        ASSERT_TRUE(openTouchDesktop(desktop)) << "the touch X server did not start";
+    }
+    void TearDown() override { closeDesktop(desktop); }
+
+    // Asks the board to save its page and end, and returns the saved segments.
+    std::vector<Segment> savedSegments(pid_t board) {
+        std::ofstream(desktop.installation / "Restart").flush();
+        EXPECT_EQ(waitForExit(board, 30s), std::optional<int>(0));
+        std::vector<Segment> segments;
+        std::istringstream lines(readFile(desktop.installation / "TivSlateBackUpFile"));
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream numbers(line);
+            int chunk = 0;
+            Segment segment;
+            numbers >> chunk >> segment.x0 >> segment.y0 >> segment.x1 >> segment.y1;
+            segments.push_back(segment);
+        }
+        return segments;
+    }
+
+    // One finger along the path, resting on each corner until its ink shows there, so the pen
+    // samples the corners and nothing between them, as drawStroke does with the mouse.
+    void fingerStroke(const std::vector<Point>& path, int id = 0) {
+        touchDown(desktop, id, path.front().x, path.front().y);
+        syncTouches(desktop);
+        EXPECT_TRUE(waitUntil([&] { return inkAt(desktop, path.front(), white); }, 20s))
+            << "no ink at " << path.front().x << "," << path.front().y;
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            touchMove(desktop, id, path[i].x, path[i].y);
+            syncTouches(desktop);
+            EXPECT_TRUE(waitUntil([&] { return inkAt(desktop, path[i], white); }, 20s))
+                << "no ink at " << path[i].x << "," << path[i].y;
+        }
+        touchUp(desktop, id);
+        syncTouches(desktop);
+    }
+
+    // The box around the pen's ink inside the area, or nothing when it holds none.
+    std::optional<ScreenArea> inkBox(ScreenArea area) {
+        const std::vector<Rgb> pixels = screenArea(desktop, area.x, area.y, area.width, area.height);
+        int left = area.width, top = area.height, right = -1, bottom = -1;
+        for (int y = 0; y < area.height; ++y)
+            for (int x = 0; x < area.width; ++x) {
+                const Rgb p = pixels[static_cast<std::size_t>(y * area.width + x)];
+                if (std::abs(p.r - 255) > 30 || std::abs(p.g - 255) > 30 || std::abs(p.b - 255) > 30)
+                    continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        if (right < 0) return std::nullopt;
+        return ScreenArea{area.x + left, area.y + top, right - left + 1, bottom - top + 1};
+    }
+
+    // The centre of the pen's ink in the area, once it has stayed in place for a few reads.
+    std::optional<Point> restingInk(ScreenArea area) {
+        std::optional<Point> last;
+        for (int reads = 0, same = 0; reads < 200; ++reads) {
+            const std::optional<ScreenArea> box = inkBox(area);
+            const std::optional<Point> centre =
+                box ? std::optional<Point>(Point{box->x + box->width / 2, box->y + box->height / 2})
+                    : std::nullopt;
+            same = centre && last && centre->x == last->x && centre->y == last->y ? same + 1 : 0;
+            if (same == 4) return centre;
+            last = centre;
+            pause(50ms);
+        }
+        return std::nullopt;
+    }
+
+    // The toolbar's highlight bar under a button: that tool is chosen.
+    bool barUnder(Point button) {
+        return countPixels(desktop, button.x - 20, 1056, 40, 6, themeColour, 10) > 40;
+    }
+};
+
+TEST_F(TouchTest, OneFingerWritesWhatTheMouseWritesAndTapsMakeDotsOrPressThePanels) {
+    const pid_t board = startBoard(desktop, UserSettings{}, BoardReady::MainLoop);
+    const std::vector<Point> mousePath = {{300, 200}, {700, 260}, {500, 420}, {900, 380}};
+    drawStroke(desktop, mousePath, white, 300ms, 1000);
+    std::vector<Point> fingerPath;
+    for (const Point p : mousePath)
+        fingerPath.push_back({p.x + 800, p.y + 300});
+    fingerStroke(fingerPath);
+
+    // A tap right after a stroke is a dot of the pen's width: the lift and the next contact
+    // may reach the board in one frame, and are still neither two fingers nor one stroke.
+    fingerTap(desktop, 400, 800);
+    ASSERT_TRUE(waitUntil([&] { return inkAt(desktop, {400, 800}, white); }, 10s));
+    const std::optional<ScreenArea> dot = inkBox({360, 760, 80, 80});
+    ASSERT_TRUE(dot.has_value());
+    EXPECT_LE(dot->width, 12);
+    EXPECT_LE(dot->height, 12);
+
+    // A finger on the toolbar presses its buttons and leaves no ink: the eraser is chosen
+    // (its bar moves under it), a second press opens its strip and a third closes it.
+    fingerTap(desktop, eraserButton.x, eraserButton.y);
+    EXPECT_TRUE(waitUntil([&] { return barUnder(eraserButton); }, 10s)) << "the eraser was not chosen";
+    fingerTap(desktop, eraserButton.x, eraserButton.y);
+    EXPECT_TRUE(waitUntil([&] { return stripAtItsPlace(desktop); }, 10s))
+        << "the eraser's strip did not open";
+    fingerTap(desktop, eraserButton.x, eraserButton.y);
+    EXPECT_TRUE(waitUntil([&] { return stripClosed(desktop); }, 10s)) << "the eraser's strip did not close";
+    // The navigator and the control centre by finger: "+" adds a page, "<" goes back to the
+    // first, and the control centre's button unfolds its panel.
+    const auto pageNumberShown = [&](const char* text) {
+        return textScore(desktop, text, 32, TextAlign::Center, white, pixelAt(desktop, 1700, 1000),
+                         pageNumberArea.x, pageNumberArea.y, pageNumberArea.width,
+                         pageNumberArea.height) > 0.95;
+    };
+    fingerTap(desktop, nextPageButton.x, nextPageButton.y);
+    EXPECT_TRUE(waitUntil([&] { return pageNumberShown("2/2"); }, 10s)) << "no second page";
+    fingerTap(desktop, previousPageButton.x, previousPageButton.y);
+    EXPECT_TRUE(waitUntil([&] { return pageNumberShown("1/2"); }, 10s)) << "not back on the first page";
+    fingerTap(desktop, controlCentreButton.x, controlCentreButton.y);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return textScore(desktop, "退出", 20, TextAlign::Left, white, black, 100, 880, 120, 45) > 0.95;
+        },
+        10s))
+        << "the control centre did not unfold";
+    keepScreenshot(desktop, "touch-ink");
+
+    // The finger's stroke is the mouse's, segment for segment, moved by the same offset; the
+    // server's pointer emulation of the first touch added no stroke, and the taps nothing but
+    // the dot.
+    const std::vector<Segment> segments = savedSegments(board);
+    const std::string saved = readFile(desktop.installation / "TivSlateBackUpFile");
+    ASSERT_GE(segments.size(), 4u) << saved;
+    const std::size_t strokeLength = (segments.size() - 2) / 2;
+    ASSERT_EQ(segments.size(), 2 * strokeLength + 2) << saved;
+    for (std::size_t i = 0; i < strokeLength; ++i) {
+        const Segment& mouse = segments[i];
+        const Segment& finger = segments[strokeLength + i];
+        EXPECT_EQ(finger.x0, mouse.x0 + 800) << saved;
+        EXPECT_EQ(finger.y0, mouse.y0 + 300) << saved;
+        EXPECT_EQ(finger.x1, mouse.x1 + 800) << saved;
+        EXPECT_EQ(finger.y1, mouse.y1 + 300) << saved;
+    }
+    for (std::size_t i = 2 * strokeLength; i < segments.size(); ++i) {
+        EXPECT_NEAR(segments[i].x0, 400, 3) << saved;
+        EXPECT_NEAR(segments[i].y1, 799, 3) << saved;
+    }
+}
+
+// Two fingers 200 pixels apart move the page by exactly their own movement, whichever way they
+// go; fingers that rest before they lift leave it there, a flick lets it glide on and come to
+// rest; a pinch zooms about the fingers' centre.
+TEST_F(TouchTest, TwoFingersMoveThePageByTheirMovementAndAPinchZoomsAboutTheirCentre) {
+    startBoard(desktop, UserSettings{}, BoardReady::MainLoop);
+    click(desktop, 900, 500);
+    std::optional<Point> dot = restingInk(canvasArea);
+    ASSERT_TRUE(dot.has_value());
+    const Point moves[] = {{200, 150}, {200, 0}, {0, -150}, {-300, 100}, {-100, -100}};
+    for (const Point move : moves) {
+        const std::vector<Contact> from = {{700, 600}, {900, 600}};
+        const std::vector<Contact> to = {{700 + move.x, 600 + move.y}, {900 + move.x, 600 + move.y}};
+        placeContacts(desktop, from);
+        moveContacts(desktop, from, to, 10);
+        const std::optional<Point> held = restingInk(canvasArea);
+        ASSERT_TRUE(held.has_value());
+        EXPECT_EQ(held->x, dot->x + move.x) << "moved by " << move.x << "," << move.y;
+        EXPECT_EQ(held->y, dot->y + move.y) << "moved by " << move.x << "," << move.y;
+        liftContacts(desktop, 2);
+        const std::optional<Point> lifted = restingInk(canvasArea);
+        ASSERT_TRUE(lifted.has_value());
+        EXPECT_EQ(lifted->x, held->x);
+        EXPECT_EQ(lifted->y, held->y);
+        dot = lifted;
+    }
+
+    // A flick: the page glides on after the lift, further than the fingers went, and stops.
+    const std::vector<Contact> from = {{700, 600}, {900, 600}};
+    const std::vector<Contact> to = {{760, 600}, {960, 600}};
+    placeContacts(desktop, from);
+    moveContacts(desktop, from, to, 6);
+    liftContacts(desktop, 2);
+    const std::optional<Point> glided = restingInk(canvasArea);
+    ASSERT_TRUE(glided.has_value());
+    EXPECT_GT(glided->x, dot->x + 60);
+    EXPECT_EQ(glided->y, dot->y);
+    keepScreenshot(desktop, "touch-moved");
+
+    // Two dots on either side of the fingers' centre: the pinch spreads them apart, and their
+    // middle stays under the centre.
+    const Point centre{glided->x, glided->y + 100};
+    click(desktop, centre.x - 60, centre.y);
+    click(desktop, centre.x + 60, centre.y);
+    const ScreenArea around{centre.x - 300, centre.y - 50, 600, 100};
+    ASSERT_TRUE(restingInk(around).has_value());
+    const std::optional<ScreenArea> before = inkBox(around);
+    ASSERT_TRUE(before.has_value());
+    pinch(desktop, centre.x, centre.y, 200, 500);
+    ASSERT_TRUE(restingInk(around).has_value());
+    const std::optional<ScreenArea> after = inkBox(around);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_GT(after->width, before->width + 20) << "the pinch did not zoom";
+    EXPECT_NEAR(after->x + after->width / 2, centre.x, 3);
+    EXPECT_NEAR(after->y + after->height / 2, centre.y, 3);
+}
+
+// A palm erases under it whatever the tool: six fingertips, or one contact of a palm's size;
+// the pen writes again as soon as the hand has lifted. A contact whose end never comes is
+// forgotten after a while, so the next finger writes, and its stroke is saved.
+TEST_F(TouchTest, APalmErasesAndAContactThatNeverLiftsIsForgotten) {
+    const pid_t board = startBoard(desktop, UserSettings{}, BoardReady::MainLoop);
+    for (int y = 300; y <= 500; y += 100)
+        drawStroke(desktop, {{300, y}, {1500, y + 1}}, white, 300ms);
+
+    // Six fingertips laid on the middle line and moved along it: the line goes under the hand
+    // and stays beyond it.
+    const std::vector<Contact> hand = palmContacts(6, 500, 385);
+    std::vector<Contact> moved = hand;
+    for (Contact& contact : moved)
+        contact.x += 100;
+    placeContacts(desktop, hand);
+    moveContacts(desktop, hand, moved, 5);
+    liftContacts(desktop, 6);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return !inkAt(desktop, {550, 400}, white);
+        },
+        10s))
+        << "the palm did not erase";
+    EXPECT_TRUE(inkAt(desktop, {1200, 400}, white));
+    // The pen writes at once after the lift: a tap right after it is a dot.
+    fingerTap(desktop, 1000, 700);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return inkAt(desktop, {1000, 700}, white);
+        },
+        10s))
+        << "the pen stayed locked";
+
+    // One contact as large as a palm erases as well.
+    placeContacts(desktop, {{900, 280, palmSize}});
+    moveContacts(desktop, {{900, 280, palmSize}}, {{900, 520, palmSize}}, 8);
+    liftContacts(desktop, 1);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return !inkAt(desktop, {900, 400}, white);
+        },
+        10s))
+        << "the large contact did not erase";
+    EXPECT_TRUE(inkAt(desktop, {1300, 400}, white));
+    keepScreenshot(desktop, "touch-palm");
+
+    // Contact 5 goes down and its end never reaches the board. While the board counts it, a tap
+    // is a second finger and writes nothing; once it has forgotten the contact a tap is a dot
+    // again, and the next stroke is drawn and saved.
+    touchDown(desktop, 5, 1600, 250);
+    syncTouches(desktop);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            fingerTap(desktop, 300, 800);
+            return inkAt(desktop, {300, 800}, white);
+        },
+        30s))
+        << "the contact that never lifted was not forgotten";
+    fingerStroke({{400, 800}, {700, 820}}, 1);
+    // Once the eraser is chosen the board has taken the stroke's lift too.
+    fingerTap(desktop, eraserButton.x, eraserButton.y);
+    EXPECT_TRUE(waitUntil([&] { return barUnder(eraserButton); }, 10s));
+    const std::vector<Segment> segments = savedSegments(board);
+    EXPECT_TRUE(
+        std::any_of(segments.begin(), segments.end(),
+                    [](const Segment& s) { return std::abs(s.x1 - 700) <= 2 && std::abs(s.y1 - 819) <= 2; }))
+        << "the last stroke was not saved:\n"
+        << readFile(desktop.installation / "TivSlateBackUpFile");
+}
+
+// The launcher by finger: a tap on "更多" opens it, a drag scrolls its list, a tap selects a row
+// and another unpins it, and a tap outside closes it and writes the list.
+TEST_F(TouchTest, TheLauncherOpensScrollsSelectsAndUnpinsByFinger) {
+    std::string list;
+    for (int i = 0; i < 7; ++i)
+        list += "Item" + std::to_string(i) + " item.png target" + std::to_string(i) +
+                (i == 0 ? " true\n" : " false\n");
+    writeFile(desktop.installation / "Extensions" / "Extension.ini",
+              list + "END\nNAME ImgPath ApplicationPath IsTag\n");
+    startBoard(desktop, UserSettings{}, BoardReady::MainLoop);
+    // With one pinned shortcut "更多" stands at 1053..1151; the rows' outline is 1.8 times the
+    // panel's colour, 300 pixels of it along a row's top.
+    const Rgb rowOutline{90, 106, 129};
+    const auto rowTopAt = [&](int y, Rgb colour) {
+        return countPixels(desktop, 250, y, 300, 5, colour, 14) > 100;
+    };
+    // The pinned shortcut has risen beside the toolbar, which has made room for it.
+    const Rgb panelOverBoard{44, 50, 59};
+    ASSERT_TRUE(
+        waitUntil([&] { return countPixels(desktop, 1215, 975, 40, 20, panelOverBoard, 6) > 600; }, 30s));
+    fingerTap(desktop, 1102, toolbarRowY);
+    ASSERT_TRUE(waitUntil([&] { return rowTopAt(537, rowOutline); }, 30s)) << "the launcher did not open";
+
+    const Contact from{400, 800};
+    placeContacts(desktop, {from});
+    moveContacts(desktop, {from}, {{from.x, from.y - 30}}, 6);
+    liftContacts(desktop, 1);
+    // The first row's top, once the list has come to rest above where it opened.
+    int top = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        int found = -1;
+        for (int y = 380; y < 535 && found < 0; ++y)
+            if (rowTopAt(y, rowOutline)) found = y;
+        const bool rests = found > 0 && found == top;
+        top = found;
+        pause(100ms);
+        return rests;
+    })) << "the list did not scroll with the finger";
+
+    // The first row, still the one the list opened with, is selected and unpinned.
+    fingerTap(desktop, 400, top + 40);
+    ASSERT_TRUE(waitUntil([&] { return rowTopAt(top, themeColour); }, 10s)) << "the tap selected no row";
+    fingerTap(desktop, 1184, 724);
+    keepScreenshot(desktop, "touch-launcher");
+    fingerTap(desktop, 300, 1040);
+    std::string expected;
+    for (int i = 0; i < 7; ++i)
+        expected += "Item" + std::to_string(i) + " item.png target" + std::to_string(i) + " false\n";
+    const std::filesystem::path file = desktop.installation / "Extensions" / "Extension.ini";
+    EXPECT_TRUE(waitUntil([&] { return readFile(file) == expected; })) << readFile(file);
+}
+
+// The settings program in the middle of the screen, 1280 x 720: rows 108 tall with gaps of 18,
+// the list's top at 112 plus the one notice (101) and a gap; the switches in the control zone.
+constexpr int settingsRowStep = 108 + 18;
+constexpr int settingsControlX = 1130;
+constexpr int noticeStep = 1080 / 60 + 1080 / 13;
+const Rgb notRunningColour{150, 200, 255};
+
+// A tap on a switch flips its setting and rewrites the file; a finger's drag scrolls the list
+// (by more than the finger went, as its inertia adds to every step).
+TEST_F(TouchTest, TheSettingsProgramTakesATapOnASwitchAndScrollsWithADrag) {
+    writeSettings(desktop, UserSettings{});
+    const pid_t pid = startProgram(desktop, "TivSlateSet");
+    const auto window = waitForWindow(desktop, "TivSlateSetting", [](const WindowInfo& w) {
+        return w.x == 320 && w.y == 180 && w.width == 1280 && w.height == 720;
+    });
+    ASSERT_TRUE(window.has_value());
+    // The notice's accent bar, whose lowest row tells where the list stands.
+    const auto noticeBottom = [&]() {
+        const std::vector<Rgb> column = screenArea(desktop, window->x + 180, window->y, 1, window->height);
+        int bottom = -1;
+        for (int y = 0; y < window->height; ++y)
+            if (std::abs(column[static_cast<std::size_t>(y)].r - notRunningColour.r) <= 12 &&
+                std::abs(column[static_cast<std::size_t>(y)].b - notRunningColour.b) <= 12)
+                bottom = y;
+        return bottom;
+    };
+    int resting = -1;
+    const auto listRests = [&]() {
+        const int before = noticeBottom();
+        pause(200ms);
+        resting = noticeBottom();
+        return resting > 0 && resting == before;
+    };
+    ASSERT_TRUE(waitUntil(listRests));
+
+    // Table row 2, the notifications switch, under the one notice.
+    const int row2 = 112 + noticeStep + 18 + 2 * settingsRowStep + 108 / 2;
+    fingerTap(desktop, window->x + settingsControlX, window->y + row2);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            UserSettings settings;
+            readUserSettingsFile(desktop.installation / "User.ini", settings);
+            return !settings.enableMsg;
+        },
+        10s))
+        << "the tap did not flip the switch";
+
+    // The saved notice joins the first one above the list, which then rests lower.
+    const Rgb savedColour{100, 255, 100};
+    EXPECT_TRUE(waitUntil([&] {
+        return countPixels(desktop, window->x + 170, window->y + 112 + noticeStep + 10, 20, 60, savedColour,
+                           12) > 100;
+    }));
+    ASSERT_TRUE(waitUntil(listRests));
+
+    // Up by 20 pixels in small steps, away from the switches: the list goes up by more while the
+    // finger is down, and the first notice may go under the header.
+    const Contact from{window->x + 640, window->y + 500};
+    placeContacts(desktop, {from});
+    moveContacts(desktop, {from}, {{from.x, from.y - 20}}, 4);
+    EXPECT_TRUE(waitUntil([&] { return noticeBottom() < resting - 20; }))
+        << "the list did not scroll with the finger";
+    liftContacts(desktop, 1);
+    keepScreenshot(desktop, "touch-settings");
+    EXPECT_TRUE(isRunning(pid));
+}
+
+// The repair window has nothing to press: fingers on it change nothing, and it goes on to start
+// the board.
+TEST_F(TouchTest, TheRepairWindowTakesFingersAndGoesOn) {
+    writeSettings(desktop, UserSettings{});
+    std::filesystem::remove(desktop.installation / "Repair.dll");
+    const pid_t pid = startProgram(desktop, "TivSlateFix");
+    const auto window = waitForWindow(desktop, "TivSlate自动修复终端 X_X",
+                                      [](const WindowInfo& w) { return w.width == 768 && w.height == 216; });
+    ASSERT_TRUE(window.has_value());
+    const int x = window->x + window->width / 2;
+    const int y = window->y + window->height / 2;
+    fingerTap(desktop, x, y);
+    fingerDrag(desktop, {{x - 100, y}, {x + 100, y + 50}});
+    twoFingerPan(desktop, x, y, 40, 20, 4);
+    EXPECT_EQ(waitForExit(pid, 30s), std::optional<int>(0));
+    EXPECT_TRUE(waitUntil([&] { return !findWindows(desktop, "TivSlate").empty(); }, 20s))
+        << "the board was not started";
+}
+
+} // namespace
