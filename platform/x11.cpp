@@ -525,6 +525,14 @@ bool readTouchEvents(Display* display) {
         if (cookie.type != GenericEvent || cookie.extension != source.opcode ||
             !XGetEventData(display, &cookie))
             continue;
+        // The raw events that wake waitForInput are smaller records: only the three touch
+        // kinds are device events.
+        const bool wanted =
+            cookie.evtype == XI_TouchBegin || cookie.evtype == XI_TouchUpdate || cookie.evtype == XI_TouchEnd;
+        if (!wanted) {
+            XFreeEventData(display, &cookie);
+            continue;
+        }
         const auto* touch = static_cast<const XIDeviceEvent*>(cookie.data);
         TouchMessage message;
         message.id = static_cast<std::uint32_t>(touch->detail);
@@ -534,9 +542,7 @@ bool readTouchEvents(Display* display) {
         message.x = static_cast<int>(touch->event_x);
         message.y = static_cast<int>(touch->event_y);
         message.contactHeight = contactHeight(display, *touch);
-        const bool wanted =
-            cookie.evtype == XI_TouchBegin || cookie.evtype == XI_TouchUpdate || cookie.evtype == XI_TouchEnd;
-        if (wanted) source.pending.emplace_back(touch->event, message);
+        source.pending.emplace_back(touch->event, message);
         XFreeEventData(display, &cookie);
     }
     return any;

@@ -52,7 +52,9 @@ echo "run-windows-tests: making the wine prefix"
 
 # The end-to-end tests: this machine's harness, in the project's build for it, drives the Windows
 # installation through wine, each test on an X server of its own. Left out: the tests whose driver
-# is a program of this machine's build (label driver); a start without an X display, which
+# is a program of this machine's build (label driver); the touch tests (label touch), whose
+# fingers reach a program as XInput touches, which wine does not turn into WM_TOUCH (the Windows
+# touch path keeps its unit tests on synthetic messages); a start without an X display, which
 # Windows does not know; and the panels that the board covers through the X window manager,
 # where Windows hides its taskbar instead (the platform tests check that). Not yet passing under
 # wine, and left out until they do: the backup's bytes (the Windows board writes CRLF line ends)
@@ -70,4 +72,4 @@ linux_only+=':*SettingsFileThatCannotBeReadKeepsTheDefaults*:*SafeModeShowsItsEi
 host=${BUILD_DIR:-$top/build}
 cmake --build "$host" -j "$(nproc)"
 (cd "$host" && TIVSLATE_E2E_STAGE="$build/stage" TIVSLATE_E2E_WINE="$wine" GTEST_FILTER="-$linux_only" \
-  ctest --output-on-failure -L e2e -LE driver -E '^(settings|minimise|faults|pdf_export)_e2e_test$' "$@")
+  ctest --output-on-failure -L e2e -LE 'driver|touch' -E '^(settings|minimise|faults|pdf_export)_e2e_test$' "$@")
