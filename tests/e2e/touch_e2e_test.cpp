@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -46,7 +47,8 @@ struct TouchTest : testing::Test {
             std::istringstream numbers(line);
             int chunk = 0;
             Segment segment;
-            numbers >> chunk >> segment.x0 >> segment.y0 >> segment.x1 >> segment.y1;
+            numbers >> chunk >> segment.x0 >> segment.y0 >> segment.x1 >> segment.y1 >> segment.red >>
+                segment.green >> segment.blue >> segment.width;
             segments.push_back(segment);
         }
         return segments;
@@ -54,15 +56,15 @@ struct TouchTest : testing::Test {
 
     // One finger along the path, resting on each corner until its ink shows there, so the pen
     // samples the corners and nothing between them, as drawStroke does with the mouse.
-    void fingerStroke(const std::vector<Point>& path, int id = 0) {
+    void fingerStroke(const std::vector<Point>& path, int id = 0, Rgb ink = white) {
         touchDown(desktop, id, path.front().x, path.front().y);
         syncTouches(desktop);
-        EXPECT_TRUE(waitUntil([&] { return inkAt(desktop, path.front(), white); }, 20s))
+        EXPECT_TRUE(waitUntil([&] { return inkAt(desktop, path.front(), ink); }, 20s))
             << "no ink at " << path.front().x << "," << path.front().y;
         for (std::size_t i = 1; i < path.size(); ++i) {
             touchMove(desktop, id, path[i].x, path[i].y);
             syncTouches(desktop);
-            EXPECT_TRUE(waitUntil([&] { return inkAt(desktop, path[i], white); }, 20s))
+            EXPECT_TRUE(waitUntil([&] { return inkAt(desktop, path[i], ink); }, 20s))
                 << "no ink at " << path[i].x << "," << path[i].y;
         }
         touchUp(desktop, id);
@@ -236,8 +238,10 @@ TEST_F(TouchTest, TwoFingersMoveThePageByTheirMovementAndAPinchZoomsAboutTheirCe
 
 // A palm erases under it whatever the tool: six fingertips, or one contact of a palm's size;
 // the pen writes again as soon as the hand has lifted. A contact whose end never comes is
-// forgotten after a while, so the next finger writes, and its stroke is saved.
-TEST_F(TouchTest, APalmErasesAndAContactThatNeverLiftsIsForgotten) {
+// forgotten after a while, or at once when another window takes the focus, so the next finger
+// writes; the pen's colour, width and tip chosen by taps on its strip, the finger's stroke is
+// saved in them.
+TEST_F(TouchTest, APalmErasesLostContactsAreForgottenAndThePenStripTakesTaps) {
     const pid_t board = startBoard(desktop, UserSettings{}, BoardReady::MainLoop);
     for (int y = 300; y <= 500; y += 100)
         drawStroke(desktop, {{300, y}, {1500, y + 1}}, white, 300ms);
@@ -292,16 +296,73 @@ TEST_F(TouchTest, APalmErasesAndAContactThatNeverLiftsIsForgotten) {
         },
         30s))
         << "the contact that never lifted was not forgotten";
-    fingerStroke({{400, 800}, {700, 820}}, 1);
+
+    // Contact 6 goes down and writes; another window takes the focus before its end comes, and
+    // the board forgets the contact at once: back in front, a single tap is a dot.
+    const Point held{1500, 700};
+    touchDown(desktop, 6, held.x, held.y);
+    syncTouches(desktop);
+    ASSERT_TRUE(waitUntil([&] { return inkAt(desktop, held, white); }, 10s)) << "contact 6 did not write";
+    const pid_t otherProgram = startSystemProgram(desktop, {"xmessage", "-center", "another program"});
+    ASSERT_NE(otherProgram, 0);
+    const auto other = waitForWindow(desktop, "xmessage", [](const WindowInfo&) { return true; });
+    ASSERT_TRUE(other.has_value());
+    focusWindow(desktop, *other);
+    EXPECT_TRUE(waitUntil([&] { return !inkAt(desktop, held, white); }, 10s))
+        << "the board did not step back behind the other window";
+    const auto boardWindow = findWindows(desktop, "TivSlate");
+    ASSERT_FALSE(boardWindow.empty());
+    focusWindow(desktop, boardWindow.front());
+    ASSERT_TRUE(waitUntil([&] { return inkAt(desktop, held, white); }, 10s)) << "the board did not come back";
+    killProgram(otherProgram);
+    fingerTap(desktop, 1500, 800);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return inkAt(desktop, {1500, 800}, white);
+        },
+        10s))
+        << "the contact held when the focus went was not forgotten";
+
+    // The pen's strip by finger: red, the widest line and the hard tip, whose ink is the full
+    // width from the first sample on; the next stroke is drawn and saved in them.
+    fingerTap(desktop, penButton.x, penButton.y);
+    ASSERT_TRUE(waitUntil([&] { return stripAtItsPlace(desktop); }, 10s)) << "the pen's strip did not open";
+    const Rgb red{255, 0, 0};
+    fingerTap(desktop, 1089, 892);
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 940, 917, 40, 40, red, 10) > 400; }, 10s))
+        << "the width dots did not take the red";
+    fingerTap(desktop, 960, 936);
+    fingerTap(desktop, 724, 914);
+    // The chosen tip shows the underline in place of its label.
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 700, 945, 50, 6, themeColour, 20) > 30; }, 10s))
+        << "the hard tip was not chosen";
+    keepScreenshot(desktop, "touch-pen-strip");
+    fingerStroke({{400, 750}, {550, 790}, {700, 820}}, 1, red);
     // Once the eraser is chosen the board has taken the stroke's lift too.
     fingerTap(desktop, eraserButton.x, eraserButton.y);
     EXPECT_TRUE(waitUntil([&] { return barUnder(eraserButton); }, 10s));
     const std::vector<Segment> segments = savedSegments(board);
+    const std::string saved = readFile(desktop.installation / "TivSlateBackUpFile");
+    // Nothing else was written where the stroke went, so every segment there is the stroke's.
+    std::vector<Segment> stroke;
+    std::copy_if(segments.begin(), segments.end(), std::back_inserter(stroke), [](const Segment& s) {
+        return std::min(s.x0, s.x1) >= 398 && std::max(s.x0, s.x1) <= 702 && std::min(s.y0, s.y1) >= 747 &&
+               std::max(s.y0, s.y1) <= 821;
+    });
     EXPECT_TRUE(
-        std::any_of(segments.begin(), segments.end(),
-                    [](const Segment& s) { return std::abs(s.x1 - 700) <= 2 && std::abs(s.y1 - 819) <= 2; }))
+        std::any_of(stroke.begin(), stroke.end(),
+                    [](const Segment& s) { return std::abs(s.x0 - 400) <= 2 && std::abs(s.y0 - 749) <= 2; }))
         << "the last stroke was not saved:\n"
-        << readFile(desktop.installation / "TivSlateBackUpFile");
+        << saved;
+    EXPECT_TRUE(std::any_of(stroke.begin(), stroke.end(), [](const Segment& s) {
+        return std::abs(s.x1 - 700) <= 2 && std::abs(s.y1 - 819) <= 2;
+    })) << saved;
+    for (const Segment& s : stroke) {
+        EXPECT_EQ(s.red, 255) << saved;
+        EXPECT_EQ(s.green, 0) << saved;
+        EXPECT_EQ(s.blue, 0) << saved;
+        EXPECT_FLOAT_EQ(s.width, 15.0f) << saved;
+    }
 }
 
 // The launcher by finger: a tap on "更多" opens it, a drag scrolls its list, a tap selects a row
