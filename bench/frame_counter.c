@@ -3,12 +3,14 @@
  * Loaded into a program with LD_PRELOAD (bench/idle_round_trips.sh does so for the board). It
  * counts every reply that a client waits for on any X connection of the process (Xlib and the
  * GL driver both wait through libxcb), every heap allocation (operator new ends in malloc), and
- * the frames as buffer swaps. After FRAME_COUNTER_SKIP frames (default 240: the splash and the
- * growth to full screen) it counts FRAME_COUNTER_FRAMES frames (default 600) and appends one
- * line with the totals and the figures per frame to FRAME_COUNTER_OUT (default standard error).
- * FRAME_COUNTER_TRACE=1 also prints where each round trip of the first counted frame comes from.
- * FRAME_COUNTER_SWAPS=PATH writes the wall-clock time (seconds since the epoch) of each of the
- * first 200 buffer swaps to PATH, one a line, for the start-up measurement (bench/startup.sh).
+ * the frames as buffer swaps and as copies of a part of the back buffer (glXCopySubBufferMESA,
+ * which the board looks up through glXGetProcAddressARB and shows most of its frames with).
+ * After FRAME_COUNTER_SKIP frames (default 240: the splash and the growth to full screen) it
+ * counts FRAME_COUNTER_FRAMES frames (default 600) and appends one line with the totals and the
+ * figures per frame to FRAME_COUNTER_OUT (default standard error). FRAME_COUNTER_TRACE=1 also
+ * prints where each round trip of the first counted frame comes from. FRAME_COUNTER_SWAPS=PATH
+ * writes the wall-clock time (seconds since the epoch) of each of the first 200 frames shown to
+ * PATH, one a line, for the start-up measurement (bench/startup.sh).
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -18,6 +20,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 extern void* __libc_malloc(size_t size);
@@ -142,13 +145,12 @@ static void logSwapTime(unsigned long frame) {
     fflush(out);
 }
 
-void glXSwapBuffers(Display* display, GLXDrawable drawable) {
-    static void (*next)(Display*, GLXDrawable);
+/* Counts a frame as it is shown; returns its number, for the time of its end. */
+static unsigned long frameShown(void) {
     static unsigned long frame;
-    if (next == NULL) *(void**)&next = dlsym(RTLD_NEXT, "glXSwapBuffers");
     const unsigned long skip = environmentNumber("FRAME_COUNTER_SKIP", 240);
     const unsigned long frames = environmentNumber("FRAME_COUNTER_FRAMES", 600);
-    /* A frame runs from one swap to the next, the swap itself included. */
+    /* A frame runs from one frame shown to the next, the showing itself included. */
     if (frame == skip) {
         atomic_store(&counting, 1);
         atomic_store(&tracing, getenv("FRAME_COUNTER_TRACE") != NULL);
@@ -158,8 +160,34 @@ void glXSwapBuffers(Display* display, GLXDrawable drawable) {
         atomic_store(&counting, 0);
         report(frames, atomic_load(&roundTrips), atomic_load(&allocations));
     }
-    const unsigned long swap = frame;
-    ++frame;
+    return frame++;
+}
+
+void glXSwapBuffers(Display* display, GLXDrawable drawable) {
+    static void (*next)(Display*, GLXDrawable);
+    if (next == NULL) *(void**)&next = dlsym(RTLD_NEXT, "glXSwapBuffers");
+    const unsigned long frame = frameShown();
     next(display, drawable);
-    logSwapTime(swap);
+    logSwapTime(frame);
+}
+
+typedef void (*CopySubBuffer)(Display*, GLXDrawable, int, int, int, int);
+static CopySubBuffer nextCopySubBuffer;
+
+static void countedCopySubBuffer(Display* display, GLXDrawable drawable, int x, int y, int width,
+                                 int height) {
+    const unsigned long frame = frameShown();
+    nextCopySubBuffer(display, drawable, x, y, width, height);
+    logSwapTime(frame);
+}
+
+typedef void (*GlxFunction)(void);
+
+GlxFunction glXGetProcAddressARB(const unsigned char* name) {
+    static GlxFunction (*next)(const unsigned char*);
+    if (next == NULL) *(void**)&next = dlsym(RTLD_NEXT, "glXGetProcAddressARB");
+    const GlxFunction found = next(name);
+    if (found == NULL || strcmp((const char*)name, "glXCopySubBufferMESA") != 0) return found;
+    *(void**)&nextCopySubBuffer = *(void* const*)&found;
+    return (GlxFunction)countedCopySubBuffer;
 }

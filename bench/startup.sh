@@ -2,7 +2,7 @@
 # Measures the board's start-up at 1920 x 1080 in a private X server: the time from the program's
 # start to its first frames at full size, with a backup of 100,000 segments to restore against
 # the same start with no backup, in alternating rounds of one run. The preloaded counter
-# (bench/frame_counter.c, FRAME_COUNTER_SWAPS) writes the time of each buffer swap; the splash
+# (bench/frame_counter.c, FRAME_COUNTER_SWAPS) writes the time of each frame shown; the splash
 # and its growth take their 66 frames by design, the frames after them are the main loop's.
 # Printed: the medians of the time to the last splash frame, the first and the fifth main-loop
 # frame (the first one draws and captures the whole restored page), each start without and
@@ -19,20 +19,11 @@ counter=$build/bench/libframe_counter.so
 # shellcheck source=bench/private_x_server.sh
 . "$top/bench/private_x_server.sh"
 
-# 100 chunks of 1000 segments of handwriting-like strokes, as the board writes its backup:
-# chunk index, the two end points, the colour and the width.
-awk 'BEGIN {
-  srand(12345);
-  for (i = 0; i < 100000; i++) {
-    if (i % 50 == 0) { x = int(rand() * 1920); y = int(rand() * 1080) }
-    nx = x + int(rand() * 31) - 15; ny = y + int(rand() * 31) - 15;
-    if (nx < 0) nx = 0; if (nx > 1919) nx = 1919; if (ny < 0) ny = 0; if (ny > 1079) ny = 1079;
-    printf "%d %d %d %d %d 255 255 255 7\n", int(i / 1000), x, y, nx, ny;
-    x = nx; y = ny
-  }
-}' > "$work/backup"
+# shellcheck source=bench/segment_page.sh
+. "$top/bench/segment_page.sh"
+segmentBackup "$work/backup"
 
-# Prints the seconds from the start to swaps 66, 67 and 71 of one start.
+# Prints the seconds from the start to frames 66, 67 and 71 of one start.
 start() {
   local with=$1
   rm -rf "$work/stage"

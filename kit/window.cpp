@@ -1,6 +1,7 @@
 // window.cpp: opening the programs' windows with the kit's defaults and context settings, and
-// the native handle of a window for the platform calls. Called by the three programs' start-ups
-// and by every screen that raises, hides or looks up a window through the platform layer.
+// the native handle of a window for the platform calls, and showing a part of a window. Called by
+// the three programs' start-ups, by every screen that raises, hides or looks up a window through
+// the platform layer, and by the board's main loop.
 #include "kit/window.hpp"
 
 #include "kit/sfml_compat.hpp"
@@ -56,4 +57,13 @@ sf::ContextSettings contextSettingsWithAntialiasing(int level) {
     sf::ContextSettings settings;
     setAntialiasingLevel(settings, static_cast<unsigned>(level > 0 ? level : 0));
     return settings;
+}
+
+bool showWindowArea(sf::RenderWindow& window, const sf::IntRect& area) {
+    if (!window.setActive(true)) return false;
+    const sf::Vector2i position = rectPosition(area);
+    const sf::Vector2i size = rectSize(area);
+    // The platform counts rows from the bottom, as OpenGL does.
+    const int bottom = static_cast<int>(window.getSize().y) - position.y - size.y;
+    return presentWindowArea(position.x, bottom, size.x, size.y);
 }

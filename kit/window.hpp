@@ -22,5 +22,10 @@ NativeWindow nativeHandle(const sf::Window& window);
 // call it every frame.
 sf::Vector2u keepMinimumSize(sf::Window& window, sf::Vector2u minimum);
 
+// Shows `area` (window pixels) of what was drawn into the window and keeps the rest of the
+// back buffer for the next frame to draw over; false where the system cannot, and then nothing
+// was shown (the caller presents the whole frame with display()).
+bool showWindowArea(sf::RenderWindow& window, const sf::IntRect& area);
+
 // Default context settings but for the antialiasing level (negative levels count as 0).
 sf::ContextSettings contextSettingsWithAntialiasing(int level);

@@ -119,6 +119,18 @@ bool enableTouchMessages(NativeWindow window);
 void takeTouchMessages(NativeWindow window, std::vector<TouchMessage>& messages);
 
 void sleepMilliseconds(int milliseconds);
+// Sleeps until the user's input (the pointer, a button, a key, a touch) arrives anywhere on the
+// desktop or the time is up; true when input came, at its arrival. The frame driver waits
+// here between frames, so that a pen's sample is drawn when it comes, not a frame later.
+bool waitForInput(int milliseconds);
+
+// ---- Presenting part of a window ----
+
+// Brings a rectangle of the back buffer of the thread's current OpenGL context to its window and
+// keeps the back buffer as it is, so that the next frame may redraw only what changes. The
+// rectangle is given as OpenGL counts: its bottom left corner from the window's bottom left. False
+// where the system cannot (Windows): nothing was shown, and the caller swaps the whole frame.
+bool presentWindowArea(int x, int y, int width, int height);
 
 struct LocalDateTime {
     int year = 0;

@@ -549,6 +549,18 @@ void sleepMilliseconds(int milliseconds) {
     if (milliseconds > 0) Sleep(static_cast<DWORD>(milliseconds));
 }
 
+bool presentWindowArea(int, int, int, int) {
+    // WGL has no copy of a part of the back buffer.
+    return false;
+}
+
+bool waitForInput(int milliseconds) {
+    // Input that came since the pump last looked at the queue: the pump takes all it finds.
+    const DWORD waited =
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::max(milliseconds, 0)), QS_INPUT, 0);
+    return waited == WAIT_OBJECT_0;
+}
+
 LocalDateTime localDateTime() {
     SYSTEMTIME local{};
     GetLocalTime(&local);

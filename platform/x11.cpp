@@ -7,12 +7,14 @@
 // that. Requests that may fail run inside a trap that reads the count.
 #include "platform/platform.hpp"
 
+#include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 #include <canberra.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -453,6 +455,8 @@ namespace {
 struct TouchSource {
     bool versionAsked = false;
     bool touchAvailable = false;
+    // The raw input of every device, asked for on the root window by the first waitForInput.
+    bool rawInputSelected = false;
     int opcode = -1;
     // Per touch device: how many pixels one unit of its "Abs MT Touch Major" valuator spans,
     // and that valuator's number (-1 where the device has none).
@@ -508,11 +512,15 @@ float contactHeight(Display* display, const XIDeviceEvent& event) {
     return static_cast<float>(event.valuators.values[index] * device.pixelsPerUnit);
 }
 
-void readTouchEvents(Display* display) {
+// Reads every event that arrived on the connection, keeps the touch messages among them, and
+// tells whether there was any event at all (the raw input that wakes waitForInput).
+bool readTouchEvents(Display* display) {
     TouchSource& source = touchSource();
+    bool any = false;
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
+        any = true;
         XGenericEventCookie& cookie = event.xcookie;
         if (cookie.type != GenericEvent || cookie.extension != source.opcode ||
             !XGetEventData(display, &cookie))
@@ -531,16 +539,14 @@ void readTouchEvents(Display* display) {
         if (wanted) source.pending.emplace_back(touch->event, message);
         XFreeEventData(display, &cookie);
     }
+    return any;
 }
 
-} // namespace
-
-bool enableTouchMessages(NativeWindow window) {
-    Display* display = connection();
-    if (display == nullptr || window == 0) return false;
+// True where the server speaks XInput 2.2, asked once: a connection states the version it
+// speaks once.
+bool xinputAvailable(Display* display) {
     TouchSource& source = touchSource();
     if (!source.versionAsked) {
-        // A connection states the version it speaks once.
         source.versionAsked = true;
         int event = 0, error = 0;
         int major = 2, minor = 2;
@@ -548,7 +554,15 @@ bool enableTouchMessages(NativeWindow window) {
                                 XIQueryVersion(display, &major, &minor) == Success &&
                                 (major > 2 || (major == 2 && minor >= 2));
     }
-    if (!source.touchAvailable) return false;
+    return source.touchAvailable;
+}
+
+} // namespace
+
+bool enableTouchMessages(NativeWindow window) {
+    Display* display = connection();
+    if (display == nullptr || window == 0) return false;
+    if (!xinputAvailable(display)) return false;
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(bits, XI_TouchBegin);
     XISetMask(bits, XI_TouchUpdate);
@@ -571,6 +585,65 @@ void takeTouchMessages(NativeWindow window, std::vector<TouchMessage>& messages)
 
 void sleepMilliseconds(int milliseconds) {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+namespace {
+
+using CopySubBuffer = void (*)(Display*, GLXDrawable, int, int, int, int);
+
+// Mesa's copy of a part of the back buffer (its software renderer has it); none where the
+// server's GLX lacks the extension.
+CopySubBuffer copySubBuffer(Display* display) {
+    static const CopySubBuffer copy = [display]() -> CopySubBuffer {
+        const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
+        if (extensions == nullptr || std::strstr(extensions, "GLX_MESA_copy_sub_buffer") == nullptr)
+            return nullptr;
+        return reinterpret_cast<CopySubBuffer>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+    }();
+    return copy;
+}
+
+} // namespace
+
+bool presentWindowArea(int x, int y, int width, int height) {
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (display == nullptr || drawable == 0 || width <= 0 || height <= 0) return false;
+    const CopySubBuffer copy = copySubBuffer(display);
+    if (copy == nullptr) return false;
+    // The copy flushes the context's drawing first.
+    copy(display, drawable, x, y, width, height);
+    return true;
+}
+
+bool waitForInput(int milliseconds) {
+    Display* display = connection();
+    if (display == nullptr || !xinputAvailable(display)) {
+        sleepMilliseconds(milliseconds);
+        return false;
+    }
+    TouchSource& source = touchSource();
+    if (!source.rawInputSelected) {
+        // Raw events on the root window reach every client that asks, unlike a window's button
+        // presses, which SFML's connection holds for the board's window.
+        source.rawInputSelected = true;
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        for (const int type : {XI_RawMotion, XI_RawButtonPress, XI_RawButtonRelease, XI_RawKeyPress,
+                               XI_RawKeyRelease, XI_RawTouchBegin, XI_RawTouchUpdate, XI_RawTouchEnd})
+            XISetMask(bits, type);
+        XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+        trapped(display, [&] { XISelectEvents(display, DefaultRootWindow(display), &mask, 1); });
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        if (readTouchEvents(display)) return true;
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        pollfd readable{ConnectionNumber(display), POLLIN, 0};
+        poll(&readable, 1, static_cast<int>(left));
+    }
 }
 
 LocalDateTime localDateTime() {

@@ -1,5 +1,6 @@
 // board_picture.cpp: the board's picture: its capture, its shift when the page only moved,
-// the areas drawn anew over it, and its preparation while the splash shows.
+// the areas drawn anew over it, its scaling while a zoom moves, and its preparation while the
+// splash shows.
 #include "board/canvas/board_picture.hpp"
 
 #include "board/canvas/canvas_model.hpp"
@@ -63,6 +64,23 @@ void capturePicture(sf::RenderWindow& window, const Page& page) {
 
 sf::Vector2i pictureShift(const Page& page) {
     return {page.offX - app.picture.view.offX, page.offY - app.picture.view.offY};
+}
+
+// ---- The scaled picture, while the zoom moves ----
+
+// The picture captured before the zoom began, scaled about the page's origin to the zoom and the
+// offset of now, as the walk would place its ink; ink that it does not hold (beyond its edges)
+// comes with the walk when the zoom rests. False where there is no picture of this page.
+bool showScaledPicture(sf::RenderTarget& target, const Page& page) {
+    const BoardPictureView& view = app.picture.view;
+    if (!pictureCaptured() || view.page != app.book.current || view.zoom <= 0 || page.zoom <= 0) return false;
+    const float scale = static_cast<float>(page.zoom) / static_cast<float>(view.zoom);
+    sf::Sprite picture(app.picture.cache->texture);
+    picture.setScale({scale, scale});
+    picture.setPosition({static_cast<float>(page.offX) - static_cast<float>(view.offX) * scale,
+                         static_cast<float>(page.offY) - static_cast<float>(view.offY) * scale});
+    target.draw(picture, sf::RenderStates(sf::BlendNone));
+    return true;
 }
 
 // ---- The shifted picture, with its areas drawn anew ----
@@ -293,6 +311,7 @@ void drawFrozenChunks(sf::RenderWindow& window) {
     const std::optional<EraserHitBox> eraser = squareEraserThisFrame(app.canvasInput.pointer, pointerDown());
     const sf::Vector2i shift = pictureShift(page);
     if (!pictureFits(page)) app.picture.outOfDate = true;
+    if (app.moving.framesSinceZoom < zoomRestFrames && showScaledPicture(window, page)) return;
 
     if (!app.picture.outOfDate && !eraser && shift == sf::Vector2i(0, 0) && app.picture.stale.empty()) {
         drawBoardPicture(window, shift);

@@ -13,6 +13,7 @@
 #include "board/records/app_state.hpp"
 #include "kit/input.hpp"
 #include "kit/kit_state.hpp"
+#include "kit/sfml_compat.hpp"
 
 #include <SFML/Graphics/RectangleShape.hpp>
 
@@ -48,6 +49,18 @@ void drawChunks(std::size_t first, std::size_t last, sf::RenderTarget& target) {
     drawShownChunks(page, first, last, view, target);
 }
 
+void limitCanvasTo(sf::RenderWindow& window, const std::optional<sf::IntRect>& area) {
+    limitDrawingTo(window, area);
+    if (!area) return;
+    // The software renderer takes some of a multisampled pixel's samples beyond the area's top
+    // and left edges when it fills shapes, but not when it clears: the area is painted with the
+    // board's colour as a shape, under the rule that every shape drawn after it follows, so that
+    // those samples end as a whole frame leaves them instead of blending the ink in once more.
+    sf::RectangleShape board(sf::Vector2f(window.getSize()));
+    board.setFillColor(boardBackground());
+    window.draw(board, sf::RenderStates(sf::BlendNone));
+}
+
 void canvasFrame(sf::RenderWindow& window) {
     app.canvasInput.touchCount = kitState.input.touchCount;
     app.canvasInput.pointer = pointerPosition(window);
@@ -67,12 +80,17 @@ void canvasFrame(sf::RenderWindow& window) {
     kitState.style.lineCap = LineCap::Round;
     drawFrozenChunks(window);
     drawChunks(0, 0, window);
+    // The pen samples after the canvas's own tests (a drag, a palm) and before the live stroke is
+    // drawn, so that a sample shows in the frame that takes it; a release waits until the stroke
+    // is finished.
+    const bool released = !pointerDown();
+    if (!released) penFrame(window);
     if (!app.pen.liveStroke.empty()) {
-        const bool released = !pointerDown();
         if (released) sampleRelease(window);
         drawLiveStroke(window);
         if (released) finishStroke();
     }
+    if (released) penFrame(window);
     eraserCursor(window, app.canvasInput.pointer, pointerDown());
     drawFadeLines(window);
     drawPageFlash(window);

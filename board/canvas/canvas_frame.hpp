@@ -12,12 +12,18 @@
 #include "board/canvas/canvas_model.hpp"
 
 #include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 
 #include <cstdint>
+#include <optional>
 
 void canvasFrame(sf::RenderWindow& window);
+// Before a frame that redraws only `area` (window pixels) over the last frame the window kept:
+// what the frame draws reaches only that area, which starts as the board's colour. Without an
+// area, the whole window again.
+void limitCanvasTo(sf::RenderWindow& window, const std::optional<sf::IntRect>& area);
 // Draws chunks first..last of the shown page (indices past the last chunk are skipped). Frozen
 // chunks whose sampled segments all lie off screen are skipped whole.
 void drawChunks(std::size_t first, std::size_t last, sf::RenderTarget& target);

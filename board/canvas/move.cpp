@@ -5,7 +5,7 @@
 // the drift velocity carries a released drag, the pen's edge push and the control centre's
 // scroll buttons alike; while it is non-zero or the reset runs the pen and the eraser
 // rest. Moving the page keeps the board's picture (the canvas shifts it); a zoom marks it out
-// of date.
+// of date, and until the zoom rests the canvas shows the picture scaled.
 #include "board/canvas/move.hpp"
 
 #include "board/canvas/ink_look.hpp"
@@ -93,8 +93,10 @@ bool dragAndZoom(sf::Vector2i at, const sf::Vector2i* fingersMoved, Page& page) 
     } else {
         moving.previousPointer = sf::Vector2i(0, 0);
     }
-    if (zoomAtPointer(kitState.input.wheel, at, page.zoom, page.offX, page.offY))
+    if (zoomAtPointer(kitState.input.wheel, at, page.zoom, page.offX, page.offY)) {
         app.picture.outOfDate = true;
+        app.moving.framesSinceZoom = 0;
+    }
     return holds;
 }
 
@@ -102,6 +104,7 @@ bool dragAndZoom(sf::Vector2i at, const sf::Vector2i* fingersMoved, Page& page) 
 
 void moveFrame(sf::Vector2i pointer) {
     Page& page = currentPage();
+    if (app.moving.framesSinceZoom < zoomRestFrames) app.moving.framesSinceZoom += 1;
     // Taken every frame, so that what a palm's centre did never moves a later gesture.
     const sf::Vector2i fingersMoved(app.boardTouch.panX, app.boardTouch.panY);
     app.boardTouch.panX = 0;

@@ -14,6 +14,7 @@
 
 #include <SFML/Graphics/ConvexShape.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -141,6 +142,57 @@ sf::Vector2i targetSize(const sf::RenderWindow& window) {
 }
 
 } // namespace
+
+std::optional<sf::IntRect> penPieceArea(const sf::RenderWindow& window) {
+    const PenState& pen = app.pen;
+    // A stroke that goes on: not its first sample, not its end, not the leaf pen's fan, and
+    // nothing else that the sample changes (the options strip closes on it).
+    if (app.tools.penKind == leafPenKind || app.tools.optionsPanelOpen || pen.lockFrames >= 1 ||
+        !penTakesPointer() || !pointerDown() || !pointerOnBoard() || kitState.input.leftPressed ||
+        kitState.input.rightPressed || pen.liveStroke.empty() ||
+        hasNoPoint(pen.lastSample.x, pen.lastSample.y))
+        return std::nullopt;
+    const Page& page = currentPage();
+    const float zoom = zoomFactor();
+    float left = pen.lastSample.x, top = pen.lastSample.y, right = left, bottom = top;
+    auto take = [&](sf::Vector2f from, sf::Vector2f to, float width) {
+        // The smoothed edge fades out half a pixel beyond the ink, and multisampling may reach
+        // the pixel beyond that.
+        const float reach = std::max(1.0f, std::trunc(std::round(width) * zoom)) / 2.0f + 3.0f;
+        left = std::min({left, from.x - reach, to.x - reach});
+        top = std::min({top, from.y - reach, to.y - reach});
+        right = std::max({right, from.x + reach, to.x + reach});
+        bottom = std::max({bottom, from.y + reach, to.y + reach});
+    };
+    const Segment piece = penSegment(pointerPosition(window), page, zoom);
+    take(roundedScreenPoint(piece.x0, piece.y0, page, zoom),
+         roundedScreenPoint(piece.x1, piece.y1, page, zoom), piece.width);
+    // The straightened lines fade frame by frame.
+    const auto fadeReach = static_cast<float>(app.screenWidth / 200);
+    for (const FadeLine& line : app.lineCorrection.fadeLines)
+        take(sf::Vector2f(static_cast<float>(toScreen(line.ax, page.offX, zoom)),
+                          static_cast<float>(toScreen(line.ay, page.offY, zoom))),
+             sf::Vector2f(static_cast<float>(toScreen(line.bx, page.offX, zoom)),
+                          static_cast<float>(toScreen(line.by, page.offY, zoom))),
+             fadeReach / zoom);
+    // The soft pen's segments grow while it stays down: those that grow this frame change too.
+    if (app.tools.penKind == softPenKind) {
+        const float fullWidth = static_cast<float>(app.tools.penWidth) * app.screenScale;
+        for (const Segment& segment : pen.liveStroke) {
+            const float grown = grownSoftPenWidth(segment.width, fullWidth, app.screenScale);
+            if (grown != segment.width)
+                take(roundedScreenPoint(segment.x0, segment.y0, page, zoom),
+                     roundedScreenPoint(segment.x1, segment.y1, page, zoom), std::max(grown, segment.width));
+        }
+    }
+    const sf::Vector2i size = targetSize(window);
+    const int x0 = std::clamp(static_cast<int>(std::floor(left)), 0, size.x);
+    const int y0 = std::clamp(static_cast<int>(std::floor(top)), 0, size.y);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(right)), 0, size.x);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(bottom)), 0, size.y);
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return sf::IntRect({x0, y0}, {x1 - x0, y1 - y0});
+}
 
 void penFrame(sf::RenderWindow& window) {
     if (app.pen.lockFrames >= 1) {

@@ -1,23 +1,29 @@
 // pen.hpp: the pen: sampling the pointer into the live stroke, drawing the live stroke, and
 // finishing it into the page.
 //
-// The main loop calls penFrame once per frame after the controls, so a press on a panel never
-// reaches the board; canvasFrame draws the live stroke and finishes it on the first frame the
-// pointer is up. Each frame's pointer position becomes one straight segment from the previous
+// canvasFrame calls penFrame once per frame, after the panels claimed the pointer (so a press on
+// a panel never reaches the board) and before it draws the live stroke, which it finishes on the
+// first frame the pointer is up. Each frame's pointer position becomes one straight segment from the previous
 // one, and the frame of the release adds the stretch to the release point: no smoothing, no
 // pressure. The sampling steps are functions of their own so tests drive them without a window.
 #pragma once
 
+#include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
+#include <optional>
 
 // Frames the pen keeps a stroke "settling" after its last stored sample.
 inline constexpr std::int32_t settleFrameCount = 15;
 
 void penFrame(sf::RenderWindow& window);
+// Before the frame: the part of the window that this frame's pen sample and the fading
+// straightened lines change, where the pen goes on with its stroke and changes nothing else (a
+// press, a release, the leaf pen's fan or the options strip closing change more); none otherwise.
+std::optional<sf::IntRect> penPieceArea(const sf::RenderWindow& window);
 // One frame of the pen down at p (window pixels) on a target of `targetSize`.
 void samplePen(sf::Vector2i p, sf::Vector2i targetSize);
 // One frame of the pen up: the next sample starts a new chain of segments.

@@ -1,9 +1,10 @@
 // main_loop.cpp: the board's main loop.
 //
-// Per frame: the taskbar by focus, the frame driver (which also watches the settings program's
-// markers, board/services/markers.hpp), the clear, then (while the board has the focus) the board's
-// layers and the status overlay over them, and the developer key. A frame whose pixels would
-// not change is not drawn at all (board/services/redraw.hpp); its counters run all the same.
+// Per frame: the taskbar by focus, the wait for the frame, the frame's input (which also watches
+// the settings program's markers, board/services/markers.hpp), the clear, then (while the board
+// has the focus) the board's layers and the status overlay over them, the developer key, and the
+// present. A frame whose pixels would not change is not drawn at all (board/services/redraw.hpp);
+// its counters run all the same.
 #include "board/program/main_loop.hpp"
 
 #include "board/canvas/canvas_frame.hpp"
@@ -149,13 +150,16 @@ void boardFrame(sf::RenderWindow& window) {
             // The canvas runs first, and clears the window: the panels claim the pointer for it
             // as they last stood.
             claimPointerForPanels(window);
+            // A frame in which only the pen's stroke grows redraws and shows only that part.
+            if (!clockChanged && onlyThePenMayChange()) app.redraw.partialArea = penPieceArea(window);
+            limitCanvasTo(window, app.redraw.partialArea);
             canvasFrame(window);
             drawControlCentre(window);
-            penFrame(window);
             drawNotifications(window);
             const sf::Vector2u size = window.getSize();
             drawClock(window, size.x);
             drawModeLabel(window, size.x, size.y);
+            limitCanvasTo(window, std::nullopt);
         } else {
             window.clear(boardBackground());
         }
@@ -174,8 +178,10 @@ void boardFrame(sf::RenderWindow& window) {
 void runMainFrame(sf::RenderWindow& window) {
     // The focus as the last frame's pump read it; this frame's pump reads it again below.
     setTaskbarVisible(app.nativeWindow, !kitState.desktop.windowFocused);
-    runFrame(60, window);
+    waitForMainFrame(window);
+    takeFrameInput(window);
     boardFrame(window);
+    presentMainFrame(window);
 }
 
 void runMainLoop(sf::RenderWindow& window) {

@@ -95,10 +95,15 @@ struct MoveState {
     std::int32_t resetFrame = 999;
     std::int32_t resetFromX = 0;
     std::int32_t resetFromY = 0;
+    // Frames since the wheel or a pinch last changed the zoom, counted up to zoomRestFrames.
+    std::int32_t framesSinceZoom = 999;
 };
 
 // The offset reset runs while its frame is at most this, so it takes this many frames plus one.
 inline constexpr std::int32_t offsetResetFrames = 60;
+// The zoom rests once it has not changed for this many frames: until then the board's picture
+// shows scaled, then the walk draws the ink at the new zoom.
+inline constexpr std::int32_t zoomRestFrames = 10;
 
 // The highlight of one corrected line, in board coordinates; its alpha counts down to 0.
 struct FadeLine {

@@ -7,11 +7,14 @@
 #include "platform/platform.hpp"
 
 #include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/Rect.hpp>
 #include <SFML/System/Clock.hpp>
+#include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 
 // Kinds of notification. Any other value draws the text alone and times out like Information.
@@ -81,6 +84,15 @@ struct RedrawState {
     int framesSinceDrawn = 0;
     // The last frame was skipped: the frame driver waits instead of presenting.
     bool presentSkipped = false;
+    // The last frame reported motion (noteMotion), read after it ended.
+    bool lastFrameMoved = false;
+    // The window's back buffer holds the whole last frame of the main loop, shown through a copy
+    // instead of a swap: the next frame may redraw only the part that changes.
+    bool sceneKept = false;
+    // The part of the window that this frame redraws and shows; none for the whole window.
+    std::optional<sf::IntRect> partialArea;
+    // The window's size at the last swap of the main loop.
+    sf::Vector2u swappedSize;
     sf::Clock frameClock;
     // Calls of the frame driver, so the main loop sees the frames of a modal screen in between.
     std::uint64_t frameDriverCalls = 0;

@@ -41,10 +41,14 @@ void advanceClocks(AnimationClocks& clocks) {
     advanceEaseClock(clocks.ease);
 }
 
-void runFrame(int frameLimit, sf::RenderWindow& window) {
-    window.setFramerateLimit(static_cast<unsigned>(frameLimit));
-    presentOrWait(frameLimit, window);
+void takeFrameInput(sf::RenderWindow& window) {
     pollInput(window);
     advanceClocks(app.clocks);
     watchMarkers();
+}
+
+void runFrame(int frameLimit, sf::RenderWindow& window) {
+    window.setFramerateLimit(static_cast<unsigned>(frameLimit));
+    presentOrWait(frameLimit, window);
+    takeFrameInput(window);
 }

@@ -5,9 +5,12 @@
 
 #include "board/records/app_state.hpp"
 #include "board/services/notifications.hpp"
+#include "kit/window.hpp"
+#include "platform/platform.hpp"
 
 #include <SFML/System/Sleep.hpp>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -42,15 +45,22 @@ void noteMotion() {
     app.redraw.motion = true;
 }
 
-bool boardAtRest() {
-    const bool drifting =
-        app.moving.driftX != 0 || app.moving.driftY != 0 || app.moving.resetFrame <= offsetResetFrames;
-    // With the move tool the drag keeps the pen's lock at its top, a state that does not change.
-    const bool penCounting =
-        app.pen.settleFrames > 0 || (app.pen.lockFrames > 0 && app.tools.current != toolbarMove);
-    const bool inkMoving = !app.pen.liveStroke.empty() || !app.eraser.lassoPoints.empty() ||
-                           !app.lineCorrection.fadeLines.empty() || app.book.pageFlash > 0 ||
-                           app.picture.outOfDate;
+namespace {
+
+// Everything of boardAtRest but the pen's stroke and its counters. For a frame that redraws only
+// the pen's part of the window, the fading straightened lines (which that part takes in) and,
+// while the button is held, a board picture that is out of date (the canvas draws the same ink
+// through the walk until the pen is up, and captures it only then) do not count either.
+bool atRestBesidesThePen(bool forPenArea) {
+    // A zoom that has not rested yet draws the ink at its new zoom when it does.
+    const bool drifting = app.moving.driftX != 0 || app.moving.driftY != 0 ||
+                          app.moving.resetFrame <= offsetResetFrames ||
+                          app.moving.framesSinceZoom < zoomRestFrames;
+    const bool captureWaits = forPenArea && kitState.input.leftHeld && !kitState.input.leftPressed;
+    const bool pictureChanging = app.picture.outOfDate && !captureWaits;
+    const bool fading = !app.lineCorrection.fadeLines.empty() && !forPenArea;
+    const bool inkMoving =
+        !app.eraser.lassoPoints.empty() || fading || app.book.pageFlash > 0 || pictureChanging;
     const PanelState& panels = app.panels;
     const bool sliding = panels.startupSlideFrame <= 20 || panels.framesSinceStart < 120;
     // The fade veil thins by itself; the page indicator's count drops the pill at its 90th frame.
@@ -62,8 +72,24 @@ bool boardAtRest() {
     const auto shortcutCount = static_cast<std::int32_t>(bar.shortcuts.size());
     const bool shortcutsWaiting = shortcutCount > 0 && bar.frames <= shortcutDelayFrames + 20 * shortcutCount;
     const bool noticeShown = bar.notice.y.value < 9 * panels.layout.bottom / 10;
-    return !drifting && !penCounting && !inkMoving && !sliding && !centreCounting && !shortcutsWaiting &&
-           !noticeShown;
+    return !drifting && !inkMoving && !sliding && !centreCounting && !shortcutsWaiting && !noticeShown;
+}
+
+} // namespace
+
+bool boardAtRest() {
+    // With the move tool the drag keeps the pen's lock at its top, a state that does not change.
+    const bool penCounting =
+        app.pen.settleFrames > 0 || (app.pen.lockFrames > 0 && app.tools.current != toolbarMove);
+    return !penCounting && app.pen.liveStroke.empty() && atRestBesidesThePen(false);
+}
+
+bool onlyThePenMayChange() {
+    const RedrawState& redraw = app.redraw;
+    // A shifted or mended picture is captured again at once.
+    const bool pictureStill = app.picture.stale.empty() && app.picture.dropping.empty();
+    return redraw.sceneKept && !redraw.lastFrameMoved && !app.settings.debugMode && !notificationsWaiting() &&
+           pictureStill && atRestBesidesThePen(true);
 }
 
 void setupRedraw() {
@@ -91,6 +117,10 @@ bool mainFrameMustDraw(bool changed) {
 void finishDrawnFrame() {
     RedrawState& redraw = app.redraw;
     if (redraw.motion || !boardAtRest()) redraw.framesToDraw = settleTailFrames;
+    // Whatever moved outside the part that this frame redrew shows from the next frame on, which
+    // redraws the whole window.
+    if (redraw.motion && redraw.partialArea) redraw.sceneKept = false;
+    redraw.lastFrameMoved = redraw.motion;
     redraw.motion = false;
 }
 
@@ -98,6 +128,7 @@ void skipFrame() {
     RedrawState& redraw = app.redraw;
     // Counters that run in a skipped frame (the developer number) may report a change too.
     if (redraw.motion) redraw.framesToDraw = settleTailFrames;
+    redraw.lastFrameMoved = redraw.motion;
     redraw.motion = false;
     redraw.presentSkipped = true;
     redraw.skippedFrames += 1;
@@ -114,6 +145,47 @@ void presentOrWait(int frameLimit, sf::RenderWindow& window) {
         redraw.presentSkipped = false;
     } else {
         window.display();
+        // A swap leaves the back buffer undefined.
+        redraw.sceneKept = false;
+        redraw.swappedSize = window.getSize();
     }
     redraw.frameClock.restart();
+}
+
+void waitForMainFrame(sf::RenderWindow& window) {
+    RedrawState& redraw = app.redraw;
+    redraw.frameDriverCalls += 1;
+    // The main loop presents at the end of its frame and keeps the pace itself.
+    window.setFramerateLimit(0);
+    const sf::Time left =
+        sf::seconds(1.0f / static_cast<float>(mainFrameRate)) - redraw.frameClock.getElapsedTime();
+    if (left > sf::Time::Zero) {
+        if (redraw.presentSkipped) {
+            // After a skipped frame the last drawn one began a frame's time ago or more, so input
+            // starts the next frame at once: the pen's first sample is not held back a frame.
+            waitForInput(static_cast<int>(std::ceil(left.asSeconds() * 1000.0f)));
+        } else {
+            sf::sleep(left);
+        }
+    }
+    redraw.presentSkipped = false;
+    redraw.frameClock.restart();
+}
+
+void presentMainFrame(sf::RenderWindow& window) {
+    RedrawState& redraw = app.redraw;
+    if (redraw.presentSkipped) return;
+    const sf::Vector2u size = window.getSize();
+    const sf::IntRect whole({0, 0}, {static_cast<int>(size.x), static_cast<int>(size.y)});
+    // A copy of the frame keeps the back buffer as the scene that the next frame may redraw in
+    // part; where the system has no such copy, the frame is swapped and drawn whole each time.
+    // The renderer takes a new window size on a swap only, so a frame of a new size is swapped.
+    const bool resized = size != redraw.swappedSize;
+    const bool kept = !resized && showWindowArea(window, redraw.partialArea.value_or(whole));
+    if (!kept) {
+        window.display();
+        redraw.swappedSize = size;
+    }
+    redraw.sceneKept = kept && (redraw.sceneKept || !redraw.partialArea);
+    redraw.partialArea.reset();
 }

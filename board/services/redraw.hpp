@@ -33,6 +33,10 @@ void setupRedraw();
 // Decided after the frame driver: whether this frame of the main loop is drawn. `changed` says
 // that the caller saw a change of its own (the clock's text).
 bool mainFrameMustDraw(bool changed);
+// Before a drawn frame: the window holds the whole last frame and nothing but the pen's ink and
+// the fading straightened lines can change in this one (no motion reported, no notice queued, the
+// board at rest besides them): then penPieceArea is all that the frame changes.
+bool onlyThePenMayChange();
 // After a drawn frame: keeps drawing while the frame reported motion or the board moves.
 void finishDrawnFrame();
 // A skipped frame: the next frame driver call waits instead of presenting.
@@ -40,3 +44,11 @@ void skipFrame();
 // The frame driver's present: the frame drawn since the last call, or, after a skipped frame,
 // the wait that the frame limit would have made.
 void presentOrWait(int frameLimit, sf::RenderWindow& window);
+// The main loop's frames per second.
+inline constexpr int mainFrameRate = 60;
+// Before a frame of the main loop: waits until a frame's time has passed since the last frame
+// began; after a skipped frame, input that arrives ends the wait at once.
+void waitForMainFrame(sf::RenderWindow& window);
+// After a frame of the main loop: presents it, unless it was skipped; a frame that drew only
+// `partialArea` shows only that.
+void presentMainFrame(sf::RenderWindow& window);

@@ -238,7 +238,8 @@ TEST_F(PdfExportTest, InkOnTwoPagesAndOverTheScreenComesBackAfterAKillAndBecomes
         waitUntil([&] { return countPixels(desktop, 440, 290, 20, 20, patternRgb(0), 6) == 400; }, 10s))
         << "the eraser took the picture";
     keepScreenshot(desktop, "annotation-erased");
-    EXPECT_TRUE(inkAt(desktop, {950, 300}, white));
+    // The other stroke was straightened: its highlight fades out over the ink first.
+    EXPECT_TRUE(waitUntil([&] { return inkAt(desktop, {950, 300}, white); }, 10s));
     EXPECT_TRUE(patternShows());
 
     // The autosave writes the picture beside the page file, named by its page, and the page file

@@ -1,8 +1,10 @@
 // canvas_drawing_test.cpp: the board's drawing of a page, rendered into textures and a window
 // and read back: the batched ink against one shape per segment, the culling of frozen chunks,
 // the white board's ink, fans, the captured picture of the frozen chunks (shifted when the page
-// moves, mended where the eraser took ink), the page flash, and a page's picture of the screen
-// under its ink (moved and zoomed with it, held only near the shown page).
+// moves, scaled while a zoom moves, mended where the eraser took ink), the frames drawn in the
+// pen's parts of the window, the page flash, the pen's sample drawn in the frame that takes it,
+// and a page's picture of the screen under its ink (moved and zoomed with it, held only near the
+// shown page).
 #include "board/canvas/board_picture.hpp"
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
@@ -10,8 +12,10 @@
 #include "board/canvas/ink_look.hpp"
 #include "board/canvas/move.hpp"
 #include "board/canvas/page_background.hpp"
+#include "board/canvas/pen.hpp"
 #include "board/records/app_state.hpp"
 #include "board/services/page_pictures.hpp"
+#include "board/services/redraw.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/line_batch.hpp"
 #include "kit/sfml_compat.hpp"
@@ -332,6 +336,33 @@ TEST(CanvasFrame, FrozenChunksAreCapturedOnceThePenHasSettled) {
     EXPECT_EQ(pixelAt(empty, 100, 150), background);
 }
 
+// The pen takes the frame's pointer before the canvas draws the live stroke: the piece from the
+// last sample to this frame's pointer shows in this frame, not the next.
+TEST(CanvasFrame, APenSampleIsDrawnInTheFrameThatTakesIt) {
+    resetCanvas();
+    app.pen = PenState{};
+    app.moving = MoveState{};
+    app.tools.current = toolbarPen;
+    sf::RenderWindow window;
+    createWindow(window, videoMode(targetWidth, targetHeight), "canvas", sf::Style::None,
+                 sf::ContextSettings());
+    kitState.desktop.windowFocused = true;
+    auto frameWithPenAt = [&](int x, int y) {
+        kitState.input.leftHeld = true;
+        kitState.pointer = {x, y};
+        window.clear(boardBackground());
+        canvasFrame(window);
+        return captureImage(window);
+    };
+    frameWithPenAt(100, 150);
+    const sf::Image second = frameWithPenAt(300, 150);
+    EXPECT_NE(pixelAt(second, 200, 150), background);
+    EXPECT_NE(pixelAt(second, 290, 150), background);
+    EXPECT_EQ(pixelAt(second, 200, 100), background);
+    kitState.input = InputRecord{};
+    kitState.desktop = DesktopInput{};
+}
+
 TEST(CanvasFrame, PageFlashFadesInThirteenFrames) {
     resetCanvas();
     sf::RenderWindow window;
@@ -456,6 +487,150 @@ TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
             EXPECT_LE(largest, 40) << frame;
         }
     }
+}
+
+// A stroke whose frames redraw only the pen's part of the window (the window keeps the frame
+// before) shows on every frame what whole frames show: the soft pen's segments that grow, the
+// fading line of a straightened stroke and the frozen ink under them included. The same strokes
+// run twice on a multisampled window, once with whole frames, once as the main loop draws them.
+// A pixel on the part's top or left edge, where the renderer takes some of its samples, may
+// round a level apart; ink missing from a part, or blended in twice, differs by far more.
+TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
+    sf::RenderWindow window;
+    openMultisampledWindow(window);
+    ASSERT_TRUE(window.isOpen());
+    const ToolSettings tools = app.tools;
+    const PanelState panels = app.panels;
+    const ControlCentreState centre = app.centre;
+    kitState.desktop.windowFocused = true;
+    for (const std::int32_t kind : {softPenKind, hardPenKind}) {
+        auto run = [&](bool inParts) {
+            resetPictureCanvas();
+            app.settings.fixLine = true;
+            app.tools.current = toolbarPen;
+            app.tools.penKind = kind;
+            app.tools.penWidth = 9;
+            app.pen = PenState{};
+            app.moving = MoveState{};
+            app.lineCorrection.fadeLines.clear();
+            app.redraw = RedrawState{};
+            app.notificationQueue.entries.clear();
+            // The panels long at rest since the start.
+            app.panels.startupSlideFrame = 21;
+            app.panels.framesSinceStart = 120;
+            app.centre.pageIndicatorFrames = 121;
+            fillPageWithInk(false);
+            std::vector<sf::Image> frames;
+            int partial = 0;
+            auto frame = [&](sf::Vector2i pointer, bool held) {
+                kitState.pointer = pointer;
+                kitState.input.leftPressed = held && !kitState.input.leftHeld;
+                kitState.input.leftReleased = !held && kitState.input.leftHeld;
+                kitState.input.leftHeld = held;
+                app.redraw.sceneKept = inParts && !frames.empty();
+                const std::optional<sf::IntRect> area =
+                    app.redraw.sceneKept && onlyThePenMayChange() ? penPieceArea(window) : std::nullopt;
+                partial += area.has_value();
+                // The whole frame starts from a colour the board never shows.
+                if (!area) window.clear(sf::Color::Magenta);
+                limitCanvasTo(window, area);
+                canvasFrame(window);
+                limitCanvasTo(window, std::nullopt);
+                frames.push_back(captureImage(window));
+            };
+            // A straight stroke, straightened when it ends, and a wave beside its fading line.
+            for (int k = 0; k <= 20; ++k)
+                frame({40 + 15 * k, 100}, true);
+            frame({340, 100}, false);
+            for (int k = 0; k <= 30; ++k)
+                frame({30 + 11 * k, 150 + ((k % 4) - 2) * 12}, true);
+            frame({360, 150}, false);
+            return std::pair{frames, partial};
+        };
+        const auto [whole, wholeParts] = run(false);
+        const auto [parts, partCount] = run(true);
+        ASSERT_EQ(whole.size(), parts.size());
+        EXPECT_EQ(wholeParts, 0);
+        // All but the presses, the releases and the first frame draw in parts.
+        EXPECT_GE(partCount, static_cast<int>(parts.size()) - 5) << kind;
+        for (std::size_t f = 0; f < whole.size(); ++f) {
+            int differing = 0;
+            int beyondRounding = 0;
+            for (unsigned y = 0; y < targetHeight; ++y)
+                for (unsigned x = 0; x < targetWidth; ++x) {
+                    const int distance = channelDistance(pixelAt(whole[f], x, y), pixelAt(parts[f], x, y));
+                    differing += distance > 0;
+                    beyondRounding += distance > 2;
+                }
+            EXPECT_LE(differing, static_cast<int>(targetWidth * targetHeight / 400))
+                << "pen kind " << kind << ", frame " << f;
+            EXPECT_EQ(beyondRounding, 0) << "pen kind " << kind << ", frame " << f;
+        }
+    }
+    kitState.input = InputRecord{};
+    kitState.desktop = DesktopInput{};
+    app.pen = PenState{};
+    app.lineCorrection.fadeLines.clear();
+    app.notificationQueue.entries.clear();
+    app.tools = tools;
+    app.panels = panels;
+    app.centre = centre;
+}
+
+// While the wheel moves the zoom, a frame shows the picture captured before it, scaled as the
+// walk places the ink, and captures nothing; once the zoom has rested the walk draws the ink at
+// the new zoom, and the picture then captured shows exactly what the walk draws.
+TEST(CanvasFrame, AZoomShowsTheScaledPictureUntilItRests) {
+    sf::RenderWindow window;
+    openMultisampledWindow(window);
+    ASSERT_TRUE(window.isOpen());
+    resetPictureCanvas();
+    const std::int32_t tool = app.tools.current;
+    app.tools.current = toolbarMove;
+    app.moving = MoveState{};
+    app.pen.settleFrames = 0;
+    fillPageWithInk(false);
+    app.picture.outOfDate = true;
+    auto frame = [&] {
+        window.clear(sf::Color::Magenta);
+        canvasFrame(window);
+        const sf::Image image = captureImage(window);
+        window.display();
+        return image;
+    };
+    const sf::Image before = frame();
+    ASSERT_FALSE(app.picture.outOfDate);
+    // Twice the zoom about the top-left corner: every pixel of the picture covers four.
+    kitState.pointer = {0, 0};
+    kitState.input.wheel = 12 * 100;
+    const sf::Image zooming = frame();
+    kitState.input.wheel = 0;
+    EXPECT_EQ(currentPage().zoom, 200);
+    EXPECT_EQ(app.picture.view.zoom, 100);
+    int unlike = 0;
+    for (unsigned y = 0; y < targetHeight / 2; y += 3)
+        for (unsigned x = 0; x < targetWidth / 2; x += 3)
+            unlike += pixelAt(zooming, 2 * x, 2 * y) != pixelAt(before, x, y);
+    EXPECT_EQ(unlike, 0);
+
+    // The frames until the zoom rests show the scaled picture; the one in which it rests walks.
+    int framesToRest = 0;
+    sf::Image walked;
+    while (app.picture.outOfDate && framesToRest < 2 * zoomRestFrames) {
+        walked = frame();
+        ++framesToRest;
+    }
+    EXPECT_EQ(framesToRest, zoomRestFrames);
+    EXPECT_EQ(app.picture.view.zoom, 200);
+    const sf::Image shown = frame();
+    EXPECT_FALSE(app.picture.outOfDate);
+    int differing = 0;
+    for (unsigned y = 0; y < targetHeight; ++y)
+        for (unsigned x = 0; x < targetWidth; ++x)
+            differing += pixelAt(walked, x, y) != pixelAt(shown, x, y);
+    EXPECT_EQ(differing, 0);
+    app.tools.current = tool;
+    kitState.pointer = {0, 0};
 }
 
 // A restored page drawn off screen during the splash shows on the main loop's first frame the

@@ -249,6 +249,27 @@ TEST(Platform, SleepWaitsAtLeastTheTimeAsked) {
     sleepMilliseconds(-5);
 }
 
+// The wait lasts its whole time while nothing comes, and ends when the pointer moves or a button
+// goes down. The test's own window lies under the pointer, where Windows sends its moves.
+TEST(Platform, WaitingForInputEndsWhenInputComes) {
+    const NativeWindow window = openPlainWindow("等待输入");
+    ASSERT_NE(window, NativeWindow{0});
+    movePointerTo(20, 20);
+    // What the window's opening and the first move brought is handled before the waits.
+    plainWindowHasFocus(window);
+    waitForInput(0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(waitForInput(30));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+    movePointerTo(120, 60);
+    EXPECT_TRUE(waitForInput(10000));
+    plainWindowHasFocus(window);
+    sendDeviceKey(DeviceKey::LeftButton, true);
+    EXPECT_TRUE(waitForInput(10000));
+    sendDeviceKey(DeviceKey::LeftButton, false);
+    closePlainWindow(window);
+}
+
 #ifdef _WIN32
 // A program that the repair replaced while it ran stepped aside as NAME.tivslate-old; a start
 // removes every such file that nothing holds open, and nothing else.
