@@ -305,6 +305,11 @@ void closeWindow(const Desktop& desktop, const WindowInfo& window) {
     XFlush(display);
 }
 
+void focusWindow(const Desktop& desktop, const WindowInfo& window) {
+    XSetInputFocus(desktop.display, window.id, RevertToPointerRoot, CurrentTime);
+    XSync(desktop.display, False);
+}
+
 std::vector<std::string> windowStates(const Desktop& desktop, const WindowInfo& window) {
     Display* display = desktop.display;
     std::vector<std::string> states;

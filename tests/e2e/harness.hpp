@@ -77,6 +77,9 @@ template <typename Ready>
 std::optional<WindowInfo> waitForWindow(const Desktop& desktop, const std::string& title, Ready ready,
                                         std::chrono::milliseconds timeout = 15s);
 void closeWindow(const Desktop& desktop, const WindowInfo& window);
+// Gives the window the input focus, as a window manager does when the user picks it (on a
+// desktop without one nobody else moves the focus).
+void focusWindow(const Desktop& desktop, const WindowInfo& window);
 // The window's _NET_WM_STATE atoms by name ("_NET_WM_STATE_FULLSCREEN", ...).
 std::vector<std::string> windowStates(const Desktop& desktop, const WindowInfo& window);
 

@@ -2,9 +2,10 @@
 // server with the tests' touch screen driver), checked on the screen and in the files. Each case
 // starts its program once and runs a whole scenario on it, as a lesson would: one finger writes
 // what the mouse writes, taps and presses; two fingers move and zoom the page; a palm erases,
-// and a contact whose end never comes is forgotten; the launcher scrolls, selects and unpins by
-// finger; the settings program takes taps and drags, and the repair program goes on whatever
-// fingers do on its window.
+// a contact whose end never comes is forgotten, also when another window takes the focus, and
+// the pen's strip takes taps; a shortcut opens by finger, and the launcher scrolls, flies on,
+// selects and unpins; the settings program takes taps, drags and flicks, and the repair
+// program goes on whatever fingers do on its window.
 #include "tests/e2e/board_driver.hpp"
 #include "tests/e2e/harness.hpp"
 #include "tests/e2e/screen_text.hpp"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -46,7 +48,8 @@ struct TouchTest : testing::Test {
             std::istringstream numbers(line);
             int chunk = 0;
             Segment segment;
-            numbers >> chunk >> segment.x0 >> segment.y0 >> segment.x1 >> segment.y1;
+            numbers >> chunk >> segment.x0 >> segment.y0 >> segment.x1 >> segment.y1 >> segment.red >>
+                segment.green >> segment.blue >> segment.width;
             segments.push_back(segment);
         }
         return segments;
@@ -54,15 +57,15 @@ struct TouchTest : testing::Test {
 
     // One finger along the path, resting on each corner until its ink shows there, so the pen
     // samples the corners and nothing between them, as drawStroke does with the mouse.
-    void fingerStroke(const std::vector<Point>& path, int id = 0) {
+    void fingerStroke(const std::vector<Point>& path, int id = 0, Rgb ink = white) {
         touchDown(desktop, id, path.front().x, path.front().y);
         syncTouches(desktop);
-        EXPECT_TRUE(waitUntil([&] { return inkAt(desktop, path.front(), white); }, 20s))
+        EXPECT_TRUE(waitUntil([&] { return inkAt(desktop, path.front(), ink); }, 20s))
             << "no ink at " << path.front().x << "," << path.front().y;
         for (std::size_t i = 1; i < path.size(); ++i) {
             touchMove(desktop, id, path[i].x, path[i].y);
             syncTouches(desktop);
-            EXPECT_TRUE(waitUntil([&] { return inkAt(desktop, path[i], white); }, 20s))
+            EXPECT_TRUE(waitUntil([&] { return inkAt(desktop, path[i], ink); }, 20s))
                 << "no ink at " << path[i].x << "," << path[i].y;
         }
         touchUp(desktop, id);
@@ -236,8 +239,10 @@ TEST_F(TouchTest, TwoFingersMoveThePageByTheirMovementAndAPinchZoomsAboutTheirCe
 
 // A palm erases under it whatever the tool: six fingertips, or one contact of a palm's size;
 // the pen writes again as soon as the hand has lifted. A contact whose end never comes is
-// forgotten after a while, so the next finger writes, and its stroke is saved.
-TEST_F(TouchTest, APalmErasesAndAContactThatNeverLiftsIsForgotten) {
+// forgotten after a while, or at once when another window takes the focus, so the next finger
+// writes; the pen's colour, width and tip chosen by taps on its strip, the finger's stroke is
+// saved in them.
+TEST_F(TouchTest, APalmErasesLostContactsAreForgottenAndThePenStripTakesTaps) {
     const pid_t board = startBoard(desktop, UserSettings{}, BoardReady::MainLoop);
     for (int y = 300; y <= 500; y += 100)
         drawStroke(desktop, {{300, y}, {1500, y + 1}}, white, 300ms);
@@ -292,30 +297,97 @@ TEST_F(TouchTest, APalmErasesAndAContactThatNeverLiftsIsForgotten) {
         },
         30s))
         << "the contact that never lifted was not forgotten";
-    fingerStroke({{400, 800}, {700, 820}}, 1);
+
+    // Contact 6 goes down and writes; another window takes the focus before its end comes, and
+    // the board forgets the contact at once: back in front, a single tap is a dot.
+    const Point held{1500, 700};
+    touchDown(desktop, 6, held.x, held.y);
+    syncTouches(desktop);
+    ASSERT_TRUE(waitUntil([&] { return inkAt(desktop, held, white); }, 10s)) << "contact 6 did not write";
+    const pid_t otherProgram = startSystemProgram(desktop, {"xmessage", "-center", "another program"});
+    ASSERT_NE(otherProgram, 0);
+    const auto other = waitForWindow(desktop, "xmessage", [](const WindowInfo&) { return true; });
+    ASSERT_TRUE(other.has_value());
+    focusWindow(desktop, *other);
+    EXPECT_TRUE(waitUntil([&] { return !inkAt(desktop, held, white); }, 10s))
+        << "the board did not step back behind the other window";
+    const auto boardWindow = findWindows(desktop, "TivSlate");
+    ASSERT_FALSE(boardWindow.empty());
+    focusWindow(desktop, boardWindow.front());
+    ASSERT_TRUE(waitUntil([&] { return inkAt(desktop, held, white); }, 10s)) << "the board did not come back";
+    killProgram(otherProgram);
+    fingerTap(desktop, 1500, 800);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return inkAt(desktop, {1500, 800}, white);
+        },
+        10s))
+        << "the contact held when the focus went was not forgotten";
+
+    // The pen's strip by finger: red, the widest line and the hard tip, whose ink is the full
+    // width from the first sample on; the next stroke is drawn and saved in them.
+    fingerTap(desktop, penButton.x, penButton.y);
+    ASSERT_TRUE(waitUntil([&] { return stripAtItsPlace(desktop); }, 10s)) << "the pen's strip did not open";
+    const Rgb red{255, 0, 0};
+    fingerTap(desktop, 1089, 892);
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 940, 917, 40, 40, red, 10) > 400; }, 10s))
+        << "the width dots did not take the red";
+    fingerTap(desktop, 960, 936);
+    fingerTap(desktop, 724, 914);
+    // The chosen tip shows the underline in place of its label.
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 700, 945, 50, 6, themeColour, 20) > 30; }, 10s))
+        << "the hard tip was not chosen";
+    keepScreenshot(desktop, "touch-pen-strip");
+    fingerStroke({{400, 750}, {550, 790}, {700, 820}}, 1, red);
     // Once the eraser is chosen the board has taken the stroke's lift too.
     fingerTap(desktop, eraserButton.x, eraserButton.y);
     EXPECT_TRUE(waitUntil([&] { return barUnder(eraserButton); }, 10s));
     const std::vector<Segment> segments = savedSegments(board);
+    const std::string saved = readFile(desktop.installation / "TivSlateBackUpFile");
+    // Nothing else was written where the stroke went, so every segment there is the stroke's.
+    std::vector<Segment> stroke;
+    std::copy_if(segments.begin(), segments.end(), std::back_inserter(stroke), [](const Segment& s) {
+        return std::min(s.x0, s.x1) >= 398 && std::max(s.x0, s.x1) <= 702 && std::min(s.y0, s.y1) >= 747 &&
+               std::max(s.y0, s.y1) <= 821;
+    });
     EXPECT_TRUE(
-        std::any_of(segments.begin(), segments.end(),
-                    [](const Segment& s) { return std::abs(s.x1 - 700) <= 2 && std::abs(s.y1 - 819) <= 2; }))
+        std::any_of(stroke.begin(), stroke.end(),
+                    [](const Segment& s) { return std::abs(s.x0 - 400) <= 2 && std::abs(s.y0 - 749) <= 2; }))
         << "the last stroke was not saved:\n"
-        << readFile(desktop.installation / "TivSlateBackUpFile");
+        << saved;
+    EXPECT_TRUE(std::any_of(stroke.begin(), stroke.end(), [](const Segment& s) {
+        return std::abs(s.x1 - 700) <= 2 && std::abs(s.y1 - 819) <= 2;
+    })) << saved;
+    for (const Segment& s : stroke) {
+        EXPECT_EQ(s.red, 255) << saved;
+        EXPECT_EQ(s.green, 0) << saved;
+        EXPECT_EQ(s.blue, 0) << saved;
+        EXPECT_FLOAT_EQ(s.width, 15.0f) << saved;
+    }
 }
 
-// The launcher by finger: a tap on "更多" opens it, a drag scrolls its list, a tap selects a row
-// and another unpins it, and a tap outside closes it and writes the list.
-TEST_F(TouchTest, TheLauncherOpensScrollsSelectsAndUnpinsByFinger) {
+// The launcher by finger: a tap on the pinned shortcut opens its target, a tap on "更多" opens
+// the launcher, a drag scrolls its list and a flick sends it on after the lift, a tap selects a
+// row and another unpins it, and a tap outside closes it and writes the list.
+TEST_F(TouchTest, TheLauncherOpensScrollsFliesOnSelectsAndUnpinsByFinger) {
     std::string list;
     for (int i = 0; i < 7; ++i)
         list += "Item" + std::to_string(i) + " item.png target" + std::to_string(i) +
                 (i == 0 ? " true\n" : " false\n");
     writeFile(desktop.installation / "Extensions" / "Extension.ini",
               list + "END\nNAME ImgPath ApplicationPath IsTag\n");
+    // The board finds a recording xdg-open first on its PATH, which writes how many arguments it
+    // got and the first one into "opened" in the installation.
+    const std::filesystem::path openerFolder = desktop.installation / "opener";
+    std::filesystem::create_directories(openerFolder);
+    writeFile(openerFolder / "xdg-open", "#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" > opened\n");
+    std::filesystem::permissions(openerFolder / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", (openerFolder.string() + ":" + path).c_str(), 1);
     startBoard(desktop, UserSettings{}, BoardReady::MainLoop);
-    // With one pinned shortcut "更多" stands at 1053..1151; the rows' outline is 1.8 times the
-    // panel's colour, 300 pixels of it along a row's top.
+    setenv("PATH", path.c_str(), 1);
+    // With one pinned shortcut "更多" stands at 1053..1151 and the shortcut at 1161..1259; the
+    // rows' outline is 1.8 times the panel's colour, 300 pixels of it along a row's top.
     const Rgb rowOutline{90, 106, 129};
     const auto rowTopAt = [&](int y, Rgb colour) {
         return countPixels(desktop, 250, y, 300, 5, colour, 14) > 100;
@@ -324,24 +396,58 @@ TEST_F(TouchTest, TheLauncherOpensScrollsSelectsAndUnpinsByFinger) {
     const Rgb panelOverBoard{44, 50, 59};
     ASSERT_TRUE(
         waitUntil([&] { return countPixels(desktop, 1215, 975, 40, 20, panelOverBoard, 6) > 600; }, 30s));
+    fingerTap(desktop, 1210, toolbarRowY);
+    const std::filesystem::path opened = desktop.installation / "opened";
+    EXPECT_TRUE(waitUntil([&] { return readFile(opened) == "1\ntarget0\n"; }))
+        << "the shortcut's tap did not open its target: " << readFile(opened);
     fingerTap(desktop, 1102, toolbarRowY);
     ASSERT_TRUE(waitUntil([&] { return rowTopAt(537, rowOutline); }, 30s)) << "the launcher did not open";
 
+    // The first row's top once the list has come to rest, looked for from `from` down.
+    const auto restingTop = [&](int from) {
+        int top = -1;
+        const bool rests = waitUntil([&] {
+            int found = -1;
+            for (int y = from; y < 900 && found < 0; ++y)
+                if (rowTopAt(y, rowOutline)) found = y;
+            const bool same = found > 0 && found == top;
+            top = found;
+            pause(100ms);
+            return same;
+        });
+        return rests ? top : -1;
+    };
+    // Up by 60 pixels in small steps: the frame that sees the finger come down takes its place
+    // then as the start, so a slow one swallows a step or two.
     const Contact from{400, 800};
     placeContacts(desktop, {from});
-    moveContacts(desktop, {from}, {{from.x, from.y - 30}}, 6);
+    moveContacts(desktop, {from}, {{from.x, from.y - 60}}, 12);
     liftContacts(desktop, 1);
-    // The first row's top, once the list has come to rest above where it opened.
-    int top = -1;
-    ASSERT_TRUE(waitUntil([&] {
-        int found = -1;
-        for (int y = 380; y < 535 && found < 0; ++y)
-            if (rowTopAt(y, rowOutline)) found = y;
-        const bool rests = found > 0 && found == top;
-        top = found;
-        pause(100ms);
-        return rests;
-    })) << "the list did not scroll with the finger";
+    const int dragged = restingTop(380);
+    ASSERT_GT(dragged, 0) << "the list did not come to rest";
+    ASSERT_LT(dragged, 535) << "the list did not scroll up with the finger";
+
+    // A flick down above the first row, so that its short contact taps no row: the list goes on
+    // after the lift, as one column of it read in one go shows, and rests lower.
+    const auto firstRowLine = [&]() {
+        const std::vector<Rgb> column = screenArea(desktop, 400, 380, 1, 520);
+        for (int y = 0; y < 520; ++y) {
+            const Rgb p = column[static_cast<std::size_t>(y)];
+            if (std::abs(p.r - rowOutline.r) <= 14 && std::abs(p.g - rowOutline.g) <= 14 &&
+                std::abs(p.b - rowOutline.b) <= 14)
+                return 380 + y;
+        }
+        return -1;
+    };
+    const Contact flick{400, 200};
+    placeContacts(desktop, {flick});
+    moveContacts(desktop, {flick}, {{flick.x, flick.y + 72}}, 6);
+    liftContacts(desktop, 1);
+    const int lifted = firstRowLine();
+    const int top = restingTop(380);
+    ASSERT_GT(top, 0) << "the list did not come to rest after the flick";
+    EXPECT_GT(lifted, dragged) << "the list did not follow the flick";
+    EXPECT_GT(firstRowLine(), lifted + 5) << "the list did not fly on after the finger lifted";
 
     // The first row, still the one the list opened with, is selected and unpinned.
     fingerTap(desktop, 400, top + 40);
@@ -364,8 +470,9 @@ constexpr int noticeStep = 1080 / 60 + 1080 / 13;
 const Rgb notRunningColour{150, 200, 255};
 
 // A tap on a switch flips its setting and rewrites the file; a finger's drag scrolls the list
-// (by more than the finger went, as its inertia adds to every step).
-TEST_F(TouchTest, TheSettingsProgramTakesATapOnASwitchAndScrollsWithADrag) {
+// (by more than the finger went, as its inertia adds to every step), and after a flick the list
+// flies on by itself and comes to rest.
+TEST_F(TouchTest, TheSettingsProgramTakesATapOnASwitchScrollsWithADragAndFliesOnAfterAFlick) {
     writeSettings(desktop, UserSettings{});
     const pid_t pid = startProgram(desktop, "TivSlateSet");
     const auto window = waitForWindow(desktop, "TivSlateSetting", [](const WindowInfo& w) {
@@ -411,14 +518,45 @@ TEST_F(TouchTest, TheSettingsProgramTakesATapOnASwitchAndScrollsWithADrag) {
     }));
     ASSERT_TRUE(waitUntil(listRests));
 
-    // Up by 20 pixels in small steps, away from the switches: the list goes up by more while the
-    // finger is down, and the first notice may go under the header.
+    // Up by 30 pixels in small steps, away from the switches: the list goes up by more while the
+    // finger is down, and the first notice may go under the header. The frame that sees the
+    // finger come down takes its place then as the start, so a slow one swallows a step or two.
     const Contact from{window->x + 640, window->y + 500};
     placeContacts(desktop, {from});
-    moveContacts(desktop, {from}, {{from.x, from.y - 20}}, 4);
+    moveContacts(desktop, {from}, {{from.x, from.y - 30}}, 6);
     EXPECT_TRUE(waitUntil([&] { return noticeBottom() < resting - 20; }))
         << "the list did not scroll with the finger";
     liftContacts(desktop, 1);
+
+    // A flick up: the list flies on after the finger has lifted, then comes to rest. The scroll
+    // indicator at the right edge goes down as the list goes up, by a quarter of its movement.
+    const auto indicatorTop = [&]() {
+        const std::vector<Rgb> column = screenArea(desktop, window->x + 1261, window->y, 1, window->height);
+        const auto grey = [&](int y) {
+            const Rgb p = column[static_cast<std::size_t>(y)];
+            return p.r == p.g && p.g == p.b && (std::abs(p.r - 100) <= 8 || std::abs(p.r - 170) <= 8);
+        };
+        for (int y = 0; y + 6 < window->height; ++y)
+            if (grey(y) && grey(y + 3) && grey(y + 6)) return y;
+        return -1;
+    };
+    int indicatorResting = -1;
+    const auto indicatorRests = [&]() {
+        const int before = indicatorTop();
+        pause(200ms);
+        indicatorResting = indicatorTop();
+        return indicatorResting > 0 && indicatorResting == before;
+    };
+    ASSERT_TRUE(waitUntil(indicatorRests)) << "no scroll indicator";
+    const int beforeFlick = indicatorResting;
+    const Contact flick{window->x + 640, window->y + 600};
+    placeContacts(desktop, {flick});
+    moveContacts(desktop, {flick}, {{flick.x, flick.y - 180}}, 6);
+    liftContacts(desktop, 1);
+    const int lifted = indicatorTop();
+    ASSERT_TRUE(waitUntil(indicatorRests));
+    EXPECT_GT(lifted, beforeFlick) << "the list did not follow the flick";
+    EXPECT_GT(indicatorResting, lifted + 10) << "the list did not fly on after the finger lifted";
     keepScreenshot(desktop, "touch-settings");
     EXPECT_TRUE(isRunning(pid));
 }
