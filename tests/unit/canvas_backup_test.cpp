@@ -13,6 +13,7 @@
 #include "board/services/backup.hpp"
 #include "board/services/page_backup.hpp"
 #include "board/services/page_pictures.hpp"
+#include "tests/support/board_notices.hpp"
 #include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
@@ -67,14 +68,6 @@ std::vector<std::size_t> chunkSizes(const std::vector<ChunkRef>& chunks) {
     for (const ChunkRef& chunk : chunks)
         sizes.push_back(chunk->segments.size());
     return sizes;
-}
-
-std::vector<std::string> noticeTexts() {
-    const std::lock_guard<std::mutex> lock(app.notificationQueue.lock);
-    std::vector<std::string> texts;
-    for (const Notification& entry : app.notificationQueue.entries)
-        texts.push_back(entry.text);
-    return texts;
 }
 
 // A page of `count` segments in full chunks, numbered by their x0.

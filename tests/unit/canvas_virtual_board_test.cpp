@@ -3,6 +3,7 @@
 #include "board/canvas/eraser.hpp"
 #include "board/canvas/virtual_board.hpp"
 #include "board/records/app_state.hpp"
+#include "tests/support/board_notices.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,6 @@ std::vector<std::int32_t> tags(const Page& page) {
         for (const Segment& segment : chunk->segments)
             result.push_back(segment.x0);
     return result;
-}
-
-std::vector<std::string> noticeTexts() {
-    const std::lock_guard<std::mutex> lock(app.notificationQueue.lock);
-    std::vector<std::string> texts;
-    for (const Notification& entry : app.notificationQueue.entries)
-        texts.push_back(entry.text);
-    return texts;
 }
 
 // Writes a stroke as the pen does: stamped with the current layer.

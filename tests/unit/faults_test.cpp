@@ -14,6 +14,7 @@
 #include "board/services/notifications.hpp"
 #include "board/toolbar/extensions.hpp"
 #include "contract/settings_file.hpp"
+#include "tests/support/board_notices.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/small_disk.hpp"
 
@@ -62,14 +63,6 @@ std::vector<SavedFile> savedFiles() {
              return saveExtensionList();
          }},
     };
-}
-
-std::vector<std::string> noticeTexts() {
-    const std::lock_guard<std::mutex> lock(app.notificationQueue.lock);
-    std::vector<std::string> texts;
-    for (const Notification& entry : app.notificationQueue.entries)
-        texts.push_back(entry.text);
-    return texts;
 }
 
 // Every file and folder below `folder`, by its path relative to it.

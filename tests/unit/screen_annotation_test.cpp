@@ -4,6 +4,7 @@
 #include "board/toolbar/screen_annotation.hpp"
 
 #include "board/records/app_state.hpp"
+#include "tests/support/board_notices.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,6 @@ void resetBoard(std::size_t pages, std::int32_t current) {
     app.backup.unsavedChanges = false;
     const std::lock_guard<std::mutex> lock(app.notificationQueue.lock);
     app.notificationQueue.entries.clear();
-}
-
-std::vector<std::string> noticeTexts() {
-    const std::lock_guard<std::mutex> lock(app.notificationQueue.lock);
-    std::vector<std::string> texts;
-    for (const Notification& entry : app.notificationQueue.entries)
-        texts.push_back(entry.text);
-    return texts;
 }
 
 ScreenPicture takenPicture() {
