@@ -1,9 +1,10 @@
 // kit_state.hpp: the kit's one process-wide record, shared by all three programs.
 //
 // The drawing style, the user-interface font with the one text object that draws every text,
-// the window events as the pump reads them, the per-frame input record with its key queue, and
-// the pump's two globals (close request and input cool-down). Each program's own state record
-// (AppState, SettingsState) holds the rest. Everything here belongs to the user-interface thread.
+// the window events as the pump reads them, the per-frame input record with its key queue, the
+// pump's two globals (close request and input cool-down) and the scene of the board's window.
+// Each program's own state record (AppState, SettingsState) holds the rest. Everything here
+// belongs to the user-interface thread.
 #pragma once
 
 #include "kit/sfml_compat.hpp"
@@ -11,9 +12,11 @@
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Text.hpp>
 #include <SFML/System/Vector2.hpp>
 #include <SFML/Window/Keyboard.hpp>
+#include <SFML/Window/Window.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -116,6 +119,25 @@ struct TouchContacts {
     bool buttonIsTouch = false;
 };
 
+// A window's frames, drawn multisampled off screen and resolved into the window where they
+// changed (kit/scene.hpp).
+struct Scene {
+    // The window whose frames it holds; none while no window has a scene.
+    const sf::Window* window = nullptr;
+    unsigned antialiasing = 0;
+    // Made at the window's size when a frame first draws into it, and again when the size changes.
+    // It is drawn upside down: the software renderer places a window's samples as mirrored rows
+    // of a framebuffer's, and the frames then take the very pixels that a multisampled window
+    // gives them.
+    std::optional<sf::RenderTexture> texture;
+    // The scene's samples resolved, upright, where they were last shown or read: the last step
+    // into the window, and the captures' source.
+    std::optional<sf::RenderTexture> resolved;
+    // A part of the window could not be shown once: the frames are shown whole from then on,
+    // without resolving their part first.
+    bool partsUnavailable = false;
+};
+
 struct KitState {
     DrawStyle style;
 
@@ -163,6 +185,10 @@ struct KitState {
     // kit/touch.hpp). The pump runs it on the frame's messages before the cool-down, so it
     // follows every contact, also those that lift in a frame the cool-down swallows.
     void (*touchAlgorithm)(const std::vector<TouchMessage>& messages, InputRecord& input) = nullptr;
+
+    // The board's window's frames, where the graphics resolve a part of a multisampled
+    // framebuffer into the window.
+    Scene scene;
 
     // The program's developer-mode setting (DebugMode), where it has one: while it is on,
     // pointerInRect outlines every click rectangle.

@@ -140,6 +140,15 @@ inline bool createRenderTexture(sf::RenderTexture& texture, unsigned width, unsi
 #endif
 }
 
+// The most samples a render texture of this system's graphics takes.
+inline unsigned maximumRenderTextureAntialiasing() {
+#if SFML_VERSION_MAJOR >= 3
+    return sf::RenderTexture::getMaximumAntiAliasingLevel();
+#else
+    return sf::RenderTexture::getMaximumAntialiasingLevel();
+#endif
+}
+
 // The whole file, without sRGB conversion.
 inline bool loadTextureFile(sf::Texture& texture, const std::filesystem::path& path) {
 #if SFML_VERSION_MAJOR >= 3
@@ -232,24 +241,30 @@ inline void setWindowIcon(sf::Window& window, const sf::Image& image) {
 // ---------------------------------------------------------------------------------------------
 
 // Everything drawn into the target from now on, the clear included, reaches only `area` (target
-// pixels); without an area, the whole target again.
+// pixels from the top-left corner); without an area, the whole target again. A target whose view
+// is upside down (a window's scene) holds its rows from the top, a window from the bottom.
 inline void limitDrawingTo(sf::RenderTarget& target, const std::optional<sf::IntRect>& area) {
+    const bool upsideDown = target.getView().getSize().y < 0.0f;
 #if SFML_VERSION_MAJOR >= 3
     sf::View view = target.getView();
     const sf::Vector2f size(target.getSize());
-    if (area)
+    if (area) {
+        // SFML places the scissor's top at the top of a target that is the right way up.
+        const int top =
+            upsideDown ? static_cast<int>(size.y) - area->position.y - area->size.y : area->position.y;
         view.setScissor(sf::FloatRect(
-            {static_cast<float>(area->position.x) / size.x, static_cast<float>(area->position.y) / size.y},
+            {static_cast<float>(area->position.x) / size.x, static_cast<float>(top) / size.y},
             {static_cast<float>(area->size.x) / size.x, static_cast<float>(area->size.y) / size.y}));
-    else
+    } else {
         view.setScissor(sf::FloatRect({0.0f, 0.0f}, {1.0f, 1.0f}));
+    }
     target.setView(view);
 #else
     if (!target.setActive(true)) return;
     if (area) {
         glEnable(GL_SCISSOR_TEST);
-        // OpenGL counts rows from the bottom.
-        glScissor(area->left, static_cast<GLint>(target.getSize().y) - area->top - area->height, area->width,
+        const GLint rows = static_cast<GLint>(target.getSize().y);
+        glScissor(area->left, upsideDown ? area->top : rows - area->top - area->height, area->width,
                   area->height);
     } else {
         glDisable(GL_SCISSOR_TEST);

@@ -5,6 +5,7 @@
 // settings program. Everything here runs on the user-interface thread.
 #include "kit/textures.hpp"
 
+#include "kit/scene.hpp"
 #include "kit/sfml_compat.hpp"
 
 #include <SFML/Graphics/Image.hpp>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -73,10 +75,15 @@ bool captureWindowImage(const sf::RenderWindow& window, sf::Image& image, int ma
     const int h = static_cast<int>(windowSize.y);
     if (w <= 0 || h <= 0) return false;
 
-    if (readBack.getSize() != windowSize && !createTexture(readBack, windowSize.x, windowSize.y))
-        return false;
-    readBack.update(window);
-    const sf::Image capture = readBack.copyToImage();
+    // A window with a scene shows what was drawn into the scene.
+    std::optional<sf::Image> drawn = sceneImage(window);
+    if (!drawn) {
+        if (readBack.getSize() != windowSize && !createTexture(readBack, windowSize.x, windowSize.y))
+            return false;
+        readBack.update(window);
+        drawn = readBack.copyToImage();
+    }
+    const sf::Image& capture = *drawn;
 
     const int cornerW = std::min(w, maxW);
     const int cornerH = std::min(h, maxH);
@@ -115,6 +122,11 @@ bool captureWindow(const sf::RenderWindow& window, KitTexture& texture, int maxW
     const sf::Vector2u windowSize = window.getSize();
     const bool within = windowSize.x > 0 && windowSize.y > 0 && maxW > 0 && maxH > 0 &&
                         static_cast<int>(windowSize.x) <= maxW && static_cast<int>(windowSize.y) <= maxH;
+    if (within && hasScene(window)) {
+        if (!copyScene(window, texture.texture)) return false;
+        texture.tint = opaqueWhite;
+        return true;
+    }
     if (within) {
         if (texture.texture.getSize() != windowSize &&
             !createTexture(texture.texture, windowSize.x, windowSize.y))

@@ -20,7 +20,8 @@ struct KitTexture {
 };
 
 bool loadTexture(KitTexture& texture, const std::string& path);
-// The top-left corner of the window's current contents, at most maxW x maxH.
+// The top-left corner of what was drawn for the window so far (into its scene, where it has
+// one), at most maxW x maxH.
 bool captureWindow(const sf::RenderWindow& window, KitTexture& texture, int maxW, int maxH);
 // The same corner as pixels, for a caller that makes more than one texture of one capture.
 bool captureWindowImage(const sf::RenderWindow& window, sf::Image& image, int maxW, int maxH);

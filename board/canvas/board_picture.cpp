@@ -10,6 +10,7 @@
 #include "board/canvas/page_background.hpp"
 #include "board/records/app_state.hpp"
 #include "kit/kit_state.hpp"
+#include "kit/scene.hpp"
 #include "kit/sfml_compat.hpp"
 #include "kit/textures.hpp"
 
@@ -276,7 +277,7 @@ bool showPreparedPicture(sf::RenderWindow& window, const Page& page) {
     }
     drawPreparedChunks(preparation.chunks.size());
     const sf::Sprite picture(preparation.target->getTexture());
-    window.draw(picture, sf::RenderStates(sf::BlendNone));
+    drawingTarget(window).draw(picture, sf::RenderStates(sf::BlendNone));
     endPicturePreparation();
     // Letting go of the target leaves another graphics context current.
     if (!window.setActive(true)) {
@@ -300,6 +301,7 @@ bool pictureFits(const Page& page) {
 // eraser's work every few frames, and when it ends). Without frozen chunks the picture would be
 // the clear colour alone, which the window shows already.
 void drawFrozenChunks(sf::RenderWindow& window) {
+    sf::RenderTarget& target = drawingTarget(window);
     Page& page = currentPage();
     const std::size_t chunkCount = page.chunks.size();
     if (chunkCount <= 1) {
@@ -311,10 +313,10 @@ void drawFrozenChunks(sf::RenderWindow& window) {
     const std::optional<EraserHitBox> eraser = squareEraserThisFrame(app.canvasInput.pointer, pointerDown());
     const sf::Vector2i shift = pictureShift(page);
     if (!pictureFits(page)) app.picture.outOfDate = true;
-    if (app.moving.framesSinceZoom < zoomRestFrames && showScaledPicture(window, page)) return;
+    if (app.moving.framesSinceZoom < zoomRestFrames && showScaledPicture(target, page)) return;
 
     if (!app.picture.outOfDate && !eraser && shift == sf::Vector2i(0, 0) && app.picture.stale.empty()) {
-        drawBoardPicture(window, shift);
+        drawBoardPicture(target, shift);
         return;
     }
     const std::vector<char>& shown = markShownChunks(page, 1, last, view);
@@ -322,15 +324,15 @@ void drawFrozenChunks(sf::RenderWindow& window) {
     if (eraser) eraseShownChunks(page, 1, last, *eraser, view, &erasedInk);
     if (!app.picture.outOfDate) {
         if (shift == sf::Vector2i(0, 0) && erasedInk.empty() && app.picture.stale.empty()) {
-            drawBoardPicture(window, shift);
+            drawBoardPicture(target, shift);
         } else {
-            drawShiftedPicture(window, page, shown, view, shift);
+            drawShiftedPicture(target, page, shown, view, shift);
             const bool erasingOn =
                 eraser && shift == sf::Vector2i(0, 0) && app.picture.stale.size() < mostStaleAreas;
             if (!erasingOn) capturePicture(window, page);
         }
     } else if (!showPreparedPicture(window, page)) {
-        drawShownChunks(page, 1, last, view, window);
+        drawShownChunks(page, 1, last, view, target);
         const InputRecord& input = kitState.input;
         const bool settled = !input.leftHeld && !input.leftPressed && app.moving.driftX == 0 &&
                              app.moving.driftY == 0 && app.moving.resetFrame > 60 &&
@@ -352,7 +354,7 @@ void prepareBoardPicture(const sf::RenderWindow& window, std::size_t chunks) {
         if (preparation.begun || page.chunks.size() <= 1) return;
         preparation.begun = true;
         sf::ContextSettings settings;
-        setAntialiasingLevel(settings, antialiasingLevel(window.getSettings()));
+        setAntialiasingLevel(settings, drawingAntialiasing(window));
         preparation.target.emplace();
         if (!createRenderTexture(*preparation.target, static_cast<unsigned>(app.screenWidth),
                                  static_cast<unsigned>(app.screenHeight), settings)) {

@@ -13,6 +13,7 @@
 #include "board/records/app_state.hpp"
 #include "kit/input.hpp"
 #include "kit/kit_state.hpp"
+#include "kit/scene.hpp"
 #include "kit/sfml_compat.hpp"
 
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -62,8 +63,9 @@ void limitCanvasTo(sf::RenderTarget& target, const std::optional<sf::IntRect>& a
 }
 
 void canvasFrame(sf::RenderWindow& window) {
+    sf::RenderTarget& target = drawingTarget(window);
     app.canvasInput.touchCount = kitState.input.touchCount;
-    app.canvasInput.pointer = pointerPosition(window);
+    app.canvasInput.pointer = pointerPosition(target);
     moveFrame(app.canvasInput.pointer);
     keepScreenPicturesNear();
     // Before any ink is drawn: a lasso that reaches frozen ink marks the picture out of date.
@@ -73,25 +75,25 @@ void canvasFrame(sf::RenderWindow& window) {
     const bool pictureCoversScreen =
         currentPage().chunks.size() > 1 && !app.picture.outOfDate && pictureFits(currentPage());
     if (!pictureCoversScreen) {
-        window.clear(boardBackground());
+        target.clear(boardBackground());
         const PageView view = pageView(currentPage());
-        drawPageBackground(window, app.book.current, view, wholeScreen(view));
+        drawPageBackground(target, app.book.current, view, wholeScreen(view));
     }
     kitState.style.lineCap = LineCap::Round;
     drawFrozenChunks(window);
-    drawChunks(0, 0, window);
+    drawChunks(0, 0, target);
     // The pen samples after the canvas's own tests (a drag, a palm) and before the live stroke is
     // drawn, so that a sample shows in the frame that takes it; a release waits until the stroke
     // is finished.
     const bool released = !pointerDown();
-    if (!released) penFrame(window);
+    if (!released) penFrame(target);
     if (!app.pen.liveStroke.empty()) {
-        if (released) sampleRelease(window);
-        drawLiveStroke(window);
+        if (released) sampleRelease(target);
+        drawLiveStroke(target);
         if (released) finishStroke();
     }
-    if (released) penFrame(window);
-    eraserCursor(window, app.canvasInput.pointer, pointerDown());
-    drawFadeLines(window);
-    drawPageFlash(window);
+    if (released) penFrame(target);
+    eraserCursor(target, app.canvasInput.pointer, pointerDown());
+    drawFadeLines(target);
+    drawPageFlash(target);
 }

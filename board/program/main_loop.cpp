@@ -18,6 +18,7 @@
 #include "board/services/redraw.hpp"
 #include "board/toolbar/control_centre.hpp"
 #include "kit/image_effects.hpp"
+#include "kit/scene.hpp"
 #include "kit/text.hpp"
 #include "platform/platform.hpp"
 
@@ -146,22 +147,23 @@ void boardFrame(sf::RenderWindow& window) {
     const bool clockChanged = focused && refreshClockText();
     const bool drawn = mainFrameMustDraw(clockChanged);
     if (drawn) {
+        sf::RenderTarget& target = drawingTarget(window);
         if (focused) {
             // The canvas runs first, and clears the window: the panels claim the pointer for it
             // as they last stood.
-            claimPointerForPanels(window);
+            claimPointerForPanels(target);
             // A frame in which only the pen's stroke grows redraws and shows only that part.
-            if (!clockChanged && onlyThePenMayChange()) app.redraw.partialArea = penPieceArea(window);
-            limitCanvasTo(window, app.redraw.partialArea);
+            if (!clockChanged && onlyThePenMayChange()) app.redraw.partialArea = penPieceArea(target);
+            limitCanvasTo(target, app.redraw.partialArea);
             canvasFrame(window);
             drawControlCentre(window);
-            drawNotifications(window);
-            const sf::Vector2u size = window.getSize();
-            drawClock(window, size.x);
-            drawModeLabel(window, size.x, size.y);
-            limitCanvasTo(window, std::nullopt);
+            drawNotifications(target);
+            const sf::Vector2u size = target.getSize();
+            drawClock(target, size.x);
+            drawModeLabel(target, size.x, size.y);
+            limitCanvasTo(target, std::nullopt);
         } else {
-            window.clear(boardBackground());
+            target.clear(boardBackground());
         }
     }
     if (focused) {

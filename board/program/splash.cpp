@@ -4,6 +4,7 @@
 #include "board/canvas/board_picture.hpp"
 #include "board/records/app_state.hpp"
 #include "board/services/frame.hpp"
+#include "kit/scene.hpp"
 #include "kit/text.hpp"
 
 #include <chrono>
@@ -63,22 +64,24 @@ void runSplash(sf::RenderWindow& window, int screenWidth, int screenHeight) {
         holdFrames += 1;
         runFrame(60, window);
         prepareBoardPicture(window, chunksPerFrame);
-        window.clear(board);
+        drawingTarget(window).clear(board);
         if (holdFrames <= splashTextFrames) {
+            sf::RenderTarget& target = drawingTarget(window);
             const auto cx = static_cast<float>(launch.width / 2);
             const auto cy = static_cast<float>(launch.height / 2);
             const auto d = static_cast<float>(launch.width * 120 / 1920);
             setTextSize(static_cast<unsigned>(screenWidth / 60));
-            drawText(cx, cy - d, "TivSlate", window);
+            drawText(cx, cy - d, "TivSlate", target);
             setTextSize(static_cast<unsigned>(screenWidth / 100));
-            drawText(cx, cy, face, window);
-            drawText(cx, cy + d, "---正在启动---", window);
+            drawText(cx, cy, face, target);
+            drawText(cx, cy + d, "---正在启动---", target);
         } else {
             if (growStep > growthSteps) break;
             const WindowPlacement step = growthPlacement(screenWidth, screenHeight, growStep);
             window.setPosition({step.x, step.y});
             window.setSize({static_cast<unsigned>(step.width), static_cast<unsigned>(step.height)});
-            window.clear(board);
+            // Into the scene at the window's new size.
+            drawingTarget(window).clear(board);
             growStep = app.settings.enableAnimation ? growStep + 1 : growthSteps + 1;
         }
     }

@@ -10,6 +10,7 @@
 #include "board/services/crash.hpp"
 #include "board/services/markers.hpp"
 #include "board/toolbar/tool_assets.hpp"
+#include "kit/scene.hpp"
 #include "kit/text.hpp"
 #include "kit/textures.hpp"
 #include "kit/window.hpp"
@@ -32,8 +33,8 @@ void leaveIfAnotherBoardRuns() {
 }
 
 void openWindow(sf::RenderWindow& window, const WindowPlacement& launch) {
-    createKitWindow(window, launch.width, launch.height, boardWindowTitle, sf::Style::None,
-                    contextSettingsWithAntialiasing(app.settings.antialiasing));
+    createSceneWindow(window, launch.width, launch.height, boardWindowTitle, sf::Style::None,
+                      app.settings.antialiasing);
     window.setPosition({launch.x, launch.y});
     const NativeWindow native = nativeHandle(window);
     if (!app.settings.safeMode) {

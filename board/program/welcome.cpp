@@ -12,6 +12,7 @@
 #include "board/toolbar/tool_assets.hpp"
 #include "board/update/update_installer.hpp"
 #include "kit/input.hpp"
+#include "kit/scene.hpp"
 #include "kit/shapes.hpp"
 #include "kit/text.hpp"
 #include "kit/textures.hpp"
@@ -272,6 +273,7 @@ void playStartSound() {
 }
 
 void playWelcomeIntro(sf::RenderWindow& window) {
+    sf::RenderTarget& target = drawingTarget(window);
     const ScreenSize screen = screenSize();
     const float s = app.screenScale;
     const float cx = static_cast<float>(screen.width / 2);
@@ -302,12 +304,12 @@ void playWelcomeIntro(sf::RenderWindow& window) {
     auto drawIcon = [&](float x, float y, float scale, int alpha) {
         if (!iconLoaded) return;
         icon.tint.a = static_cast<std::uint8_t>(std::clamp(alpha, 0, 255));
-        drawTextureScaled(icon, x, y, scale, scale, window, 0.5f, 0.5f);
+        drawTextureScaled(icon, x, y, scale, scale, target, 0.5f, 0.5f);
     };
     auto beginFrame = [&] {
         taskbarByFocus();
         runFrame(60, window);
-        window.clear(welcomeBackground);
+        target.clear(welcomeBackground);
     };
 
     // The icons fly out around the program's icon as it fades in.
@@ -319,7 +321,7 @@ void playWelcomeIntro(sf::RenderWindow& window) {
         for (int j = 0; j < 5; ++j) {
             const sf::Vector2f at = orbit(j, 500 * s * easeInOut(x, 25) * radiusFactors[j]);
             const float scale = static_cast<float>(std::trunc(30 * s * easeInOut(x, 30)) / 100);
-            drawTextureRotated(icons[j], at.x, at.y, static_cast<float>(j * 10), scale, scale, window, 0.5f,
+            drawTextureRotated(icons[j], at.x, at.y, static_cast<float>(j * 10), scale, scale, target, 0.5f,
                                0.5f);
         }
     }
@@ -334,7 +336,7 @@ void playWelcomeIntro(sf::RenderWindow& window) {
             const float scale = static_cast<float>(std::trunc(30 * s - 30 * s * f) / 100);
             drawTextureRotated(icons[j], static_cast<float>(from.x + (cx - from.x) * f),
                                static_cast<float>(from.y + (cy - from.y) * f), static_cast<float>(j * 10),
-                               scale, scale, window, 0.5f, 0.5f);
+                               scale, scale, target, 0.5f, 0.5f);
         }
     }
     // The icon rises, the name fades in below it, and the whole fades to the background.
@@ -349,8 +351,8 @@ void playWelcomeIntro(sf::RenderWindow& window) {
         setTextAlign(TextAlign::Center, TextAlign::Top);
         setTextColorAndSize(sf::Color(main.r, main.g, main.b, static_cast<std::uint8_t>(nameAlpha)),
                             static_cast<unsigned>(static_cast<float>(lift / 10) + 40 * s));
-        drawText(cx, cy + static_cast<float>(5 * lift), "TivSlate " + app.version, window);
-        if (j >= 91) coverWith(window, (j - 90) * 255 / 60);
+        drawText(cx, cy + static_cast<float>(5 * lift), "TivSlate " + app.version, target);
+        if (j >= 91) coverWith(target, (j - 90) * 255 / 60);
     }
 }
 
@@ -358,6 +360,7 @@ void playWelcomeIntro(sf::RenderWindow& window) {
 // The welcome
 
 void runWelcomeScreen(sf::RenderWindow& window) {
+    sf::RenderTarget& target = drawingTarget(window);
     runUpdateInstaller("Update.dll", window);
     const std::array<std::string, 13> sentences = welcomeSentences(app.version);
 
@@ -392,8 +395,8 @@ void runWelcomeScreen(sf::RenderWindow& window) {
         if (veil > 0) veil -= 5;
         taskbarByFocus();
         runFrame(60, window);
-        window.clear(welcomeBackground);
-        const sf::Vector2u size = window.getSize();
+        target.clear(welcomeBackground);
+        const sf::Vector2u size = target.getSize();
 
         for (Floater& floater : floaters) {
             if (floater.age > floater.life) {
@@ -407,29 +410,29 @@ void runWelcomeScreen(sf::RenderWindow& window) {
             picture.tint.a = static_cast<std::uint8_t>(g * 255);
             const float scale = static_cast<float>(std::max(0.0, g * floater.size / 100));
             drawTextureScaled(picture, static_cast<float>(floater.x), static_cast<float>(floater.y), scale,
-                              scale, window, 0.5f, 0.5f);
+                              scale, target, 0.5f, 0.5f);
             floater.age += 1;
         }
 
         if (kitState.input.leftPressed) clicked = true;
-        coverWith(window, 200);
+        coverWith(target, 200);
 
         advanceSentence(sentence, clicked, sentences, main);
         drawTypedSentence(static_cast<float>(size.x / 2), static_cast<float>(size.y / 2),
                           sentences[static_cast<std::size_t>(sentence.index)], sentence.colors,
-                          sentence.typeFrame, sentence.typeTotal, static_cast<unsigned>(W / 40), window);
+                          sentence.typeFrame, sentence.typeTotal, static_cast<unsigned>(W / 40), target);
 
         setTextAlign(TextAlign::Center, TextAlign::Top);
         setTextColorAndSize(main, static_cast<unsigned>(s * 25));
-        drawText(static_cast<float>(W / 2), static_cast<float>(H / 2) + s * 300, "点击任意区域继续", window);
+        drawText(static_cast<float>(W / 2), static_cast<float>(H / 2) + s * 300, "点击任意区域继续", target);
 
         if (clicked) {
             veil = std::min(veil + 10, 255);
-            coverWith(window, veil);
+            coverWith(target, veil);
             sentence.hold = 0;
         } else {
             veil = std::clamp(veil - 5, 0, 255);
-            if (veil > 0) coverWith(window, veil);
+            if (veil > 0) coverWith(target, veil);
         }
     }
     kitState.exitRequested = false;

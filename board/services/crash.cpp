@@ -12,6 +12,7 @@
 #include "board/records/app_state.hpp"
 #include "board/services/frame.hpp"
 #include "contract/names.hpp"
+#include "kit/scene.hpp"
 #include "kit/text.hpp"
 #include "kit/window.hpp"
 #include "platform/platform.hpp"
@@ -39,8 +40,8 @@ void coverScreen(sf::RenderWindow& window) {
     if (!kitState.uiFontOpened) openUiFont(uiFontFile);
     window.setPosition({0, 1});
     window.setSize({static_cast<unsigned>(screen.width), static_cast<unsigned>(screen.height)});
-    window.clear(crashBackground);
-    window.display();
+    drawingTarget(window).clear(crashBackground);
+    presentFrame(window);
 }
 
 } // namespace
@@ -217,6 +218,7 @@ void drawCrashScreen(std::string_view module, std::string_view code, std::string
 
 void showCrashScreen(std::string_view module, std::string_view code, std::string_view description,
                      sf::RenderWindow& window) {
+    sf::RenderTarget& target = drawingTarget(window);
     // The crash screen ends the board itself, and starts the repair unless it is the last.
     app.markerWatch.armed = false;
     coverScreen(window);
@@ -248,8 +250,8 @@ void showCrashScreen(std::string_view module, std::string_view code, std::string
         runFrame(60, window);
         // The final screen stays until the user closes it; it never restarts anything.
         if (finalScreen && kitState.exitRequested) break;
-        window.clear(crashBackground);
-        drawCrashScreen(module, code, shown, app.crashProgress, finalLine, window);
+        target.clear(crashBackground);
+        drawCrashScreen(module, code, shown, app.crashProgress, finalLine, target);
     }
 
     if (!finalScreen) startInstalledProgram(repairProgram);

@@ -4,6 +4,7 @@
 #include "board/services/markers.hpp"
 #include "board/services/redraw.hpp"
 #include "kit/input.hpp"
+#include "kit/scene.hpp"
 
 namespace {
 
@@ -43,6 +44,8 @@ void advanceClocks(AnimationClocks& clocks) {
 
 void takeFrameInput(sf::RenderWindow& window) {
     pollInput(window);
+    // A screen that holds the scene draws into it at the size that the events gave the window.
+    fitSceneToWindow(window);
     advanceClocks(app.clocks);
     watchMarkers();
 }

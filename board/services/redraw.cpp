@@ -5,7 +5,7 @@
 
 #include "board/records/app_state.hpp"
 #include "board/services/notifications.hpp"
-#include "kit/window.hpp"
+#include "kit/scene.hpp"
 #include "platform/platform.hpp"
 
 #include <SFML/System/Sleep.hpp>
@@ -144,7 +144,7 @@ void presentOrWait(int frameLimit, sf::RenderWindow& window) {
                       redraw.frameClock.getElapsedTime());
         redraw.presentSkipped = false;
     } else {
-        window.display();
+        presentFrame(window);
         // A swap leaves the back buffer undefined.
         redraw.sceneKept = false;
         redraw.swappedSize = window.getSize();
@@ -181,9 +181,9 @@ void presentMainFrame(sf::RenderWindow& window) {
     // part; where the system has no such copy, the frame is swapped and drawn whole each time.
     // The renderer takes a new window size on a swap only, so a frame of a new size is swapped.
     const bool resized = size != redraw.swappedSize;
-    const bool kept = !resized && showWindowArea(window, redraw.partialArea.value_or(whole));
+    const bool kept = !resized && presentFrameArea(window, redraw.partialArea.value_or(whole));
     if (!kept) {
-        window.display();
+        presentFrame(window);
         redraw.swappedSize = size;
     }
     redraw.sceneKept = kept && (redraw.sceneKept || !redraw.partialArea);

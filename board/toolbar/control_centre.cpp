@@ -16,6 +16,7 @@
 #include "contract/names.hpp"
 #include "kit/input.hpp"
 #include "kit/kit_state.hpp"
+#include "kit/scene.hpp"
 #include "kit/shapes.hpp"
 #include "kit/text.hpp"
 #include "kit/textures.hpp"
@@ -446,14 +447,15 @@ void drawControlCentre(sf::RenderWindow& window) {
     advanceStartupSlide();
     advanceFoldTweens(app.centre, app.settings.enableAnimation);
 
-    drawCentrePanel(window);
-    drawMinimiseButton(window);
-    drawPageIndicator(window);
-    drawPageNavigator(window);
-    drawOptionsStrip(window);
-    drawExtensionShortcuts(window);
-    drawToolbar(window);
-    drawSideButtons(window);
+    sf::RenderTarget& target = drawingTarget(window);
+    drawCentrePanel(target);
+    drawMinimiseButton(target);
+    drawPageIndicator(target);
+    drawPageNavigator(target);
+    drawOptionsStrip(target);
+    drawExtensionShortcuts(target);
+    drawToolbar(target);
+    drawSideButtons(target);
     finishPanelCovers();
     if (app.centre.minimiseRequested) {
         minimiseWindow(window);
@@ -468,5 +470,5 @@ void drawControlCentre(sf::RenderWindow& window) {
         runExtensionLauncher(window, toolIcons().openIcon, toolIcons().pinIcon);
         app.launcherRequested = false;
     }
-    drawFadeVeil(window);
+    drawFadeVeil(drawingTarget(window));
 }

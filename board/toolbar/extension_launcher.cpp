@@ -10,6 +10,7 @@
 #include "kit/easing.hpp"
 #include "kit/image_effects.hpp"
 #include "kit/input.hpp"
+#include "kit/scene.hpp"
 #include "kit/shapes.hpp"
 #include "kit/text.hpp"
 #include "platform/platform.hpp"
@@ -156,9 +157,10 @@ void drawDetails(LauncherView& view, KitTexture& openIcon, KitTexture& pinIcon, 
 
 // The taskbar shows while another window is in front, as in the main loop.
 void runLauncherFrame(sf::RenderWindow& window) {
+    sf::RenderTarget& target = drawingTarget(window);
     setTaskbarVisible(app.nativeWindow, !kitState.desktop.windowFocused);
     runFrame(60, window);
-    window.clear(launcherBackground);
+    target.clear(launcherBackground);
 }
 
 } // namespace
@@ -318,6 +320,7 @@ bool drawLauncher(LauncherView& view, const KitTexture& backdrop, KitTexture& op
 // The modal loop
 
 void runExtensionLauncher(sf::RenderWindow& window, KitTexture& openIcon, KitTexture& pinIcon) {
+    sf::RenderTarget& target = drawingTarget(window);
     const PanelLayout& layout = app.panels.layout;
     if (!app.launcherCaptures) app.launcherCaptures.emplace();
     LauncherCaptures& captures = *app.launcherCaptures;
@@ -331,13 +334,13 @@ void runExtensionLauncher(sf::RenderWindow& window, KitTexture& openIcon, KitTex
         if (!kitState.desktop.windowFocused) continue;
         advanceLauncherOpening(view, app.panels.animationStep);
         LauncherPointer pointer;
-        pointer.position = pointerPosition(window);
+        pointer.position = pointerPosition(target);
         pointer.down = kitState.input.leftPressed || kitState.input.leftHeld ||
                        isDown(kitState.desktop, AsyncKey::LeftButton);
         pointer.wheel = kitState.input.wheel;
         followLauncherPointer(view, layout, pointer,
                               static_cast<std::int32_t>(app.extensions.entries.size()));
-        if (drawLauncher(view, blurred, openIcon, pinIcon, window)) break;
+        if (drawLauncher(view, blurred, openIcon, pinIcon, target)) break;
     }
 
     // The last frame fades into the plain picture of the board.
@@ -345,9 +348,9 @@ void runExtensionLauncher(sf::RenderWindow& window, KitTexture& openIcon, KitTex
     if (window.isOpen() && captureLauncherLastFrame(window, captures)) {
         for (int k = 255, frame = 0; k > 0 && frame < 151; k -= 15, ++frame) {
             runLauncherFrame(window);
-            drawTexture(plain, 0.0f, 0.0f, window, 0.0f, 0.0f);
+            drawTexture(plain, 0.0f, 0.0f, target, 0.0f, 0.0f);
             last.tint = sf::Color(255, 255, 255, static_cast<std::uint8_t>(k));
-            drawTexture(last, 0.0f, 0.0f, window, 0.0f, 0.0f);
+            drawTexture(last, 0.0f, 0.0f, target, 0.0f, 0.0f);
         }
     }
     saveExtensionList();

@@ -5,6 +5,7 @@
 #include "board/services/frame.hpp"
 #include "board/toolbar/panel_style.hpp"
 #include "kit/easing.hpp"
+#include "kit/scene.hpp"
 #include "kit/textures.hpp"
 #include "platform/platform.hpp"
 
@@ -43,6 +44,7 @@ std::int32_t minimiseRestoreY(std::int32_t h, std::int32_t frame) {
 }
 
 BoardDeparture sendBoardAway(sf::RenderWindow& window) {
+    sf::RenderTarget& target = drawingTarget(window);
     BoardDeparture departure;
     departure.size = window.getSize();
     departure.home = window.getPosition();
@@ -55,18 +57,18 @@ BoardDeparture sendBoardAway(sf::RenderWindow& window) {
     if (app.settings.enableAnimation) {
         for (std::int32_t i = 0; i <= minimiseAnimationFrames; ++i) {
             runFrame(60, window);
-            window.clear(transparentBlack);
+            target.clear(transparentBlack);
             setTaskbarVisible(app.nativeWindow, true);
             const ShrinkFrame shrink = minimiseShrinkFrame(w, h, i);
-            drawTextureScaled(departure.board, shrink.x, shrink.y, shrink.scaleX, shrink.scaleY, window, 0.0f,
+            drawTextureScaled(departure.board, shrink.x, shrink.y, shrink.scaleX, shrink.scaleY, target, 0.0f,
                               0.0f);
         }
         const ShrinkFrame small = minimiseShrinkFrame(w, h, minimiseAnimationFrames);
         for (std::int32_t i = 0; i <= minimiseAnimationFrames; ++i) {
             runFrame(60, window);
-            window.clear(transparentBlack);
+            target.clear(transparentBlack);
             drawTextureScaled(departure.board, static_cast<float>(w / 6), static_cast<float>(h / 6),
-                              small.scaleX, small.scaleY, window, 0.0f, 0.0f);
+                              small.scaleX, small.scaleY, target, 0.0f, 0.0f);
             window.setPosition({window.getPosition().x, minimiseLiftY(h, i)});
         }
     }
@@ -76,6 +78,7 @@ BoardDeparture sendBoardAway(sf::RenderWindow& window) {
 }
 
 void bringBoardBack(sf::RenderWindow& window, const BoardDeparture& departure) {
+    sf::RenderTarget& target = drawingTarget(window);
     const auto h = static_cast<std::int32_t>(departure.size.y);
     window.setSize(departure.size);
     setWindowBlackTransparent(app.nativeWindow, false);
@@ -83,9 +86,9 @@ void bringBoardBack(sf::RenderWindow& window, const BoardDeparture& departure) {
     if (app.settings.enableAnimation) {
         for (std::int32_t j = 0; j <= minimiseAnimationFrames; ++j) {
             runFrame(60, window);
-            window.clear(restoreBackground);
+            target.clear(restoreBackground);
             setTaskbarVisible(app.nativeWindow, false);
-            drawTexture(departure.board, 0.0f, 0.0f, window, 0.0f, 0.0f);
+            drawTexture(departure.board, 0.0f, 0.0f, target, 0.0f, 0.0f);
             window.setPosition({0, minimiseRestoreY(h, j)});
         }
     }

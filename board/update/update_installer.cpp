@@ -12,6 +12,7 @@
 #include "board/services/frame.hpp"
 #include "board/services/notifications.hpp"
 #include "kit/shapes.hpp"
+#include "kit/scene.hpp"
 #include "kit/text.hpp"
 #include "platform/platform.hpp"
 
@@ -81,18 +82,19 @@ void drawPicture(UpdatePicture& picture, int x, float scale, int alpha, int W, i
 }
 
 void runUpdateScreen(UpdateScreen& screen, sf::RenderWindow& window) {
+    sf::RenderTarget& target = drawingTarget(window);
     while (!kitState.exitRequested && window.isOpen()) {
         // The pump's read of the previous frame: the right button held ends the screen at once.
         if (isDown(kitState.desktop, AsyncKey::RightButton)) break;
         setTaskbarVisible(app.nativeWindow, !kitState.desktop.windowFocused);
         runFrame(60, window);
-        window.clear(updateBackground());
+        target.clear(updateBackground());
         const int progress = app.updateProgress;
         if (progress == updateEndedProgress) {
             if (screen.fade >= 255) break;
             screen.fade = std::min(screen.fade + 10, 255);
         }
-        drawUpdateScreen(screen, progress, updateStatus(), window);
+        drawUpdateScreen(screen, progress, updateStatus(), target);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "board/services/redraw.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/line_batch.hpp"
+#include "kit/scene.hpp"
 #include "kit/sfml_compat.hpp"
 #include "kit/window.hpp"
 #include "tests/support/files.hpp"
@@ -489,82 +490,105 @@ TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
     }
 }
 
-// A stroke whose frames redraw only the pen's part of the window (the window keeps the frame
-// before) shows on every frame what whole frames show: the soft pen's segments that grow, the
-// fading line of a straightened stroke and the frozen ink under them included. The same strokes
-// run twice on a multisampled window, once with whole frames, once as the main loop draws them.
-// A pixel on the part's top or left edge, where the renderer takes some of its samples, may
-// round a level apart; ink missing from a part, or blended in twice, differs by far more.
+// A stroke whose frames redraw only the pen's part (the rest keeps the frame before) shows on every
+// frame what whole frames show: the soft pen's segments that grow, the fading line of a
+// straightened stroke and the frozen ink under them included. The same strokes run as whole frames
+// on a multisampled window, the way the board drew before it had a scene, and then as the main
+// loop draws them, in each of two ways: into a multisampled window itself, and into the scene of
+// a window that does not multisample, with each frame's part alone resolved into the window. What
+// is compared is the window's back buffer after the frame's present, the pixels that the present
+// shows. A pixel on the part's top or left edge, where the renderer takes some of its samples,
+// may round a level apart; ink missing from a part, or blended in twice, differs by far more.
 TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
-    sf::RenderWindow window;
-    openMultisampledWindow(window);
-    ASSERT_TRUE(window.isOpen());
     const ToolSettings tools = app.tools;
     const PanelState panels = app.panels;
     const ControlCentreState centre = app.centre;
     kitState.desktop.windowFocused = true;
-    for (const std::int32_t kind : {softPenKind, hardPenKind}) {
-        auto run = [&](bool inParts) {
-            resetPictureCanvas();
-            app.settings.fixLine = true;
-            app.tools.current = toolbarPen;
-            app.tools.penKind = kind;
-            app.tools.penWidth = 9;
-            app.pen = PenState{};
-            app.moving = MoveState{};
-            app.lineCorrection.fadeLines.clear();
-            app.redraw = RedrawState{};
-            app.notificationQueue.entries.clear();
-            // The panels long at rest since the start.
-            app.panels.startupSlideFrame = 21;
-            app.panels.framesSinceStart = 120;
-            app.centre.pageIndicatorFrames = 121;
-            fillPageWithInk(false);
-            std::vector<sf::Image> frames;
-            int partial = 0;
-            auto frame = [&](sf::Vector2i pointer, bool held) {
-                kitState.pointer = pointer;
-                kitState.input.leftPressed = held && !kitState.input.leftHeld;
-                kitState.input.leftReleased = !held && kitState.input.leftHeld;
-                kitState.input.leftHeld = held;
-                app.redraw.sceneKept = inParts && !frames.empty();
-                const std::optional<sf::IntRect> area =
-                    app.redraw.sceneKept && onlyThePenMayChange() ? penPieceArea(window) : std::nullopt;
-                partial += area.has_value();
-                // The whole frame starts from a colour the board never shows.
-                if (!area) window.clear(sf::Color::Magenta);
-                limitCanvasTo(window, area);
-                canvasFrame(window);
-                limitCanvasTo(window, std::nullopt);
-                frames.push_back(captureImage(window));
-            };
-            // A straight stroke, straightened when it ends, and a wave beside its fading line.
-            for (int k = 0; k <= 20; ++k)
-                frame({40 + 15 * k, 100}, true);
-            frame({340, 100}, false);
-            for (int k = 0; k <= 30; ++k)
-                frame({30 + 11 * k, 150 + ((k % 4) - 2) * 12}, true);
-            frame({360, 150}, false);
-            return std::pair{frames, partial};
+    enum class Way { WholeInWindow, PartsInWindow, PartsFromScene };
+    auto run = [&](Way way, std::int32_t kind) {
+        sf::RenderWindow window;
+        if (way == Way::PartsFromScene) {
+            createSceneWindow(window, targetWidth, targetHeight, "canvas", sf::Style::None, 4);
+            EXPECT_TRUE(hasScene(window)) << "the graphics take no scene: the window multisampled itself";
+            EXPECT_EQ(antialiasingLevel(window.getSettings()), 0u);
+        } else {
+            openMultisampledWindow(window);
+        }
+        EXPECT_TRUE(window.isOpen());
+        EXPECT_EQ(drawingAntialiasing(window), 4u);
+        resetPictureCanvas();
+        app.settings.fixLine = true;
+        app.tools.current = toolbarPen;
+        app.tools.penKind = kind;
+        app.tools.penWidth = 9;
+        app.pen = PenState{};
+        app.moving = MoveState{};
+        app.lineCorrection.fadeLines.clear();
+        app.redraw = RedrawState{};
+        app.notificationQueue.entries.clear();
+        // The panels long at rest since the start.
+        app.panels.startupSlideFrame = 21;
+        app.panels.framesSinceStart = 120;
+        app.centre.pageIndicatorFrames = 121;
+        fillPageWithInk(false);
+        std::vector<sf::Image> frames;
+        int partial = 0;
+        const sf::IntRect wholeWindow({0, 0},
+                                      {static_cast<int>(targetWidth), static_cast<int>(targetHeight)});
+        auto frame = [&](sf::Vector2i pointer, bool held) {
+            kitState.pointer = pointer;
+            kitState.input.leftPressed = held && !kitState.input.leftHeld;
+            kitState.input.leftReleased = !held && kitState.input.leftHeld;
+            kitState.input.leftHeld = held;
+            sf::RenderTarget& target = drawingTarget(window);
+            app.redraw.sceneKept = way != Way::WholeInWindow && !frames.empty();
+            const std::optional<sf::IntRect> area =
+                app.redraw.sceneKept && onlyThePenMayChange() ? penPieceArea(target) : std::nullopt;
+            partial += area.has_value();
+            // The whole frame starts from a colour the board never shows.
+            if (!area) target.clear(sf::Color::Magenta);
+            limitCanvasTo(target, area);
+            canvasFrame(window);
+            limitCanvasTo(target, std::nullopt);
+            // Shown by a copy, which keeps the back buffer, as the main loop shows its frames.
+            EXPECT_TRUE(presentFrameArea(window, area.value_or(wholeWindow)));
+            frames.push_back(captureImage(window));
         };
-        const auto [whole, wholeParts] = run(false);
-        const auto [parts, partCount] = run(true);
-        ASSERT_EQ(whole.size(), parts.size());
+        // A straight stroke, straightened when it ends, and a wave beside its fading line.
+        for (int k = 0; k <= 20; ++k)
+            frame({40 + 15 * k, 100}, true);
+        frame({340, 100}, false);
+        for (int k = 0; k <= 30; ++k)
+            frame({30 + 11 * k, 150 + ((k % 4) - 2) * 12}, true);
+        frame({360, 150}, false);
+        closeScene();
+        return std::pair{frames, partial};
+    };
+    for (const std::int32_t kind : {softPenKind, hardPenKind}) {
+        const auto [whole, wholeParts] = run(Way::WholeInWindow, kind);
         EXPECT_EQ(wholeParts, 0);
-        // All but the presses, the releases and the first frame draw in parts.
-        EXPECT_GE(partCount, static_cast<int>(parts.size()) - 5) << kind;
-        for (std::size_t f = 0; f < whole.size(); ++f) {
-            int differing = 0;
-            int beyondRounding = 0;
-            for (unsigned y = 0; y < targetHeight; ++y)
-                for (unsigned x = 0; x < targetWidth; ++x) {
-                    const int distance = channelDistance(pixelAt(whole[f], x, y), pixelAt(parts[f], x, y));
-                    differing += distance > 0;
-                    beyondRounding += distance > 2;
-                }
-            EXPECT_LE(differing, static_cast<int>(targetWidth * targetHeight / 400))
-                << "pen kind " << kind << ", frame " << f;
-            EXPECT_EQ(beyondRounding, 0) << "pen kind " << kind << ", frame " << f;
+        for (const Way way : {Way::PartsInWindow, Way::PartsFromScene}) {
+            const std::string name =
+                std::string(way == Way::PartsInWindow ? "in the window" : "from the scene") + ", pen kind " +
+                std::to_string(kind);
+            const auto [parts, partCount] = run(way, kind);
+            ASSERT_EQ(whole.size(), parts.size()) << name;
+            // All but the presses, the releases and the first frame draw in parts.
+            EXPECT_GE(partCount, static_cast<int>(parts.size()) - 5) << name;
+            for (std::size_t f = 0; f < whole.size(); ++f) {
+                int differing = 0;
+                int beyondRounding = 0;
+                for (unsigned y = 0; y < targetHeight; ++y)
+                    for (unsigned x = 0; x < targetWidth; ++x) {
+                        const int distance =
+                            channelDistance(pixelAt(whole[f], x, y), pixelAt(parts[f], x, y));
+                        differing += distance > 0;
+                        beyondRounding += distance > 2;
+                    }
+                EXPECT_LE(differing, static_cast<int>(targetWidth * targetHeight / 400))
+                    << name << ", frame " << f;
+                EXPECT_EQ(beyondRounding, 0) << name << ", frame " << f;
+            }
         }
     }
     kitState.input = InputRecord{};

@@ -1,0 +1,267 @@
+// scene.cpp: the scene of the board's window (a multisampled render texture of the window's size),
+// the resolve of a part of it into the window's back buffer, and the presents and reads that go
+// through it. Called by the board's start-up, its screens, its frame driver and kit/textures.cpp.
+#include "kit/scene.hpp"
+
+#include "kit/kit_state.hpp"
+#include "kit/sfml_compat.hpp"
+#include "kit/window.hpp"
+
+#include <SFML/Window/Context.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// OpenGL's types and the few names of OpenGL 3 that the resolve takes. The calls are looked up
+// through SFML: the system's OpenGL library need not export them, and Windows's exports only
+// those of OpenGL 1.1. The Windows build is 64-bit, where OpenGL's calls have the platform's one
+// calling convention.
+using GlEnum = unsigned int;
+using GlInt = int;
+using GlUint = unsigned int;
+using GlBitfield = unsigned int;
+using GlBoolean = unsigned char;
+
+constexpr GlEnum glFramebuffer = 0x8D40;
+constexpr GlEnum glReadFramebuffer = 0x8CA8;
+constexpr GlEnum glDrawFramebuffer = 0x8CA9;
+constexpr GlEnum glDrawFramebufferBinding = 0x8CA6;
+constexpr GlEnum glScissorTest = 0x0C11;
+constexpr GlBitfield glColourBufferBit = 0x4000;
+constexpr GlEnum glNearest = 0x2600;
+constexpr GlEnum glNoError = 0;
+
+struct GlCalls {
+    void (*bindFramebuffer)(GlEnum, GlUint) = nullptr;
+    void (*blitFramebuffer)(GlInt, GlInt, GlInt, GlInt, GlInt, GlInt, GlInt, GlInt, GlBitfield,
+                            GlEnum) = nullptr;
+    void (*getIntegerv)(GlEnum, GlInt*) = nullptr;
+    GlBoolean (*isEnabled)(GlEnum) = nullptr;
+    void (*enable)(GlEnum) = nullptr;
+    void (*disable)(GlEnum) = nullptr;
+    GlEnum (*getError)() = nullptr;
+};
+
+template <typename Function>
+void lookUp(Function& function, const char* name, const char* extensionName = nullptr) {
+    function = reinterpret_cast<Function>(sf::Context::getFunction(name));
+    if (function == nullptr && extensionName != nullptr)
+        function = reinterpret_cast<Function>(sf::Context::getFunction(extensionName));
+}
+
+// Looked up once, the first time with the window's context current (Windows looks OpenGL's calls
+// up in the current context).
+const GlCalls& glCalls() {
+    static const GlCalls calls = [] {
+        GlCalls found;
+        lookUp(found.bindFramebuffer, "glBindFramebuffer", "glBindFramebufferEXT");
+        lookUp(found.blitFramebuffer, "glBlitFramebuffer", "glBlitFramebufferEXT");
+        lookUp(found.getIntegerv, "glGetIntegerv");
+        lookUp(found.isEnabled, "glIsEnabled");
+        lookUp(found.enable, "glEnable");
+        lookUp(found.disable, "glDisable");
+        lookUp(found.getError, "glGetError");
+        return found;
+    }();
+    return calls;
+}
+
+bool complete(const GlCalls& gl) {
+    return gl.bindFramebuffer != nullptr && gl.blitFramebuffer != nullptr && gl.getIntegerv != nullptr &&
+           gl.isEnabled != nullptr && gl.enable != nullptr && gl.disable != nullptr && gl.getError != nullptr;
+}
+
+// Framebuffer blits are clipped by the scissor test, which a frame drawn in part leaves on.
+template <typename Copy>
+void outsideScissor(Copy copy) {
+    const GlCalls& gl = glCalls();
+    const bool scissored = complete(gl) && gl.isEnabled(glScissorTest) != 0;
+    if (scissored) gl.disable(glScissorTest);
+    copy();
+    if (scissored) gl.enable(glScissorTest);
+}
+
+bool sceneShows(const Scene& scene, const sf::Window& window) {
+    return scene.window == &window && scene.texture && scene.resolved &&
+           scene.texture->getSize() == window.getSize();
+}
+
+bool makeSceneTexture(Scene& scene, sf::Vector2u size) {
+    sf::ContextSettings settings;
+    setAntialiasingLevel(settings, scene.antialiasing);
+    if (!scene.texture) scene.texture.emplace();
+    if (!scene.resolved) scene.resolved.emplace();
+    if (!createRenderTexture(*scene.texture, size.x, size.y, settings) ||
+        !createRenderTexture(*scene.resolved, size.x, size.y))
+        return false;
+    const sf::Vector2f extent(size);
+    scene.texture->setView(sf::View(sf::FloatRect({0.0f, extent.y}, {extent.x, -extent.y})));
+    return true;
+}
+
+// The framebuffer that a render texture draws into in the current context.
+GlUint boundFramebuffer(sf::RenderTexture& texture) {
+    if (!texture.setActive(true)) return 0;
+    GlInt framebuffer = 0;
+    glCalls().getIntegerv(glDrawFramebufferBinding, &framebuffer);
+    return static_cast<GlUint>(framebuffer);
+}
+
+// The rows and columns of a part of the window, in pixels from the top-left corner.
+struct Span {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+Span spanOf(const sf::IntRect& area) {
+    const sf::Vector2i position = rectPosition(area);
+    const sf::Vector2i size = rectSize(area);
+    return {position.x, position.y, position.x + size.x, position.y + size.y};
+}
+
+Span wholeOf(const sf::Window& window) {
+    const sf::Vector2u size = window.getSize();
+    return {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
+}
+
+// Resolves `span` of the scene's samples into the same pixels of the resolved scene, in the
+// current context. Both hold their rows from the top.
+bool resolveSpan(Scene& scene, const Span& span) {
+    const GlCalls& gl = glCalls();
+    if (!complete(gl)) return false;
+    const GlUint multisampled = boundFramebuffer(*scene.texture);
+    const GlUint resolved = boundFramebuffer(*scene.resolved);
+    if (multisampled == 0 || resolved == 0) return false;
+    outsideScissor([&] {
+        gl.bindFramebuffer(glReadFramebuffer, multisampled);
+        gl.bindFramebuffer(glDrawFramebuffer, resolved);
+        gl.blitFramebuffer(span.left, span.top, span.right, span.bottom, span.left, span.top, span.right,
+                           span.bottom, glColourBufferBit, glNearest);
+        gl.bindFramebuffer(glFramebuffer, 0);
+    });
+    return true;
+}
+
+// Resolves `span` of the scene and copies it into the same pixels of the window's back buffer,
+// whose rows OpenGL counts from the bottom.
+bool showSpanInWindow(Scene& scene, sf::RenderWindow& window, const Span& span) {
+    const GlCalls& gl = glCalls();
+    if (!complete(gl) || !window.setActive(true) || !resolveSpan(scene, span)) return false;
+    const GlUint resolved = boundFramebuffer(*scene.resolved);
+    const int height = static_cast<int>(window.getSize().y);
+    outsideScissor([&] {
+        gl.bindFramebuffer(glReadFramebuffer, resolved);
+        gl.bindFramebuffer(glDrawFramebuffer, 0);
+        gl.blitFramebuffer(span.left, span.bottom, span.right, span.top, span.left, height - span.bottom,
+                           span.right, height - span.top, glColourBufferBit, glNearest);
+        gl.bindFramebuffer(glFramebuffer, 0);
+    });
+    // SFML's record of the context's target becomes the window again, so that the scene's next
+    // draw binds the scene's framebuffer anew.
+    return window.setActive(true);
+}
+
+// A scene for the window, made and tried at once: a driver that cannot resolve the scene's
+// samples into this window (a blit between formats it does not convert, for one) reports an
+// error on the trial pixel, and the window then multisamples itself.
+bool openScene(Scene& scene, sf::RenderWindow& window, unsigned antialiasing) {
+    if (!window.setActive(true) || !complete(glCalls())) return false;
+    scene.antialiasing = std::min(antialiasing, maximumRenderTextureAntialiasing());
+    if (scene.antialiasing == 0) return false;
+    scene.window = &window;
+    sf::RenderTarget& target = drawingTarget(window);
+    if (&target == &window) return false;
+    target.clear();
+    const GlCalls& gl = glCalls();
+    // Errors left from before the trial are not the trial's.
+    for (int k = 0; k < 8; ++k)
+        if (gl.getError() == glNoError) break;
+    return showSpanInWindow(scene, window, {0, 0, 1, 1}) && gl.getError() == glNoError;
+}
+
+} // namespace
+
+void createSceneWindow(sf::RenderWindow& window, int width, int height, std::string_view titleUtf8,
+                       std::uint32_t style, int antialiasing) {
+    Scene& scene = kitState.scene;
+    closeScene();
+    const bool windowMultisamples = std::getenv("TIVSLATE_WINDOW_MULTISAMPLES") != nullptr;
+    if (antialiasing > 0 && !windowMultisamples) {
+        createKitWindow(window, width, height, titleUtf8, style, contextSettingsWithAntialiasing(0));
+        if (openScene(scene, window, static_cast<unsigned>(antialiasing))) return;
+        closeScene();
+    }
+    createKitWindow(window, width, height, titleUtf8, style, contextSettingsWithAntialiasing(antialiasing));
+}
+
+void closeScene() {
+    Scene& scene = kitState.scene;
+    scene.window = nullptr;
+    scene.texture.reset();
+    scene.resolved.reset();
+    scene.partsUnavailable = false;
+}
+
+bool hasScene(const sf::Window& window) {
+    return kitState.scene.window == &window;
+}
+
+void fitSceneToWindow(const sf::Window& window) {
+    Scene& scene = kitState.scene;
+    const sf::Vector2u size = window.getSize();
+    if (scene.window != &window || sceneShows(scene, window) || size.x == 0 || size.y == 0) return;
+    // Without the memory for a scene of the new size the window draws its frames itself, not
+    // smoothed, rather than none. The texture stays, since a screen may still hold it.
+    if (!makeSceneTexture(scene, size)) scene.window = nullptr;
+}
+
+sf::RenderTarget& drawingTarget(sf::RenderWindow& window) {
+    fitSceneToWindow(window);
+    Scene& scene = kitState.scene;
+    if (scene.window != &window || !scene.texture) return window;
+    return *scene.texture;
+}
+
+unsigned drawingAntialiasing(const sf::RenderWindow& window) {
+    return hasScene(window) ? kitState.scene.antialiasing : antialiasingLevel(window.getSettings());
+}
+
+bool copyScene(const sf::Window& window, sf::Texture& texture) {
+    Scene& scene = kitState.scene;
+    if (!sceneShows(scene, window) || !resolveSpan(scene, wholeOf(window))) return false;
+    // The resolved scene is upright, as a texture loaded from an image: SFML copies it as it is.
+    const sf::Texture& resolved = scene.resolved->getTexture();
+    const sf::Vector2u size = resolved.getSize();
+    if (texture.getSize() != size && !createTexture(texture, size.x, size.y)) return false;
+    outsideScissor([&] { texture.update(resolved); });
+    return true;
+}
+
+std::optional<sf::Image> sceneImage(const sf::Window& window) {
+    Scene& scene = kitState.scene;
+    if (!sceneShows(scene, window) || !resolveSpan(scene, wholeOf(window))) return std::nullopt;
+    return scene.resolved->getTexture().copyToImage();
+}
+
+bool presentFrameArea(sf::RenderWindow& window, const sf::IntRect& area) {
+    Scene& scene = kitState.scene;
+    if (!hasScene(window)) return showWindowArea(window, area);
+    if (scene.partsUnavailable || !sceneShows(scene, window) ||
+        !showSpanInWindow(scene, window, spanOf(area)))
+        return false;
+    if (showWindowArea(window, area)) return true;
+    scene.partsUnavailable = true;
+    return false;
+}
+
+void presentFrame(sf::RenderWindow& window) {
+    Scene& scene = kitState.scene;
+    // A scene of another size than the window (the window resized after the frame was drawn)
+    // holds no frame of the window.
+    if (sceneShows(scene, window)) showSpanInWindow(scene, window, wholeOf(window));
+    window.display();
+}

@@ -1,0 +1,58 @@
+// scene.hpp: the board's frames drawn multisampled off screen and resolved into its window only
+// where they changed. Called by the board's start-up (its window and the window's scene), by every
+// screen that draws a frame of that window (drawingTarget), by the frame driver (the presents) and
+// by the kit's captures.
+//
+// The software renderer resolves a multisampled window's whole back buffer whenever any part of it
+// is shown, about 30 core-ms at full screen however small the part. So the window itself does not
+// multisample: its frames are drawn into the scene, a multisampled render texture of the window's
+// size, and a frame's changed part alone is resolved into the window's back buffer (a framebuffer
+// blit) before that part is shown.
+#pragma once
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Texture.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// Opens the window as createKitWindow does, its frames smoothed at `antialiasing` samples: drawn
+// into a scene where the graphics resolve a part of a multisampled framebuffer into a window, or
+// else (and at 0, or with TIVSLATE_WINDOW_MULTISAMPLES set) by the window's own multisampling.
+void createSceneWindow(sf::RenderWindow& window, int width, int height, std::string_view titleUtf8,
+                       std::uint32_t style, int antialiasing);
+
+// Lets go of the scene: the window that had it draws its frames itself from then on.
+void closeScene();
+
+// Whether the frames of `window` are drawn into a scene.
+bool hasScene(const sf::Window& window);
+
+// What a frame of `window` draws into: its scene, at the window's size, or the window itself.
+// The target stays the same object for as long as the window is open, so a screen may hold it
+// from frame to frame.
+sf::RenderTarget& drawingTarget(sf::RenderWindow& window);
+
+// Makes the scene of `window` anew where the window's size changed since it was made (a frame of
+// the window draws into it then). The frame driver calls it after the window's events.
+void fitSceneToWindow(const sf::Window& window);
+
+// The samples a pixel of `window`'s frames is drawn with.
+unsigned drawingAntialiasing(const sf::RenderWindow& window);
+
+// What has been drawn into the scene of `window` so far, resolved whole: copied into `texture`
+// (made at the scene's size), false when the window has no scene; or as an image, none then.
+bool copyScene(const sf::Window& window, sf::Texture& texture);
+std::optional<sf::Image> sceneImage(const sf::Window& window);
+
+// Shows `area` (window pixels) of the frame drawn for `window`, its scene's part resolved first,
+// and keeps the rest of the screen as it is; false where the system cannot show a part of a
+// window, and then nothing was shown.
+bool presentFrameArea(sf::RenderWindow& window, const sf::IntRect& area);
+
+// Shows the whole frame drawn for `window`: its scene resolved whole, then swapped.
+void presentFrame(sf::RenderWindow& window);
