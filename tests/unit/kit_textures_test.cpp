@@ -1,5 +1,7 @@
 // kit_textures_test.cpp: tinted textures: the tint rules, loading, copying, capturing a
-// window's corner, the anchored draw calls and the window icon.
+// window's corner (drawn into the window or into its scene), the anchored draw calls and the
+// window icon.
+#include "kit/scene.hpp"
 #include "kit/sfml_compat.hpp"
 #include "kit/textures.hpp"
 
@@ -115,42 +117,60 @@ TEST(CopyTexture, EmptySourceFailsAndLeavesTheDestination) {
 // ---------------------------------------------------------------------------------------------
 // Capturing the window
 
+// What was drawn for the window, drawn into the window itself or, for a window with a scene,
+// into the scene (upside down, so a capture that took it as it is would show it so).
 TEST(CaptureWindow, TakesTheTopLeftCornerOfTheContents) {
-    sf::RenderWindow window(videoMode(320, 200), "capture");
-    ASSERT_EQ(window.getSize(), sf::Vector2u(320, 200));
-    window.clear(background);
-    // Red over the top 25 rows of the corner, blue below, green just outside it.
-    sf::RectangleShape band(sf::Vector2f(100, 25));
-    band.setFillColor(sf::Color::Red);
-    window.draw(band);
-    band.setPosition({0, 25});
-    band.setFillColor(sf::Color::Blue);
-    window.draw(band);
-    sf::RectangleShape outside(sf::Vector2f(220, 200));
-    outside.setPosition({100, 0});
-    outside.setFillColor(sf::Color::Green);
-    window.draw(outside);
+    for (const bool scene : {false, true}) {
+        SCOPED_TRACE(scene ? "a window with a scene" : "a window");
+        sf::RenderWindow window;
+        if (scene) {
+            createSceneWindow(window, 320, 200, "capture", sf::Style::None, 4);
+            ASSERT_TRUE(hasScene(window));
+        } else {
+            window.create(videoMode(320, 200), "capture");
+        }
+        ASSERT_EQ(window.getSize(), sf::Vector2u(320, 200));
+        sf::RenderTarget& target = drawingTarget(window);
+        target.clear(background);
+        // Red over the top 25 rows of the corner, blue below, green just outside it.
+        sf::RectangleShape band(sf::Vector2f(100, 25));
+        band.setFillColor(sf::Color::Red);
+        target.draw(band);
+        band.setPosition({0, 25});
+        band.setFillColor(sf::Color::Blue);
+        target.draw(band);
+        sf::RectangleShape outside(sf::Vector2f(220, 200));
+        outside.setPosition({100, 0});
+        outside.setFillColor(sf::Color::Green);
+        target.draw(outside);
 
-    KitTexture texture;
-    texture.tint = sf::Color(0, 0, 0, 0);
-    ASSERT_TRUE(captureWindow(window, texture, 100, 50));
-    EXPECT_EQ(texture.tint, sf::Color(255, 255, 255, 255));
-    ASSERT_EQ(texture.texture.getSize(), sf::Vector2u(100, 50));
-    const sf::Image corner = texture.texture.copyToImage();
-    EXPECT_EQ(pixelAt(corner, 0, 0), sf::Color::Red);
-    EXPECT_EQ(pixelAt(corner, 99, 24), sf::Color::Red);
-    EXPECT_EQ(pixelAt(corner, 0, 25), sf::Color::Blue);
-    EXPECT_EQ(pixelAt(corner, 99, 49), sf::Color::Blue);
+        KitTexture texture;
+        texture.tint = sf::Color(0, 0, 0, 0);
+        ASSERT_TRUE(captureWindow(window, texture, 100, 50));
+        EXPECT_EQ(texture.tint, sf::Color(255, 255, 255, 255));
+        ASSERT_EQ(texture.texture.getSize(), sf::Vector2u(100, 50));
+        const sf::Image corner = texture.texture.copyToImage();
+        EXPECT_EQ(pixelAt(corner, 0, 0), sf::Color::Red);
+        EXPECT_EQ(pixelAt(corner, 99, 24), sf::Color::Red);
+        EXPECT_EQ(pixelAt(corner, 0, 25), sf::Color::Blue);
+        EXPECT_EQ(pixelAt(corner, 99, 49), sf::Color::Blue);
 
-    // Limits beyond the window take the whole window.
-    ASSERT_TRUE(captureWindow(window, texture, 5000, 5000));
-    ASSERT_EQ(texture.texture.getSize(), sf::Vector2u(320, 200));
-    const sf::Image whole = texture.texture.copyToImage();
-    EXPECT_EQ(pixelAt(whole, 319, 0), sf::Color::Green);
-    EXPECT_EQ(pixelAt(whole, 50, 199), background);
+        // Limits beyond the window take the whole window, copied without a read-back.
+        ASSERT_TRUE(captureWindow(window, texture, 5000, 5000));
+        ASSERT_EQ(texture.texture.getSize(), sf::Vector2u(320, 200));
+        const sf::Image whole = texture.texture.copyToImage();
+        EXPECT_EQ(pixelAt(whole, 0, 0), sf::Color::Red);
+        EXPECT_EQ(pixelAt(whole, 319, 0), sf::Color::Green);
+        EXPECT_EQ(pixelAt(whole, 50, 199), background);
+        sf::Image image;
+        ASSERT_TRUE(captureWindowImage(window, image, 5000, 5000));
+        EXPECT_EQ(pixelAt(image, 0, 0), sf::Color::Red);
+        EXPECT_EQ(pixelAt(image, 50, 199), background);
 
-    EXPECT_FALSE(captureWindow(window, texture, 0, 50));
-    EXPECT_FALSE(captureWindow(window, texture, 100, -1));
+        EXPECT_FALSE(captureWindow(window, texture, 0, 50));
+        EXPECT_FALSE(captureWindow(window, texture, 100, -1));
+        closeScene();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

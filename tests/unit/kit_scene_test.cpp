@@ -1,0 +1,97 @@
+// kit_scene_test.cpp: the board window's scene: where the smoothing goes (the scene, or the
+// window's own multisampling), the scene following the window's size, and a part of a frame
+// resolved into the window while the rest of the window keeps the frame before. Whole frames
+// and the pen's parts against the multisampled window are compared in canvas_drawing_test.
+#include "kit/scene.hpp"
+#include "kit/sfml_compat.hpp"
+
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Texture.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+// The window's back buffer, which a copy of a part to the screen keeps.
+sf::Image backBuffer(sf::RenderWindow& window) {
+    sf::Texture texture;
+    EXPECT_TRUE(createTexture(texture, window.getSize().x, window.getSize().y));
+    texture.update(window);
+    return texture.copyToImage();
+}
+
+} // namespace
+
+TEST(SceneWindow, TheSmoothingGoesIntoTheSceneWhereTheGraphicsTakeOne) {
+    struct Case {
+        int antialiasing;
+        bool windowMultisamples;
+        bool scene;
+        unsigned windowLevel;
+        unsigned drawnLevel;
+    };
+    // The software renderer takes four samples at most: a higher setting gets those, as the
+    // window's own multisampling would.
+    for (const Case& c :
+         {Case{4, false, true, 0, 4}, Case{32, false, true, 0, 4}, Case{0, false, false, 0, 0},
+          Case{-3, false, false, 0, 0}, Case{4, true, false, 4, 4}}) {
+        const std::string name = "antialiasing " + std::to_string(c.antialiasing) +
+                                 (c.windowMultisamples ? ", the window asked to multisample" : "");
+        if (c.windowMultisamples) setenv("TIVSLATE_WINDOW_MULTISAMPLES", "1", 1);
+        sf::RenderWindow window;
+        createSceneWindow(window, 200, 100, "scene", sf::Style::None, c.antialiasing);
+        unsetenv("TIVSLATE_WINDOW_MULTISAMPLES");
+        ASSERT_TRUE(window.isOpen()) << name;
+        EXPECT_EQ(hasScene(window), c.scene) << name;
+        EXPECT_EQ(antialiasingLevel(window.getSettings()), c.windowLevel) << name;
+        EXPECT_EQ(drawingAntialiasing(window), c.drawnLevel) << name;
+        EXPECT_EQ(&drawingTarget(window) == &window, !c.scene) << name;
+        closeScene();
+    }
+}
+
+TEST(SceneWindow, TheSceneFollowsTheWindowsSizeAndIsShownInParts) {
+    sf::RenderWindow window;
+    createSceneWindow(window, 200, 100, "scene", sf::Style::None, 4);
+    ASSERT_TRUE(hasScene(window));
+    sf::RenderTarget& target = drawingTarget(window);
+    EXPECT_EQ(target.getSize(), sf::Vector2u(200, 100));
+    target.clear(sf::Color::Blue);
+    presentFrame(window);
+
+    // A new size makes the scene anew in the same object, so a screen that holds it draws on.
+    window.setSize({160, 120});
+    fitSceneToWindow(window);
+    EXPECT_EQ(&drawingTarget(window), &target);
+    EXPECT_EQ(target.getSize(), sf::Vector2u(160, 120));
+
+    // A whole frame, then one that changes only a part: the part's rectangle, drawn under the
+    // limit as the main loop draws its pen's part, reaches the screen and nothing beyond it.
+    target.clear(sf::Color::Blue);
+    const sf::IntRect whole({0, 0}, {160, 120});
+    ASSERT_TRUE(presentFrameArea(window, whole));
+    const sf::IntRect part({20, 10}, {40, 30});
+    limitDrawingTo(target, part);
+    target.clear(sf::Color::Red);
+    limitDrawingTo(target, std::nullopt);
+    sf::RectangleShape beyond(sf::Vector2f(20, 20));
+    beyond.setPosition({100, 80});
+    beyond.setFillColor(sf::Color::Green);
+    target.draw(beyond);
+    ASSERT_TRUE(presentFrameArea(window, part));
+    const sf::Image shown = backBuffer(window);
+    EXPECT_EQ(pixelAt(shown, 20, 10), sf::Color::Red);
+    EXPECT_EQ(pixelAt(shown, 59, 39), sf::Color::Red);
+    EXPECT_EQ(pixelAt(shown, 60, 39), sf::Color::Blue);
+    EXPECT_EQ(pixelAt(shown, 19, 10), sf::Color::Blue);
+    EXPECT_EQ(pixelAt(shown, 20, 40), sf::Color::Blue);
+    EXPECT_EQ(pixelAt(shown, 110, 90), sf::Color::Blue);
+    // The next whole frame shows what the scene holds.
+    ASSERT_TRUE(presentFrameArea(window, whole));
+    EXPECT_EQ(pixelAt(backBuffer(window), 110, 90), sf::Color::Green);
+    closeScene();
+}
