@@ -126,9 +126,9 @@ struct Scene {
     const sf::Window* window = nullptr;
     unsigned antialiasing = 0;
     // Made at the window's size when a frame first draws into it, and again when the size changes.
-    // It is drawn upside down: the software renderer places a window's samples as mirrored rows
-    // of a framebuffer's, and the frames then take the very pixels that a multisampled window
-    // gives them.
+    // It is drawn upside down: a window's framebuffer holds its rows from the top, a render
+    // texture's from the bottom, and the renderer places a pixel's samples by the rows as they are
+    // held, so upside down the scene takes the very samples, and pixels, of a multisampled window.
     std::optional<sf::RenderTexture> texture;
     // The scene's samples resolved, upright, where they were last shown or read: the last step
     // into the window, and the captures' source.
