@@ -1,7 +1,7 @@
-// kit_scene_test.cpp: the board window's scene: where the smoothing goes (the scene, or the
-// window's own multisampling), the scene following the window's size, and a part of a frame
-// resolved into the window while the rest of the window keeps the frame before. Whole frames
-// and the pen's parts against the multisampled window are compared in canvas_drawing_test.
+// kit_scene_test.cpp: the board window's scene: where the smoothing goes for each setting, the
+// scene following the window's size, and a part of a frame resolved into the window while the
+// rest of the window keeps the frame before. Whole frames and the pen's parts against the
+// multisampled window are compared in canvas_drawing_test.
 #include "kit/scene.hpp"
 #include "kit/sfml_compat.hpp"
 
@@ -10,7 +10,7 @@
 #include <SFML/Graphics/Texture.hpp>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -29,25 +29,20 @@ sf::Image backBuffer(sf::RenderWindow& window) {
 TEST(SceneWindow, TheSmoothingGoesIntoTheSceneWhereTheGraphicsTakeOne) {
     struct Case {
         int antialiasing;
-        bool windowMultisamples;
         bool scene;
-        unsigned windowLevel;
         unsigned drawnLevel;
     };
-    // The software renderer takes four samples at most: a higher setting gets those, as the
-    // window's own multisampling would.
+    // A setting beyond what the graphics take gets their most, as the window's own multisampling
+    // would; none, or a negative one, leaves the window as it is.
+    const unsigned most = maximumRenderTextureAntialiasing();
     for (const Case& c :
-         {Case{4, false, true, 0, 4}, Case{32, false, true, 0, 4}, Case{0, false, false, 0, 0},
-          Case{-3, false, false, 0, 0}, Case{4, true, false, 4, 4}}) {
-        const std::string name = "antialiasing " + std::to_string(c.antialiasing) +
-                                 (c.windowMultisamples ? ", the window asked to multisample" : "");
-        if (c.windowMultisamples) setenv("TIVSLATE_WINDOW_MULTISAMPLES", "1", 1);
+         {Case{4, true, 4}, Case{32, true, std::min(32u, most)}, Case{0, false, 0}, Case{-3, false, 0}}) {
+        const std::string name = "antialiasing " + std::to_string(c.antialiasing);
         sf::RenderWindow window;
         createSceneWindow(window, 200, 100, "scene", sf::Style::None, c.antialiasing);
-        unsetenv("TIVSLATE_WINDOW_MULTISAMPLES");
         ASSERT_TRUE(window.isOpen()) << name;
         EXPECT_EQ(hasScene(window), c.scene) << name;
-        EXPECT_EQ(antialiasingLevel(window.getSettings()), c.windowLevel) << name;
+        EXPECT_EQ(antialiasingLevel(window.getSettings()), 0u) << name;
         EXPECT_EQ(drawingAntialiasing(window), c.drawnLevel) << name;
         EXPECT_EQ(&drawingTarget(window) == &window, !c.scene) << name;
         closeScene();
@@ -73,7 +68,10 @@ TEST(SceneWindow, TheSceneFollowsTheWindowsSizeAndIsShownInParts) {
     // limit as the main loop draws its pen's part, reaches the screen and nothing beyond it.
     target.clear(sf::Color::Blue);
     const sf::IntRect whole({0, 0}, {160, 120});
-    ASSERT_TRUE(presentFrameArea(window, whole));
+    if (!presentFrameArea(window, whole)) {
+        closeScene();
+        GTEST_SKIP() << "this system shows no part of a window: its frames are shown whole";
+    }
     const sf::IntRect part({20, 10}, {40, 30});
     limitDrawingTo(target, part);
     target.clear(sf::Color::Red);
