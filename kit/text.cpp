@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------
@@ -186,11 +185,23 @@ const std::string& clipTextToWidth(std::string_view utf8, float maxWidth, unsign
 // Font and style
 // ---------------------------------------------------------------------------------------------
 
-bool openUiFont(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
+std::vector<char> readFontFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     std::vector<char> bytes;
-    if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    kitState.uiFontOpened = file && openFontBytes(kitState.uiFont, bytes);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+    if (size <= 0) return bytes;
+    bytes.resize(static_cast<std::size_t>(size));
+    file.seekg(0);
+    if (!file.read(bytes.data(), size)) bytes.clear();
+    return bytes;
+}
+
+bool openUiFont(const std::filesystem::path& path) {
+    return openUiFontBytes(readFontFile(path));
+}
+
+bool openUiFontBytes(std::vector<char> bytes) {
+    kitState.uiFontOpened = !bytes.empty() && openFontBytes(kitState.uiFont, bytes);
     // A moved vector hands over its buffer, which the font now reads; the earlier font's bytes
     // go only once the font no longer reads them.
     if (kitState.uiFontOpened) kitState.uiFontBytes = std::move(bytes);

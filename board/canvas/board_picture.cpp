@@ -49,10 +49,10 @@ bool pictureCaptured() {
     return app.picture.cache && app.picture.cache->texture.getSize().x > 0 && app.picture.view.page >= 0;
 }
 
-void capturePicture(sf::RenderWindow& window, const Page& page) {
-    if (!app.picture.cache) app.picture.cache.emplace();
-    // A failed capture keeps the board drawn through the walk rather than an old picture.
-    if (!captureWindow(window, *app.picture.cache, app.screenWidth, app.screenHeight)) {
+// The picture shows the page as it stands now, or (a failed capture) nothing: the board is then
+// drawn through the walk rather than from an old picture.
+void notePictureTaken(const Page& page, bool taken) {
+    if (!taken) {
         app.picture.view.page = -1;
         app.picture.outOfDate = true;
         return;
@@ -60,6 +60,11 @@ void capturePicture(sf::RenderWindow& window, const Page& page) {
     app.picture.view = {app.book.current, page.offX, page.offY, page.zoom};
     app.picture.outOfDate = false;
     app.picture.stale.clear();
+}
+
+void capturePicture(sf::RenderWindow& window, const Page& page) {
+    if (!app.picture.cache) app.picture.cache.emplace();
+    notePictureTaken(page, captureWindow(window, *app.picture.cache, app.screenWidth, app.screenHeight));
 }
 
 sf::Vector2i pictureShift(const Page& page) {
@@ -275,15 +280,19 @@ bool showPreparedPicture(sf::RenderWindow& window, const Page& page) {
         return false;
     }
     drawPreparedChunks(preparation.chunks.size());
-    const sf::Sprite picture(preparation.target->getTexture());
-    window.draw(picture, sf::RenderStates(sf::BlendNone));
+    const sf::Texture& prepared = preparation.target->getTexture();
+    window.draw(sf::Sprite(prepared), sf::RenderStates(sf::BlendNone));
+    // The window now shows the prepared picture pixel for pixel (drawn opaque, one texel a
+    // pixel), so a copy of it is what a capture of the window would give, at a fraction of the
+    // cost: the capture resolves the whole multisampled window.
+    if (!app.picture.cache) app.picture.cache.emplace();
+    app.picture.cache->texture = prepared;
+    app.picture.cache->tint = sf::Color::White;
+    const bool copied = app.picture.cache->texture.getSize() == prepared.getSize();
     endPicturePreparation();
     // Letting go of the target leaves another graphics context current.
-    if (!window.setActive(true)) {
-        app.picture.outOfDate = true;
-        return true;
-    }
-    capturePicture(window, page);
+    const bool windowActive = window.setActive(true);
+    notePictureTaken(page, copied && windowActive);
     return true;
 }
 

@@ -62,6 +62,9 @@ void runSplash(sf::RenderWindow& window, int screenWidth, int screenHeight) {
     while (window.isOpen() && !kitState.exitRequested) {
         holdFrames += 1;
         runFrame(60, window);
+        // The growth's last frame is on the screen: the next one is the board's, which clears
+        // the window itself.
+        if (growStep > growthSteps) break;
         prepareBoardPicture(window, chunksPerFrame);
         window.clear(board);
         if (holdFrames <= splashTextFrames) {
@@ -74,7 +77,6 @@ void runSplash(sf::RenderWindow& window, int screenWidth, int screenHeight) {
             drawText(cx, cy, face, window);
             drawText(cx, cy + d, "---正在启动---", window);
         } else {
-            if (growStep > growthSteps) break;
             const WindowPlacement step = growthPlacement(screenWidth, screenHeight, growStep);
             window.setPosition({step.x, step.y});
             window.setSize({static_cast<unsigned>(step.width), static_cast<unsigned>(step.height)});

@@ -10,12 +10,15 @@
 #include "board/services/crash.hpp"
 #include "board/services/markers.hpp"
 #include "board/toolbar/tool_assets.hpp"
+#include "kit/sfml_compat.hpp"
 #include "kit/text.hpp"
 #include "kit/textures.hpp"
 #include "kit/window.hpp"
 #include "platform/platform.hpp"
 
 #include <cstdio>
+#include <future>
+#include <utility>
 
 namespace {
 
@@ -37,7 +40,6 @@ void openWindow(sf::RenderWindow& window, const WindowPlacement& launch) {
     window.setPosition({launch.x, launch.y});
     const NativeWindow native = nativeHandle(window);
     if (!app.settings.safeMode) {
-        setWindowIconFromFile(window, programIconFile);
         // Where the desktop composes no frames (X11) these change nothing.
         const sf::Color theme = app.settings.mainColor;
         setWindowBorderColor(native, FrameColor{theme.r, theme.g, theme.b});
@@ -68,6 +70,18 @@ void shutDown(sf::RenderWindow& window) {
 
 } // namespace
 
+StartupFiles readStartupFiles(bool safeMode) {
+    StartupFiles files;
+    files.font = readFontFile(uiFontFile);
+    if (!safeMode) {
+        files.windowIcon.emplace();
+        if (!files.windowIcon->loadFromFile(programIconFile)) files.windowIcon.reset();
+    }
+    files.icons = readToolIconImages(safeMode);
+    files.backup = readBackup();
+    return files;
+}
+
 void applySettingsOverrides(int screenWidth) {
     UserSettings& settings = app.settings;
     if (settings.safeMode) {
@@ -91,7 +105,9 @@ int runBoard() {
     applySettingsOverrides(screen.width);
     leaveIfAnotherBoardRuns();
 
-    openUiFont(uiFontFile);
+    // Read while the window opens; where no thread can be made, read when they are needed.
+    std::future<StartupFiles> reading =
+        std::async(std::launch::async | std::launch::deferred, readStartupFiles, app.settings.safeMode);
     // Markers of an earlier run are not obeyed; from here on every screen watches for new ones.
     std::remove(restartMarker);
     std::remove(restoreMarker);
@@ -100,8 +116,11 @@ int runBoard() {
     const WindowPlacement launch = launchPlacement(screen.width, screen.height);
     sf::RenderWindow window;
     openWindow(window, launch);
+    StartupFiles files = reading.get();
+    openUiFontBytes(std::move(files.font));
+    if (files.windowIcon) setWindowIcon(window, *files.windowIcon);
 
-    initialiseBoard(window);
+    initialiseBoard(window, files.icons, std::move(files.backup));
     runSplash(window, screen.width, screen.height);
     enterFullScreen(window, screen.width, screen.height);
 

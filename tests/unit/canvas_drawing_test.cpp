@@ -634,8 +634,9 @@ TEST(CanvasFrame, AZoomShowsTheScaledPictureUntilItRests) {
 }
 
 // A restored page drawn off screen during the splash shows on the main loop's first frame the
-// ink that drawing every segment through the window shows; a page that moved in between is
-// drawn through the walk instead.
+// ink that drawing every segment through the window shows, and becomes the board's picture
+// that the next frames show, pixel for pixel; a page that moved in between is drawn through the
+// walk instead.
 TEST(CanvasFrame, APicturePreparedOffScreenShowsAsTheWalkDrawsThePage) {
     sf::RenderWindow window;
     openMultisampledWindow(window);
@@ -657,6 +658,16 @@ TEST(CanvasFrame, APicturePreparedOffScreenShowsAsTheWalkDrawsThePage) {
         EXPECT_FALSE(app.picturePreparation.target.has_value()) << "the preparation is let go";
         EXPECT_TRUE(app.picturePreparation.chunks.empty());
         EXPECT_FALSE(app.picture.outOfDate) << "the first frame's picture is captured";
+        window.clear(sf::Color::Magenta);
+        canvasFrame(window);
+        const sf::Image fromPicture = captureImage(window);
+        window.display();
+        int differing = 0;
+        for (unsigned y = 0; y < targetHeight; ++y)
+            for (unsigned x = 0; x < targetWidth; ++x)
+                differing += pixelAt(fromPicture, x, y) != pixelAt(image, x, y);
+        EXPECT_EQ(differing, 0)
+            << "the next frame shows the board's picture as the first frame showed the page";
         return image;
     };
     // The off-screen target multisamples at positions of its own, so edges differ by a sample
