@@ -267,29 +267,42 @@ void drawPreparedChunks(std::size_t end) {
     preparation.target->display();
 }
 
-// The first frame after the splash: the page as it was prepared shows from the finished
-// picture, which becomes the board's picture. False when there is none for the page as it is.
-bool showPreparedPicture(sf::RenderWindow& window, const Page& page) {
-    PicturePreparation& preparation = app.picturePreparation;
-    if (!preparation.target) return false;
-    const bool samePage = preparation.view.page == app.book.current && preparation.view.offX == page.offX &&
-                          preparation.view.offY == page.offY && preparation.view.zoom == page.zoom &&
-                          preparation.chunks == page.chunks;
-    if (!samePage) {
-        endPicturePreparation();
-        return false;
-    }
-    drawPreparedChunks(preparation.chunks.size());
-    const sf::Texture& prepared = preparation.target->getTexture();
-    window.draw(sf::Sprite(prepared), sf::RenderStates(sf::BlendNone));
-    // The window now shows the prepared picture pixel for pixel (drawn opaque, one texel a
-    // pixel), so a copy of it is what a capture of the window would give, at a fraction of the
-    // cost: the capture resolves the whole multisampled window.
+// The preparation began on this page as it is still: its place, its zoom and its chunks.
+bool preparedForPage(const Page& page) {
+    const PicturePreparation& preparation = app.picturePreparation;
+    return preparation.view.page == app.book.current && preparation.view.offX == page.offX &&
+           preparation.view.offY == page.offY && preparation.view.zoom == page.zoom &&
+           preparation.chunks == page.chunks;
+}
+
+// The finished picture becomes the board's picture and the preparation ends; false when the
+// copy could not be made.
+bool adoptPreparedPicture() {
+    const sf::Texture& prepared = app.picturePreparation.target->getTexture();
     if (!app.picture.cache) app.picture.cache.emplace();
     app.picture.cache->texture = prepared;
     app.picture.cache->tint = sf::Color::White;
     const bool copied = app.picture.cache->texture.getSize() == prepared.getSize();
     endPicturePreparation();
+    return copied;
+}
+
+// The first frame after a splash that did not finish the picture: the page as it was prepared
+// shows from the finished picture, which becomes the board's picture. False when there is none
+// for the page as it is.
+bool showPreparedPicture(sf::RenderWindow& window, const Page& page) {
+    PicturePreparation& preparation = app.picturePreparation;
+    if (!preparation.target) return false;
+    if (!preparedForPage(page)) {
+        endPicturePreparation();
+        return false;
+    }
+    drawPreparedChunks(preparation.chunks.size());
+    window.draw(sf::Sprite(preparation.target->getTexture()), sf::RenderStates(sf::BlendNone));
+    // The window now shows the prepared picture pixel for pixel (drawn opaque, one texel a
+    // pixel), so a copy of it is what a capture of the window would give, at a fraction of the
+    // cost: the capture resolves the whole multisampled window.
+    const bool copied = adoptPreparedPicture();
     // Letting go of the target leaves another graphics context current.
     const bool windowActive = window.setActive(true);
     notePictureTaken(page, copied && windowActive);
@@ -373,6 +386,16 @@ void prepareBoardPicture(const sf::RenderWindow& window, std::size_t chunks) {
         preparation.target->clear(boardBackground());
         const PageView view = pageView(page);
         drawPageBackground(*preparation.target, app.book.current, view, wholeScreen(view));
+        // Making the target takes most of a frame: the chunks begin in the next one.
+        return;
     }
-    drawPreparedChunks(preparation.nextChunk + chunks);
+    if (preparation.nextChunk < preparation.chunks.size()) {
+        drawPreparedChunks(preparation.nextChunk + chunks);
+        return;
+    }
+    // Every chunk is drawn: in a frame of its own, the picture becomes the board's.
+    if (preparedForPage(page))
+        notePictureTaken(page, adoptPreparedPicture());
+    else
+        endPicturePreparation();
 }

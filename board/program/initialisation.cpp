@@ -118,5 +118,7 @@ void initialiseBoard(sf::RenderWindow& window, const ToolIconImages& icons, Read
 }
 
 void initialiseBoard(sf::RenderWindow& window) {
-    initialiseBoard(window, readToolIconImages(app.settings.safeMode), readBackup());
+    ToolIconImages icons = readToolIconImages(app.settings.safeMode);
+    initialiseBoard(window, icons, readBackup());
+    loadToolIcons(window, icons, icons.images.size());
 }

@@ -36,7 +36,8 @@ int clockTextHour(const std::string& clockText);
 void postStartupNotices();
 
 // The board's set-up, in its fixed order, from the icons' pictures and the backup as the
-// start-up read them while the window opened.
+// start-up read them while the window opened. The icons' textures are left to the splash's
+// frames (loadToolIcons).
 void initialiseBoard(sf::RenderWindow& window, const ToolIconImages& icons, ReadBackup backup);
-// The same, reading them first.
+// The same, reading them first, with every icon loaded.
 void initialiseBoard(sf::RenderWindow& window);

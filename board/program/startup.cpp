@@ -1,9 +1,11 @@
 // startup.cpp: the board's start-up, in its fixed order, and its shutdown.
 #include "board/program/startup.hpp"
 
+#include "board/canvas/ink_look.hpp"
 #include "board/program/initialisation.hpp"
 #include "board/program/main_loop.hpp"
 #include "board/program/splash.hpp"
+#include "board/program/startup_files.hpp"
 #include "board/program/welcome.hpp"
 #include "board/records/app_state.hpp"
 #include "board/services/backup.hpp"
@@ -12,7 +14,6 @@
 #include "board/toolbar/tool_assets.hpp"
 #include "kit/sfml_compat.hpp"
 #include "kit/text.hpp"
-#include "kit/textures.hpp"
 #include "kit/window.hpp"
 #include "platform/platform.hpp"
 
@@ -56,6 +57,10 @@ void enterFullScreen(sf::RenderWindow& window, int screenWidth, int screenHeight
     bringWindowToFront(app.nativeWindow);
     window.setSize({static_cast<unsigned>(screenWidth), static_cast<unsigned>(screenHeight)});
     window.requestFocus();
+    // The first drawing into the window at its new size makes its buffers anew, which takes most
+    // of a frame at the full screen: done now, in the time the board's first frame would wait
+    // for its turn, instead of in that frame.
+    window.clear(boardBackground());
 }
 
 void shutDown(sf::RenderWindow& window) {
@@ -69,18 +74,6 @@ void shutDown(sf::RenderWindow& window) {
 }
 
 } // namespace
-
-StartupFiles readStartupFiles(bool safeMode) {
-    StartupFiles files;
-    files.font = readFontFile(uiFontFile);
-    if (!safeMode) {
-        files.windowIcon.emplace();
-        if (!files.windowIcon->loadFromFile(programIconFile)) files.windowIcon.reset();
-    }
-    files.icons = readToolIconImages(safeMode);
-    files.backup = readBackup();
-    return files;
-}
 
 void applySettingsOverrides(int screenWidth) {
     UserSettings& settings = app.settings;
@@ -118,10 +111,12 @@ int runBoard() {
     openWindow(window, launch);
     StartupFiles files = reading.get();
     openUiFontBytes(std::move(files.font));
-    if (files.windowIcon) setWindowIcon(window, *files.windowIcon);
 
     initialiseBoard(window, files.icons, std::move(files.backup));
-    runSplash(window, screen.width, screen.height);
+    runSplash(window, screen.width, screen.height, files);
+    // What a splash cut short did not do.
+    if (files.windowIcon) setWindowIcon(window, *files.windowIcon);
+    loadToolIcons(window, files.icons, files.icons.images.size());
     enterFullScreen(window, screen.width, screen.height);
 
     if (!opensForReading(userSettingsFile)) {

@@ -12,6 +12,7 @@
 #include "board/toolbar/toolbar.hpp"
 #include "platform/platform.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -57,23 +58,6 @@ std::vector<KitTexture*> iconSlots(ToolIcons& icons) {
                              &icons.moveAnnotateIcon, &icons.openIcon, &icons.pinIcon})
         slots.push_back(icon);
     return slots;
-}
-
-// Each slot from its picture; a picture that does not become a texture is fatal with its
-// source's name. Safe mode's one picture goes into every slot.
-void loadIcons(ToolIcons& icons, const ToolIconImages& read, sf::RenderWindow& window) {
-    const std::vector<KitTexture*> slots = iconSlots(icons);
-    if (app.settings.safeMode) {
-        KitTexture safe;
-        if (read.images.empty() || !loadTextureImage(safe, read.images.front().image))
-            reportFatal(safeIconFile, window);
-        for (KitTexture* slot : slots)
-            *slot = safe;
-        return;
-    }
-    if (read.images.size() != slots.size()) reportFatal(toolbarPackFile, window);
-    for (std::size_t i = 0; i < slots.size(); ++i)
-        if (!loadTextureImage(*slots[i], read.images[i].image)) reportFatal(read.images[i].source, window);
 }
 
 void tintIcons(ToolIcons& icons, const PanelColors& colors) {
@@ -154,13 +138,35 @@ void loadToolbarAssets(sf::RenderWindow& window, const ToolIconImages& read) {
         reportFatal(extensionsFolder, window);
     app.shortcuts = layoutExtensionShortcuts(app.extensions.entries, app.panels.layout);
     if (read.failedSource) reportFatal(read.failedSource, window);
-    ToolIcons& icons = toolIcons();
-    loadIcons(icons, read, window);
-    tintIcons(icons, app.panels.colors);
     resetToolbar();
     resetOptionsStrip();
 }
 
+bool loadToolIcons(sf::RenderWindow& window, ToolIconImages& read, std::size_t count) {
+    ToolIcons& icons = toolIcons();
+    const std::vector<KitTexture*> slots = iconSlots(icons);
+    if (read.loadedSlots >= slots.size()) return true;
+    if (app.settings.safeMode) {
+        KitTexture safe;
+        if (read.images.empty() || !loadTextureImage(safe, read.images.front().image))
+            reportFatal(safeIconFile, window);
+        for (KitTexture* slot : slots)
+            *slot = safe;
+        read.loadedSlots = slots.size();
+    } else {
+        if (read.images.size() != slots.size()) reportFatal(toolbarPackFile, window);
+        const std::size_t end = std::min(slots.size(), read.loadedSlots + count);
+        for (std::size_t& i = read.loadedSlots; i < end; ++i)
+            if (!loadTextureImage(*slots[i], read.images[i].image))
+                reportFatal(read.images[i].source, window);
+    }
+    if (read.loadedSlots < slots.size()) return false;
+    tintIcons(icons, app.panels.colors);
+    return true;
+}
+
 void loadToolbarAssets(sf::RenderWindow& window) {
-    loadToolbarAssets(window, readToolIconImages(app.settings.safeMode));
+    ToolIconImages read = readToolIconImages(app.settings.safeMode);
+    loadToolbarAssets(window, read);
+    loadToolIcons(window, read, read.images.size());
 }

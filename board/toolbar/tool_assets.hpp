@@ -14,6 +14,7 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -44,13 +45,20 @@ struct ToolIconImages {
     std::vector<Picture> images;
     // The pack or file that did not read; the sources after it were not opened.
     const char* failedSource = nullptr;
+    // The slots that loadToolIcons has filled from the pictures so far.
+    std::size_t loadedSlots = 0;
 };
 ToolIconImages readToolIconImages(bool safeMode);
 
 // Once at initialisation: the layout units, the colours and the animation step from the
-// screen and the settings, every icon slot from its picture, the selection look (pen and soft
-// pen selected) and the resting state of the toolbar and the options strip. A pack or an icon
-// that could not be read ends the program through the crash screen with the file's name.
+// screen and the settings, the extension shortcuts and the resting state of the toolbar and the
+// options strip. A pack or an icon that could not be read ends the program through the crash
+// screen with the file's name.
 void loadToolbarAssets(sf::RenderWindow& window, const ToolIconImages& read);
-// The same, reading the pictures first.
+// Fills the next `count` icon slots from their pictures (safe mode's one picture fills all of
+// them at once), and with the last one gives the icons their colours (pen and soft pen
+// selected); true once every slot is filled. The splash calls it between its frames, as the
+// icons show only in the main loop. A picture that does not become a texture is fatal.
+bool loadToolIcons(sf::RenderWindow& window, ToolIconImages& read, std::size_t count);
+// Both, reading the pictures first and filling every slot.
 void loadToolbarAssets(sf::RenderWindow& window);

@@ -634,21 +634,28 @@ TEST(CanvasFrame, AZoomShowsTheScaledPictureUntilItRests) {
 }
 
 // A restored page drawn off screen during the splash shows on the main loop's first frame the
-// ink that drawing every segment through the window shows, and becomes the board's picture
-// that the next frames show, pixel for pixel; a page that moved in between is drawn through the
-// walk instead.
+// ink that drawing every segment through the window shows, whether the splash finished the
+// picture and made it the board's or left the rest to the first frame; the board's picture then
+// shows in the next frames pixel for pixel as the first frame showed the page. A page that moved
+// before its unfinished picture showed is drawn through the walk instead.
 TEST(CanvasFrame, APicturePreparedOffScreenShowsAsTheWalkDrawsThePage) {
     sf::RenderWindow window;
     openMultisampledWindow(window);
     ASSERT_TRUE(window.isOpen());
-    auto firstFrame = [&](bool prepared, sf::Vector2i moveBefore) {
+    // Six frozen chunks, two a splash frame: one frame makes the target, three draw the chunks
+    // and the fifth makes the picture the board's.
+    constexpr int splashFramesToFinish = 5;
+    auto firstFrame = [&](int splashFrames, sf::Vector2i moveBefore) {
         resetPictureCanvas();
         app.tools.current = 0;
         fillPageWithInk(false);
         app.picture.outOfDate = true;
-        if (prepared)
-            for (int splashFrame = 0; splashFrame < 3; ++splashFrame)
-                prepareBoardPicture(window, 2);
+        for (int splashFrame = 0; splashFrame < splashFrames; ++splashFrame)
+            prepareBoardPicture(window, 2);
+        if (splashFrames >= splashFramesToFinish) {
+            EXPECT_FALSE(app.picturePreparation.target.has_value()) << "the finished preparation is let go";
+            EXPECT_FALSE(app.picture.outOfDate) << "the splash's picture is the board's";
+        }
         currentPage().offX += moveBefore.x;
         currentPage().offY += moveBefore.y;
         window.clear(sf::Color::Magenta);
@@ -672,9 +679,13 @@ TEST(CanvasFrame, APicturePreparedOffScreenShowsAsTheWalkDrawsThePage) {
     };
     // The off-screen target multisamples at positions of its own, so edges differ by a sample
     // here and there (a few pixels that look solid in the window among them); the ink is the same.
-    expectSameInk(firstFrame(true, {0, 0}), firstFrame(false, {0, 0}), 8);
-    const sf::Image walked = firstFrame(false, {25, -10});
-    const sf::Image movedSincePrepared = firstFrame(true, {25, -10});
+    const sf::Image walkedInPlace = firstFrame(0, {0, 0});
+    for (const int splashFrames : {3, splashFramesToFinish}) {
+        SCOPED_TRACE(splashFrames);
+        expectSameInk(firstFrame(splashFrames, {0, 0}), walkedInPlace, 8);
+    }
+    const sf::Image walked = firstFrame(0, {25, -10});
+    const sf::Image movedSincePrepared = firstFrame(3, {25, -10});
     int differing = 0;
     for (unsigned y = 0; y < targetHeight; ++y)
         for (unsigned x = 0; x < targetWidth; ++x)
