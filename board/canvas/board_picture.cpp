@@ -248,15 +248,35 @@ void endPicturePreparation() {
     preparation.chunks.clear();
     preparation.nextChunk = 1;
     preparation.begun = true;
+    preparation.cleared = false;
+}
+
+// The page's place and zoom as the preparation draws it.
+PageView preparedView() {
+    const BoardPictureView& at = app.picturePreparation.view;
+    return {at.offX, at.offY, zoomFactor(), static_cast<float>(app.screenWidth),
+            static_cast<float>(app.screenHeight)};
+}
+
+// The page's background in the target, before its first chunk.
+void clearPreparedPicture() {
+    PicturePreparation& preparation = app.picturePreparation;
+    if (preparation.cleared) return;
+    preparation.target->clear(boardBackground());
+    const PageView view = preparedView();
+    drawPageBackground(*preparation.target, preparation.view.page, view, wholeScreen(view));
+    // Finished before the window draws again, as each share of the chunks is.
+    preparation.target->display();
+    preparation.cleared = true;
 }
 
 // Draws chunks of the preparation up to `end` (past the last is the last) into its target.
 void drawPreparedChunks(std::size_t end) {
     PicturePreparation& preparation = app.picturePreparation;
+    clearPreparedPicture();
     const std::size_t last = std::min(end, preparation.chunks.size());
     if (preparation.nextChunk >= last) return;
-    const PageView view{preparation.view.offX, preparation.view.offY, zoomFactor(),
-                        static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight)};
+    const PageView view = preparedView();
     for (; preparation.nextChunk < last; ++preparation.nextChunk) {
         const Chunk& chunk = *preparation.chunks[preparation.nextChunk];
         if (sampledSegmentsVisible(chunk, view)) drawChunk(chunk, view, *preparation.target);
@@ -275,14 +295,27 @@ bool preparedForPage(const Page& page) {
            preparation.chunks == page.chunks;
 }
 
+// The board's picture has storage of the prepared picture's size.
+bool pictureStorageReady() {
+    return app.picture.cache &&
+           app.picture.cache->texture.getSize() == app.picturePreparation.target->getSize();
+}
+
+// False when the graphics cannot make it.
+bool makePictureStorage() {
+    const sf::Vector2u size = app.picturePreparation.target->getSize();
+    if (!app.picture.cache) app.picture.cache.emplace();
+    return createTexture(app.picture.cache->texture, size.x, size.y);
+}
+
 // The finished picture becomes the board's picture and the preparation ends; false when the
 // copy could not be made.
 bool adoptPreparedPicture() {
-    const sf::Texture& prepared = app.picturePreparation.target->getTexture();
-    if (!app.picture.cache) app.picture.cache.emplace();
-    app.picture.cache->texture = prepared;
-    app.picture.cache->tint = sf::Color::White;
-    const bool copied = app.picture.cache->texture.getSize() == prepared.getSize();
+    const bool copied = pictureStorageReady() || makePictureStorage();
+    if (copied) {
+        app.picture.cache->texture.update(app.picturePreparation.target->getTexture());
+        app.picture.cache->tint = sf::Color::White;
+    }
     endPicturePreparation();
     return copied;
 }
@@ -383,19 +416,20 @@ void prepareBoardPicture(const sf::RenderWindow& window, std::size_t chunks) {
         }
         preparation.chunks = page.chunks;
         preparation.view = {app.book.current, page.offX, page.offY, page.zoom};
-        preparation.target->clear(boardBackground());
-        const PageView view = pageView(page);
-        drawPageBackground(*preparation.target, app.book.current, view, wholeScreen(view));
-        // Making the target takes most of a frame: the chunks begin in the next one.
         return;
     }
-    if (preparation.nextChunk < preparation.chunks.size()) {
+    // Each of these takes a good part of a frame at the full screen, so each has a frame of its
+    // own: the target's background, the chunks a share at a time, the board's picture's storage
+    // and the copy into it.
+    if (!preparation.cleared) {
+        clearPreparedPicture();
+    } else if (preparation.nextChunk < preparation.chunks.size()) {
         drawPreparedChunks(preparation.nextChunk + chunks);
-        return;
-    }
-    // Every chunk is drawn: in a frame of its own, the picture becomes the board's.
-    if (preparedForPage(page))
-        notePictureTaken(page, adoptPreparedPicture());
-    else
+    } else if (!preparedForPage(page)) {
         endPicturePreparation();
+    } else if (!pictureStorageReady()) {
+        if (!makePictureStorage()) endPicturePreparation();
+    } else {
+        notePictureTaken(page, adoptPreparedPicture());
+    }
 }

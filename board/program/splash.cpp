@@ -28,13 +28,13 @@ int randomInt(int lo, int hi) {
 
 namespace {
 
-// How far the rest of the start-up has come between the frames of the text.
+// How far the rest of the start-up has come between the splash's frames.
 struct SplashSetUp {
     bool iconsLoaded = false;
     bool inkShaderMade = false;
 };
 
-// One step of the rest of the start-up, in the spare time of a frame of the text: the window's
+// One step of the rest of the start-up, in the spare time of a splash frame: the window's
 // icon, the icons' textures a few at a time, the ink's shader (its compilation would otherwise
 // hold up the first frame that draws ink), then the restored page's picture.
 void setUpBetweenFrames(sf::RenderWindow& window, StartupFiles& files, SplashSetUp& setUp,
@@ -92,10 +92,10 @@ void runSplash(sf::RenderWindow& window, int screenWidth, int screenHeight, Star
     kitState.style.textColor = textColor;
     const std::string_view face = splashFaces[static_cast<std::size_t>(randomInt(0, 7))];
 
-    // Between the frames of the text, the rest of the start-up, a step in each frame so that the
-    // frames keep their pace (setUpBetweenFrames). The first frame has none of it, so that the
-    // text shows as soon as it can; the growth, which draws the most, has none either. The main
-    // loop's first frame finishes the picture that a splash cut short leaves.
+    // Between the frames, the rest of the start-up, a step in each frame so that the frames keep
+    // their pace (setUpBetweenFrames). The first frame has none of it, so that the text shows as
+    // soon as it can. The main loop's first frame finishes the picture that a splash cut short
+    // leaves.
     const std::size_t chunksPerFrame = currentPage().chunks.size() / picturePreparationFrames + 1;
     int holdFrames = 0;
     int growStep = 0;
@@ -119,8 +119,7 @@ void runSplash(sf::RenderWindow& window, int screenWidth, int screenHeight, Star
         // The growth's last frame is on the screen: the next one is the board's, which clears
         // the window itself.
         if (growStep > growthSteps) break;
-        if (holdFrames > 1 && holdFrames <= splashTextFrames)
-            setUpBetweenFrames(window, files, setUp, chunksPerFrame);
+        if (holdFrames > 1) setUpBetweenFrames(window, files, setUp, chunksPerFrame);
         if (holdFrames <= splashTextFrames) {
             window.clear(board);
             const auto cx = static_cast<float>(launch.width / 2);

@@ -2,8 +2,8 @@
 //
 // The splash shows 45 frames of text in a window of a ninth of the screen, then the window
 // grows in 21 frames along e = 3x^3 - 2x^2, which first dips below zero so the window shrinks
-// a little before it opens out. Between the frames of the text the window takes its icon, the
-// icons become textures (loadToolIcons) and the restored page's picture is drawn off screen
+// a little before it opens out. Between the frames the window takes its icon, the icons become
+// textures (loadToolIcons) and the restored page's picture is drawn off screen
 // (prepareBoardPicture). Called once by the start-up; the geometry is plain functions.
 #pragma once
 
@@ -22,11 +22,12 @@ inline constexpr std::array<std::string_view, 8> splashFaces = {
 
 inline constexpr int splashTextFrames = 45;
 inline constexpr int growthSteps = 20;
-// The splash frames over which the restored page's frozen chunks are drawn into its picture.
-// With the frames before them (the window's icon, the icons five at a time, the ink's shader,
-// the picture's target) and the one that makes the picture the board's, they end within the
-// frames of the text.
-inline constexpr std::size_t picturePreparationFrames = 34;
+// The splash frames over which the restored page's frozen chunks are drawn into its picture,
+// so that a frame's share stays small. With the frames before them (the window's icon, the icons
+// five at a time, the ink's shader, the picture's target and its background) and the two that
+// make the picture the board's, a page of a hundred chunks is done before the growth's larger
+// frames.
+inline constexpr std::size_t picturePreparationFrames = 50;
 inline constexpr std::size_t iconsPerSplashFrame = 5;
 
 struct WindowPlacement {
@@ -54,7 +55,7 @@ inline constexpr std::int64_t splashFrameMicroseconds = 1000000 / 60;
 inline constexpr std::int64_t onTimeSlackMicroseconds = 2000;
 std::int64_t nextSplashFrameDue(std::int64_t lastDue, std::int64_t lastShown);
 
-// Runs the splash and the growth, and between the frames of the text the rest of the start-up
-// from what it read: the window's icon, the icons' textures and the restored page's picture.
+// Runs the splash and the growth, and between the frames the rest of the start-up from what it
+// read: the window's icon, the icons' textures and the restored page's picture.
 // Ends early when the window closes or a close was requested, leaving some of that undone.
 void runSplash(sf::RenderWindow& window, int screenWidth, int screenHeight, StartupFiles& files);

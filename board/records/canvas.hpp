@@ -180,6 +180,8 @@ struct PicturePreparation {
     std::size_t nextChunk = 1;
     BoardPictureView view;
     bool begun = false;
+    // The target holds the page's background, ready for the chunks.
+    bool cleared = false;
 };
 
 // A page's picture of the screen as the board holds it.

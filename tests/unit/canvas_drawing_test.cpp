@@ -642,9 +642,9 @@ TEST(CanvasFrame, APicturePreparedOffScreenShowsAsTheWalkDrawsThePage) {
     sf::RenderWindow window;
     openMultisampledWindow(window);
     ASSERT_TRUE(window.isOpen());
-    // Six frozen chunks, two a splash frame: one frame makes the target, three draw the chunks
-    // and the fifth makes the picture the board's.
-    constexpr int splashFramesToFinish = 5;
+    // Six frozen chunks, two a splash frame: a frame makes the target, one clears it, three draw
+    // the chunks, one makes the board's picture's storage and the seventh copies the picture in.
+    constexpr int splashFramesToFinish = 7;
     auto firstFrame = [&](int splashFrames, sf::Vector2i moveBefore) {
         resetPictureCanvas();
         app.tools.current = 0;
