@@ -418,6 +418,7 @@ void pollInput(sf::RenderWindow& window) {
     // Touch after the mouse events: the first contact replaces the pointer position.
     kitState.touchMessages.clear();
     if (native == kitState.touchWindow) {
+        input.windowUncovered = takeWindowUncovered(native);
         kitState.touchMessages.swap(kitState.waitingTouches);
         takeTouchMessages(native, kitState.touchMessages);
         waitsForNextTouch(kitState.touchContacts, kitState.touchMessages, kitState.waitingTouches);
