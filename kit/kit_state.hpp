@@ -90,6 +90,9 @@ struct InputRecord {
     std::int32_t touchCount = 0;
     std::int32_t pointerX = 0;
     std::int32_t pointerY = 0;
+    // A part of the main window came out from under another window: it needs drawing again even
+    // where nothing else changed.
+    bool windowUncovered = false;
 
     bool operator==(const InputRecord&) const = default;
 };
