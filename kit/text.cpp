@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <system_error>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------
@@ -186,13 +187,14 @@ const std::string& clipTextToWidth(std::string_view utf8, float maxWidth, unsign
 // ---------------------------------------------------------------------------------------------
 
 std::vector<char> readFontFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
     std::vector<char> bytes;
-    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
-    if (size <= 0) return bytes;
+    // A folder or a missing file has no size.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    std::ifstream file(path, std::ios::binary);
+    if (error || size == 0 || !file) return bytes;
     bytes.resize(static_cast<std::size_t>(size));
-    file.seekg(0);
-    if (!file.read(bytes.data(), size)) bytes.clear();
+    if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) bytes.clear();
     return bytes;
 }
 
