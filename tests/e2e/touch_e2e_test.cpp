@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -104,6 +105,24 @@ struct TouchTest : testing::Test {
             pause(50ms);
         }
         return std::nullopt;
+    }
+
+    // The values that `read` gives from now until one has held for a second, each once: a
+    // list that flies on shows several, each further the same way, and rests on the last.
+    std::vector<int> positionsUntilRest(const std::function<int()>& read) {
+        std::vector<int> positions{read()};
+        auto heldSince = std::chrono::steady_clock::now();
+        const auto until = heldSince + 30s;
+        while (std::chrono::steady_clock::now() - heldSince < 1s &&
+               std::chrono::steady_clock::now() < until) {
+            const int position = read();
+            if (position != positions.back()) {
+                positions.push_back(position);
+                heldSince = std::chrono::steady_clock::now();
+            }
+            pause(5ms);
+        }
+        return positions;
     }
 
     // The toolbar's highlight bar under a button: that tool is chosen.
@@ -403,51 +422,45 @@ TEST_F(TouchTest, TheLauncherOpensScrollsFliesOnSelectsAndUnpinsByFinger) {
     fingerTap(desktop, 1102, toolbarRowY);
     ASSERT_TRUE(waitUntil([&] { return rowTopAt(537, rowOutline); }, 30s)) << "the launcher did not open";
 
-    // The first row's top once the list has come to rest, looked for from `from` down.
-    const auto restingTop = [&](int from) {
-        int top = -1;
-        const bool rests = waitUntil([&] {
-            int found = -1;
-            for (int y = from; y < 900 && found < 0; ++y)
-                if (rowTopAt(y, rowOutline)) found = y;
-            const bool same = found > 0 && found == top;
-            top = found;
-            pause(100ms);
-            return same;
-        });
-        return rests ? top : -1;
-    };
-    // Up by 60 pixels in small steps: the frame that sees the finger come down takes its place
-    // then as the start, so a slow one swallows a step or two.
-    const Contact from{400, 800};
-    placeContacts(desktop, {from});
-    moveContacts(desktop, {from}, {{from.x, from.y - 60}}, 12);
-    liftContacts(desktop, 1);
-    const int dragged = restingTop(380);
-    ASSERT_GT(dragged, 0) << "the list did not come to rest";
-    ASSERT_LT(dragged, 535) << "the list did not scroll up with the finger";
-
-    // A flick down above the first row, so that its short contact taps no row: the list goes on
-    // after the lift, as one column of it read in one go shows, and rests lower.
+    // The first row's top: its outline's highest line, looked for from the panel's top down.
     const auto firstRowLine = [&]() {
-        const std::vector<Rgb> column = screenArea(desktop, 400, 380, 1, 520);
-        for (int y = 0; y < 520; ++y) {
+        const std::vector<Rgb> column = screenArea(desktop, 400, 140, 1, 760);
+        for (int y = 0; y < 760; ++y) {
             const Rgb p = column[static_cast<std::size_t>(y)];
             if (std::abs(p.r - rowOutline.r) <= 14 && std::abs(p.g - rowOutline.g) <= 14 &&
                 std::abs(p.b - rowOutline.b) <= 14)
-                return 380 + y;
+                return 140 + y;
         }
         return -1;
     };
+    const int listOpened = positionsUntilRest(firstRowLine).back();
+    ASSERT_GT(listOpened, 0) << "no first row";
+
+    // Up by 20 pixels in one step that comes with the touch itself, so that the frame which
+    // takes the touch has the finger 20 pixels on already; held until the list rests: it goes
+    // the step's 20 and the inertia's 18, 16 ... 2 on top.
+    touchDown(desktop, 0, 400, 800);
+    touchMove(desktop, 0, 400, 780);
+    syncTouches(desktop);
+    const int dragged = listOpened - 110;
+    EXPECT_TRUE(waitUntil([&] { return firstRowLine() == dragged; }))
+        << "the list did not scroll by the drag's amount: its first row is at " << firstRowLine();
+    liftContacts(desktop, 1);
+    ASSERT_EQ(positionsUntilRest(firstRowLine), std::vector<int>{dragged});
+
+    // A flick down above the first row, so that its short contact taps no row: the list goes on
+    // after the lift, further down in every frame, and comes to rest lower than the finger
+    // alone took it.
     const Contact flick{400, 200};
     placeContacts(desktop, {flick});
-    moveContacts(desktop, {flick}, {{flick.x, flick.y + 72}}, 6);
+    moveContacts(desktop, {flick}, {{flick.x, flick.y + 120}}, 4);
     liftContacts(desktop, 1);
-    const int lifted = firstRowLine();
-    const int top = restingTop(380);
-    ASSERT_GT(top, 0) << "the list did not come to rest after the flick";
-    EXPECT_GT(lifted, dragged) << "the list did not follow the flick";
-    EXPECT_GT(firstRowLine(), lifted + 5) << "the list did not fly on after the finger lifted";
+    const std::vector<int> flight = positionsUntilRest(firstRowLine);
+    ASSERT_GE(flight.size(), 3u) << "the list did not fly on after the finger lifted";
+    EXPECT_EQ(std::adjacent_find(flight.begin(), flight.end(), std::greater_equal<>()), flight.end())
+        << "the list did not keep going down";
+    const int top = flight.back();
+    EXPECT_GT(top, dragged + 120) << "the list went no further than the finger";
 
     // The first row, still the one the list opened with, is selected and unpinned.
     fingerTap(desktop, 400, top + 40);
@@ -470,8 +483,8 @@ constexpr int noticeStep = 1080 / 60 + 1080 / 13;
 const Rgb notRunningColour{150, 200, 255};
 
 // A tap on a switch flips its setting and rewrites the file; a finger's drag scrolls the list
-// (by more than the finger went, as its inertia adds to every step), and after a flick the list
-// flies on by itself and comes to rest.
+// by its step and the inertia that the step leaves, counted from where the finger came down,
+// and after a flick the list flies on by itself and comes to rest.
 TEST_F(TouchTest, TheSettingsProgramTakesATapOnASwitchScrollsWithADragAndFliesOnAfterAFlick) {
     writeSettings(desktop, UserSettings{});
     const pid_t pid = startProgram(desktop, "TivSlateSet");
@@ -518,18 +531,19 @@ TEST_F(TouchTest, TheSettingsProgramTakesATapOnASwitchScrollsWithADragAndFliesOn
     }));
     ASSERT_TRUE(waitUntil(listRests));
 
-    // Up by 30 pixels in small steps, away from the switches: the list goes up by more while the
-    // finger is down, and the first notice may go under the header. The frame that sees the
-    // finger come down takes its place then as the start, so a slow one swallows a step or two.
-    const Contact from{window->x + 640, window->y + 500};
-    placeContacts(desktop, {from});
-    moveContacts(desktop, {from}, {{from.x, from.y - 30}}, 6);
-    EXPECT_TRUE(waitUntil([&] { return noticeBottom() < resting - 20; }))
-        << "the list did not scroll with the finger";
+    // Up by 12 pixels, away from the switches, in one step that comes with the touch itself, so
+    // that the frame which takes the touch has the finger 12 pixels on already; held until the
+    // list rests: it goes the step's 12 and the inertia's 10, 8 ... 2 on top.
+    touchDown(desktop, 0, window->x + 640, window->y + 500);
+    touchMove(desktop, 0, window->x + 640, window->y + 488);
+    syncTouches(desktop);
+    EXPECT_TRUE(waitUntil([&] { return noticeBottom() == resting - 42; }))
+        << "the list did not scroll by the drag's amount: " << resting << " to " << noticeBottom();
     liftContacts(desktop, 1);
+    EXPECT_EQ(positionsUntilRest(noticeBottom), std::vector<int>{resting - 42});
 
-    // A flick up: the list flies on after the finger has lifted, then comes to rest. The scroll
-    // indicator at the right edge goes down as the list goes up, by a quarter of its movement.
+    // A flick up: the list flies on after the finger has lifted, further in every frame, then
+    // comes to rest. The scroll indicator at the right edge goes down as the list goes up.
     const auto indicatorTop = [&]() {
         const std::vector<Rgb> column = screenArea(desktop, window->x + 1261, window->y, 1, window->height);
         const auto grey = [&](int y) {
@@ -540,23 +554,16 @@ TEST_F(TouchTest, TheSettingsProgramTakesATapOnASwitchScrollsWithADragAndFliesOn
             if (grey(y) && grey(y + 3) && grey(y + 6)) return y;
         return -1;
     };
-    int indicatorResting = -1;
-    const auto indicatorRests = [&]() {
-        const int before = indicatorTop();
-        pause(200ms);
-        indicatorResting = indicatorTop();
-        return indicatorResting > 0 && indicatorResting == before;
-    };
-    ASSERT_TRUE(waitUntil(indicatorRests)) << "no scroll indicator";
-    const int beforeFlick = indicatorResting;
+    const int beforeFlick = positionsUntilRest(indicatorTop).back();
+    ASSERT_GT(beforeFlick, 0) << "no scroll indicator";
     const Contact flick{window->x + 640, window->y + 600};
     placeContacts(desktop, {flick});
     moveContacts(desktop, {flick}, {{flick.x, flick.y - 180}}, 6);
     liftContacts(desktop, 1);
-    const int lifted = indicatorTop();
-    ASSERT_TRUE(waitUntil(indicatorRests));
-    EXPECT_GT(lifted, beforeFlick) << "the list did not follow the flick";
-    EXPECT_GT(indicatorResting, lifted + 10) << "the list did not fly on after the finger lifted";
+    const std::vector<int> flight = positionsUntilRest(indicatorTop);
+    ASSERT_GE(flight.size(), 3u) << "the list did not fly on after the finger lifted";
+    EXPECT_EQ(std::adjacent_find(flight.begin(), flight.end(), std::greater_equal<>()), flight.end())
+        << "the list did not keep going up";
     keepScreenshot(desktop, "touch-settings");
     EXPECT_TRUE(isRunning(pid));
 }
