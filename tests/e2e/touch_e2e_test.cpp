@@ -1,11 +1,11 @@
 // touch_e2e_test.cpp: the three programs driven with fingers on a real touch screen (an Xorg
 // server with the tests' touch screen driver), checked on the screen and in the files. Each case
 // starts its program once and runs a whole scenario on it, as a lesson would: one finger writes
-// what the mouse writes, taps and presses; two fingers move and zoom the page; a palm erases,
-// a contact whose end never comes is forgotten, also when another window takes the focus, and
-// the pen's strip takes taps; a shortcut opens by finger, and the launcher scrolls, flies on,
-// selects and unpins; the settings program takes taps, drags and flicks, and the repair
-// program goes on whatever fingers do on its window.
+// what the mouse writes, taps and presses; two fingers move and zoom the page, and so do four;
+// a palm erases with the enlarged square, a contact whose end never comes is forgotten, also
+// when another window takes the focus, and the pen's strip takes taps; a shortcut opens by
+// finger, and the launcher scrolls, flies on, selects and unpins; the settings program takes
+// taps, drags and flicks, and the repair program goes on whatever fingers do on its window.
 #include "tests/e2e/board_driver.hpp"
 #include "tests/e2e/harness.hpp"
 #include "tests/e2e/screen_text.hpp"
@@ -74,13 +74,13 @@ struct TouchTest : testing::Test {
     }
 
     // The box around the pen's ink inside the area, or nothing when it holds none.
-    std::optional<ScreenArea> inkBox(ScreenArea area) {
+    std::optional<ScreenArea> inkBox(ScreenArea area, Rgb ink = white) {
         const std::vector<Rgb> pixels = screenArea(desktop, area.x, area.y, area.width, area.height);
         int left = area.width, top = area.height, right = -1, bottom = -1;
         for (int y = 0; y < area.height; ++y)
             for (int x = 0; x < area.width; ++x) {
                 const Rgb p = pixels[static_cast<std::size_t>(y * area.width + x)];
-                if (std::abs(p.r - 255) > 30 || std::abs(p.g - 255) > 30 || std::abs(p.b - 255) > 30)
+                if (std::abs(p.r - ink.r) > 30 || std::abs(p.g - ink.g) > 30 || std::abs(p.b - ink.b) > 30)
                     continue;
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -92,10 +92,10 @@ struct TouchTest : testing::Test {
     }
 
     // The centre of the pen's ink in the area, once it has stayed in place for a few reads.
-    std::optional<Point> restingInk(ScreenArea area) {
+    std::optional<Point> restingInk(ScreenArea area, Rgb ink = white) {
         std::optional<Point> last;
         for (int reads = 0, same = 0; reads < 200; ++reads) {
-            const std::optional<ScreenArea> box = inkBox(area);
+            const std::optional<ScreenArea> box = inkBox(area, ink);
             const std::optional<Point> centre =
                 box ? std::optional<Point>(Point{box->x + box->width / 2, box->y + box->height / 2})
                     : std::nullopt;
@@ -256,8 +256,10 @@ TEST_F(TouchTest, TwoFingersMoveThePageByTheirMovementAndAPinchZoomsAboutTheirCe
     EXPECT_NEAR(after->y + after->height / 2, centre.y, 3);
 }
 
-// A palm erases under it whatever the tool: six fingertips, or one contact of a palm's size;
-// the pen writes again as soon as the hand has lifted. A contact whose end never comes is
+// A palm erases under it whatever the tool: six fingertips, with the enlarged square around
+// the first of them, or one contact of a palm's size. Four fingertips move the page and erase
+// nothing. The last finger of a hand writes nothing while it stays down, and the pen writes
+// again as soon as the hand has lifted. A contact whose end never comes is
 // forgotten after a while, or at once when another window takes the focus, so the next finger
 // writes; the pen's colour, width and tip chosen by taps on its strip, the finger's stroke is
 // saved in them.
@@ -265,23 +267,32 @@ TEST_F(TouchTest, APalmErasesLostContactsAreForgottenAndThePenStripTakesTaps) {
     const pid_t board = startBoard(desktop, UserSettings{}, BoardReady::MainLoop);
     for (int y = 300; y <= 500; y += 100)
         drawStroke(desktop, {{300, y}, {1500, y + 1}}, white, 300ms);
+    // The straightened lines' highlight has faded before the hand comes.
+    ASSERT_TRUE(waitUntil([&] { return inkAt(desktop, {900, 500}, white); }));
 
-    // Six fingertips laid on the middle line and moved along it: the line goes under the hand
-    // and stays beyond it.
+    // Six fingertips laid on the middle line and moved along it erase with the enlarged square,
+    // 3 x 40 by 5 x 40 around the first of them, which goes from 470 to 570 at y 385: every
+    // segment with an end inside it goes, on the upper line too, and the lower line stays.
     const std::vector<Contact> hand = palmContacts(6, 500, 385);
     std::vector<Contact> moved = hand;
     for (Contact& contact : moved)
         contact.x += 100;
     placeContacts(desktop, hand);
     moveContacts(desktop, hand, moved, 5);
-    liftContacts(desktop, 6);
+    // A frame takes the hand where its last report put it, so it rests there until it erased.
     EXPECT_TRUE(waitUntil(
         [&] {
-            return !inkAt(desktop, {550, 400}, white);
+            return !inkAt(desktop, {620, 300}, white) && !inkAt(desktop, {620, 400}, white);
         },
         10s))
-        << "the palm did not erase";
-    EXPECT_TRUE(inkAt(desktop, {1200, 400}, white));
+        << "the palm did not erase where it rests";
+    // The first fingertip stays down when the others lift and goes on alone: the pen keeps
+    // still while a finger of the hand is down, and the eraser rests with the pen's tool.
+    for (int id = 1; id < 6; ++id)
+        touchUp(desktop, id);
+    syncTouches(desktop);
+    moveContacts(desktop, {moved[0]}, {{moved[0].x, 700}}, 20);
+    liftContacts(desktop, 1);
     // The pen writes at once after the lift: a tap right after it is a dot.
     fingerTap(desktop, 1000, 700);
     EXPECT_TRUE(waitUntil(
@@ -290,6 +301,13 @@ TEST_F(TouchTest, APalmErasesLostContactsAreForgottenAndThePenStripTakesTaps) {
         },
         10s))
         << "the pen stayed locked";
+    for (const Point gone : {Point{530, 300}, Point{620, 300}, Point{530, 400}, Point{620, 400}})
+        EXPECT_FALSE(inkAt(desktop, gone, white)) << "the palm left " << gone.x << "," << gone.y;
+    for (const Point kept :
+         {Point{390, 300}, Point{680, 300}, Point{680, 400}, Point{530, 500}, Point{1200, 400}})
+        EXPECT_TRUE(inkAt(desktop, kept, white)) << "the palm took " << kept.x << "," << kept.y;
+    for (int y = 560; y <= 690; y += 10)
+        EXPECT_FALSE(inkAt(desktop, {570, y}, white)) << "the last fingertip wrote at 570," << y;
 
     // One contact as large as a palm erases as well.
     placeContacts(desktop, {{900, 280, palmSize}});
@@ -303,6 +321,43 @@ TEST_F(TouchTest, APalmErasesLostContactsAreForgottenAndThePenStripTakesTaps) {
         << "the large contact did not erase";
     EXPECT_TRUE(inkAt(desktop, {1300, 400}, white));
     keepScreenshot(desktop, "touch-palm");
+
+    // Four fingertips move the page by exactly their movement, there and back. The first of
+    // them, left alone when the others lift, writes nothing while it stays down; once it has
+    // lifted, a tap is a dot again.
+    const std::optional<Point> inkCentre = restingInk(canvasArea);
+    ASSERT_TRUE(inkCentre.has_value());
+    const std::vector<Contact> four = palmContacts(4, 1000, 800);
+    std::vector<Contact> across = four;
+    for (Contact& contact : across)
+        contact.x += 150;
+    placeContacts(desktop, four);
+    moveContacts(desktop, four, across, 10);
+    const std::optional<Point> away = restingInk(canvasArea);
+    ASSERT_TRUE(away.has_value());
+    EXPECT_EQ(away->x, inkCentre->x + 150);
+    EXPECT_EQ(away->y, inkCentre->y);
+    moveContacts(desktop, across, four, 10);
+    const std::optional<Point> back = restingInk(canvasArea);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->x, inkCentre->x);
+    EXPECT_EQ(back->y, inkCentre->y);
+    for (int id = 1; id < 4; ++id)
+        touchUp(desktop, id);
+    syncTouches(desktop);
+    moveContacts(desktop, {four[0]}, {{four[0].x + 300, four[0].y + 40}}, 20);
+    liftContacts(desktop, 1);
+    fingerTap(desktop, 1400, 870);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return inkAt(desktop, {1400, 870}, white);
+        },
+        10s))
+        << "the pen stayed locked after the four fingers";
+    for (int k = 1; k <= 10; ++k) {
+        const Point p{four[0].x + 30 * k, four[0].y + 4 * k};
+        EXPECT_FALSE(inkAt(desktop, p, white)) << "the last of four fingers wrote at " << p.x << "," << p.y;
+    }
 
     // Contact 5 goes down and its end never reaches the board. While the board counts it, a tap
     // is a second finger and writes nothing; once it has forgotten the contact a tap is a dot
