@@ -2,10 +2,11 @@
 // server with the tests' touch screen driver), checked on the screen and in the files. Each case
 // starts its program once and runs a whole scenario on it, as a lesson would: one finger writes
 // what the mouse writes, taps and presses; two fingers move and zoom the page, and so do four;
-// a palm erases with the enlarged square, a contact whose end never comes is forgotten, also
-// when another window takes the focus, and the pen's strip takes taps; a shortcut opens by
-// finger, and the launcher scrolls, flies on, selects and unpins; the settings program takes
-// taps, drags and flicks, and the repair program goes on whatever fingers do on its window.
+// a palm erases with the enlarged square or draws a lasso, a contact whose end never comes is
+// forgotten, also when another window takes the focus, and the tools' strips take taps; a
+// shortcut opens by finger, and the launcher scrolls, flies on, selects and unpins; the settings
+// program takes taps, drags, flicks and spreads, and the repair program goes on whatever
+// fingers do on its window.
 #include "tests/e2e/board_driver.hpp"
 #include "tests/e2e/harness.hpp"
 #include "tests/e2e/screen_text.hpp"
@@ -257,12 +258,12 @@ TEST_F(TouchTest, TwoFingersMoveThePageByTheirMovementAndAPinchZoomsAboutTheirCe
 }
 
 // A palm erases under it whatever the tool: six fingertips, with the enlarged square around
-// the first of them, or one contact of a palm's size. Four fingertips move the page and erase
-// nothing. The last finger of a hand writes nothing while it stays down, and the pen writes
-// again as soon as the hand has lifted. A contact whose end never comes is
-// forgotten after a while, or at once when another window takes the focus, so the next finger
-// writes; the pen's colour, width and tip chosen by taps on its strip, the finger's stroke is
-// saved in them.
+// the first of them, or one contact of a palm's size. Four fingertips move the page. The last
+// finger of a hand writes nothing while it stays down, and the pen writes again as soon as the
+// hand has lifted. A contact whose end never comes is forgotten after a while, or at once when
+// another window takes the focus, so the next finger writes; the pen's colour, width and tip
+// chosen by taps on its strip, the finger's stroke is saved in them; the eraser's strip takes
+// a tap on the willow-leaf shape, and then a hand's path is a lasso.
 TEST_F(TouchTest, APalmErasesLostContactsAreForgottenAndThePenStripTakesTaps) {
     const pid_t board = startBoard(desktop, UserSettings{}, BoardReady::MainLoop);
     for (int y = 300; y <= 500; y += 100)
@@ -416,6 +417,35 @@ TEST_F(TouchTest, APalmErasesLostContactsAreForgottenAndThePenStripTakesTaps) {
     // Once the eraser is chosen the board has taken the stroke's lift too.
     fingerTap(desktop, eraserButton.x, eraserButton.y);
     EXPECT_TRUE(waitUntil([&] { return barUnder(eraserButton); }, 10s));
+    // The eraser's strip by finger: the willow-leaf shape, underlined once chosen. A hand then
+    // goes round the dot at 1000,700, and when it lifts the path of its first fingertip is a
+    // lasso that takes the dot and leaves the stroke and the other dots.
+    fingerTap(desktop, eraserButton.x, eraserButton.y);
+    ASSERT_TRUE(waitUntil([&] { return stripAtItsPlace(desktop); }, 10s))
+        << "the eraser's strip did not open";
+    fingerTap(desktop, 875, 899);
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 865, 942, 20, 4, themeColour, 12) > 40; }, 10s))
+        << "the willow-leaf shape was not chosen";
+    // Contacts 5 and 6, whose ends the board never heard of, lift at last and free their ids;
+    // the board takes the ends of contacts it does not know as nothing.
+    touchUp(desktop, 5);
+    touchUp(desktop, 6);
+    syncTouches(desktop);
+    // The first fingertip of palmContacts stands 30 pixels left of the hand's x.
+    const auto handAt = [](Point first) { return palmContacts(6, first.x + 30, first.y); };
+    const Point loop[] = {{930, 630}, {1070, 630}, {1070, 770}, {930, 770}, {930, 640}};
+    placeContacts(desktop, handAt(loop[0]));
+    for (std::size_t i = 1; i < std::size(loop); ++i)
+        moveContacts(desktop, handAt(loop[i - 1]), handAt(loop[i]), 6);
+    liftContacts(desktop, 6);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return !inkAt(desktop, {1000, 700}, white);
+        },
+        10s))
+        << "the hand's lasso took nothing";
+    EXPECT_TRUE(inkAt(desktop, {1400, 870}, white));
+    EXPECT_TRUE(inkAt(desktop, {550, 789}, red));
     const std::vector<Segment> segments = savedSegments(board);
     const std::string saved = readFile(desktop.installation / "TivSlateBackUpFile");
     // Nothing else was written where the stroke went, so every segment there is the stroke's.
@@ -441,8 +471,9 @@ TEST_F(TouchTest, APalmErasesLostContactsAreForgottenAndThePenStripTakesTaps) {
 }
 
 // The launcher by finger: a tap on the pinned shortcut opens its target, a tap on "更多" opens
-// the launcher, a drag scrolls its list and a flick sends it on after the lift, a tap selects a
-// row and another unpins it, and a tap outside closes it and writes the list.
+// the launcher, a drag scrolls its list by the drag's amount and a flick sends it on after the
+// lift until it rests, a tap selects a row and another unpins it, and a tap outside closes it
+// and writes the list.
 TEST_F(TouchTest, TheLauncherOpensScrollsFliesOnSelectsAndUnpinsByFinger) {
     std::string list;
     for (int i = 0; i < 7; ++i)
@@ -539,7 +570,8 @@ const Rgb notRunningColour{150, 200, 255};
 
 // A tap on a switch flips its setting and rewrites the file; a finger's drag scrolls the list
 // by its step and the inertia that the step leaves, counted from where the finger came down,
-// and after a flick the list flies on by itself and comes to rest.
+// after a flick the list flies on by itself and comes to rest, and two fingers spreading apart
+// scroll it as a wheel does.
 TEST_F(TouchTest, TheSettingsProgramTakesATapOnASwitchScrollsWithADragAndFliesOnAfterAFlick) {
     writeSettings(desktop, UserSettings{});
     const pid_t pid = startProgram(desktop, "TivSlateSet");
@@ -619,6 +651,14 @@ TEST_F(TouchTest, TheSettingsProgramTakesATapOnASwitchScrollsWithADragAndFliesOn
     ASSERT_GE(flight.size(), 3u) << "the list did not fly on after the finger lifted";
     EXPECT_EQ(std::adjacent_find(flight.begin(), flight.end(), std::greater_equal<>()), flight.end())
         << "the list did not keep going up";
+
+    // Two fingers spreading by 4 pixels a report stay within the pinch's dead zone and scroll
+    // nothing; by 12.5 pixels a report they are a wheel of 1500, which sends the list down to
+    // its top, above where the drag had left it.
+    pinch(desktop, window->x + 640, window->y + 400, 200, 240, 5);
+    EXPECT_EQ(positionsUntilRest(indicatorTop), std::vector<int>{flight.back()}) << "a small spread scrolled";
+    pinch(desktop, window->x + 640, window->y + 400, 200, 300, 4);
+    EXPECT_LT(positionsUntilRest(indicatorTop).back(), beforeFlick) << "the spread did not scroll the list";
     keepScreenshot(desktop, "touch-settings");
     EXPECT_TRUE(isRunning(pid));
 }
