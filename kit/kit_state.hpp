@@ -95,6 +95,9 @@ struct InputRecord {
     // takes its touch, so a drag starts here and not at the frame's pointer.
     std::int32_t pressX = 0;
     std::int32_t pressY = 0;
+    // A part of the main window came out from under another window: it needs drawing again even
+    // where nothing else changed.
+    bool windowUncovered = false;
 
     bool operator==(const InputRecord&) const = default;
 };

@@ -91,32 +91,32 @@ bool refreshClockText() {
     return true;
 }
 
-void drawClock(sf::RenderWindow& window, unsigned width) {
+void drawClock(sf::RenderTarget& target, unsigned width) {
     // The clock fades out while a notification slides out of its corner.
     if (app.barAlpha >= 255) return;
     setTextAlign(TextAlign::Center, TextAlign::Center);
     setTextColorAndSize(clockTextColor(app.settings, app.channel, app.barAlpha), width / 45);
     const int w = static_cast<int>(width);
-    drawText(static_cast<float>(w * 95 / 100), static_cast<float>(w / 48), app.clockText, window);
+    drawText(static_cast<float>(w * 95 / 100), static_cast<float>(w / 48), app.clockText, target);
 }
 
-void drawModeLabel(sf::RenderWindow& window, unsigned width, unsigned height) {
+void drawModeLabel(sf::RenderTarget& target, unsigned width, unsigned height) {
     const auto x = static_cast<float>(width / 50);
     const auto y = static_cast<float>(height / 50);
     if (app.settings.debugMode) {
         setTextAlign(TextAlign::Left, TextAlign::Top);
         setTextColorAndSize(sf::Color(255, 255, 100, 255), width / 70);
-        drawText(x, y, "开发者模式", window);
+        drawText(x, y, "开发者模式", target);
         drawText(x, static_cast<float>(3 * height / 50),
-                 "当前线段句柄：" + std::to_string(app.overlaySegmentValue), window);
+                 "当前线段句柄：" + std::to_string(app.overlaySegmentValue), target);
     } else if (app.settings.safeMode) {
         setTextAlign(TextAlign::Left, TextAlign::Top);
         setTextColorAndSize(sf::Color(200, 0, 0, 255), width / 70);
-        drawText(x, y, "安全模式 " + app.version, window);
+        drawText(x, y, "安全模式 " + app.version, target);
     } else if (app.channel != "Alpha") {
         setTextAlign(TextAlign::Left, TextAlign::Top);
         setTextColorAndSize(sf::Color(255, 50, 50, 255), width / 60);
-        drawText(x, y, app.channel + "  " + app.version, window);
+        drawText(x, y, app.channel + "  " + app.version, target);
     }
 }
 
