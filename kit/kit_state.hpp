@@ -144,6 +144,9 @@ struct Scene {
     // A part of the window could not be shown once: the frames are shown whole from then on,
     // without resolving their part first.
     bool partsUnavailable = false;
+    // Frames that need no smoothing (the splash's growth, the board's colour at a new size each
+    // frame) are drawn into the window itself meanwhile, and the scene keeps its size.
+    bool held = false;
 };
 
 struct KitState {

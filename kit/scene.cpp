@@ -84,7 +84,7 @@ void outsideScissor(Copy copy) {
 }
 
 bool sceneShows(const Scene& scene, const sf::Window& window) {
-    return scene.window == &window && scene.texture && scene.resolved &&
+    return scene.window == &window && !scene.held && scene.texture && scene.resolved &&
            scene.texture->getSize() == window.getSize();
 }
 
@@ -204,16 +204,22 @@ void closeScene() {
     scene.texture.reset();
     scene.resolved.reset();
     scene.partsUnavailable = false;
+    scene.held = false;
+}
+
+void holdScene(const sf::Window& window, bool held) {
+    Scene& scene = kitState.scene;
+    if (scene.window == &window) scene.held = held;
 }
 
 bool hasScene(const sf::Window& window) {
-    return kitState.scene.window == &window;
+    return kitState.scene.window == &window && !kitState.scene.held;
 }
 
 void fitSceneToWindow(const sf::Window& window) {
     Scene& scene = kitState.scene;
     const sf::Vector2u size = window.getSize();
-    if (scene.window != &window || sceneShows(scene, window) || size.x == 0 || size.y == 0) return;
+    if (!hasScene(window) || sceneShows(scene, window) || size.x == 0 || size.y == 0) return;
     // Without the memory for a scene of the new size the window draws its frames itself, not
     // smoothed, rather than none. The texture stays, since a screen may still hold it.
     if (!makeSceneTexture(scene, size)) scene.window = nullptr;
@@ -222,12 +228,13 @@ void fitSceneToWindow(const sf::Window& window) {
 sf::RenderTarget& drawingTarget(sf::RenderWindow& window) {
     fitSceneToWindow(window);
     Scene& scene = kitState.scene;
-    if (scene.window != &window || !scene.texture) return window;
+    if (!hasScene(window) || !scene.texture) return window;
     return *scene.texture;
 }
 
 unsigned drawingAntialiasing(const sf::RenderWindow& window) {
-    return hasScene(window) ? kitState.scene.antialiasing : antialiasingLevel(window.getSettings());
+    return kitState.scene.window == &window ? kitState.scene.antialiasing
+                                            : antialiasingLevel(window.getSettings());
 }
 
 bool copyScene(const sf::Window& window, sf::Texture& texture) {

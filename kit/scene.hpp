@@ -29,6 +29,10 @@ void createSceneWindow(sf::RenderWindow& window, int width, int height, std::str
 // Lets go of the scene: the window that had it draws its frames itself from then on.
 void closeScene();
 
+// While held, the frames of `window` are drawn into the window itself and the scene is not made
+// anew for each size the window takes; drawingAntialiasing still tells the scene's.
+void holdScene(const sf::Window& window, bool held);
+
 // Whether the frames of `window` are drawn into a scene.
 bool hasScene(const sf::Window& window);
 

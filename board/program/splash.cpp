@@ -133,6 +133,9 @@ void runSplash(sf::RenderWindow& window, int screenWidth, int screenHeight, Star
             drawText(cx, cy, face, target);
             drawText(cx, cy + d, "---正在启动---", target);
         } else {
+            // The growth's frames are the board's colour alone: drawn into the window itself,
+            // without a scene made anew at each of their sizes.
+            holdScene(window, true);
             const WindowPlacement step = growthPlacement(screenWidth, screenHeight, growStep);
             window.setPosition({step.x, step.y});
             window.setSize({static_cast<unsigned>(step.width), static_cast<unsigned>(step.height)});

@@ -62,6 +62,7 @@ void enterFullScreen(sf::RenderWindow& window, int screenWidth, int screenHeight
     // which takes most of a frame at the full screen: done now, in the time the board's first
     // frame would wait for its turn, instead of in that frame.
     window.clear(boardBackground());
+    holdScene(window, false);
     drawingTarget(window).clear(boardBackground());
 }
 

@@ -1,7 +1,7 @@
 // kit_scene_test.cpp: the board window's scene: where the smoothing goes for each setting, the
-// scene following the window's size, and a part of a frame resolved into the window while the
-// rest of the window keeps the frame before. Whole frames and the pen's parts against the
-// multisampled window are compared in canvas_drawing_test.
+// scene following the window's size (and keeping its own while held), and a part of a frame
+// resolved into the window while the rest of the window keeps the frame before. Whole frames and
+// the pen's parts against the multisampled window are compared in canvas_drawing_test.
 #include "kit/scene.hpp"
 #include "kit/sfml_compat.hpp"
 
@@ -57,6 +57,16 @@ TEST(SceneWindow, TheSceneFollowsTheWindowsSizeAndIsShownInParts) {
     EXPECT_EQ(target.getSize(), sf::Vector2u(200, 100));
     target.clear(sf::Color::Blue);
     presentFrame(window);
+
+    // Held, the window draws its frames itself and the scene keeps its size, whatever sizes the
+    // window takes meanwhile.
+    holdScene(window, true);
+    window.setSize({180, 90});
+    fitSceneToWindow(window);
+    EXPECT_EQ(&drawingTarget(window), &window);
+    EXPECT_EQ(drawingAntialiasing(window), 4u);
+    EXPECT_EQ(target.getSize(), sf::Vector2u(200, 100));
+    holdScene(window, false);
 
     // A new size makes the scene anew in the same object, so a screen that holds it draws on.
     window.setSize({160, 120});
