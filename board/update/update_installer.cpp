@@ -11,8 +11,8 @@
 #include "board/records/app_state.hpp"
 #include "board/services/frame.hpp"
 #include "board/services/notifications.hpp"
-#include "kit/shapes.hpp"
 #include "kit/scene.hpp"
+#include "kit/shapes.hpp"
 #include "kit/text.hpp"
 #include "platform/platform.hpp"
 
