@@ -11,6 +11,7 @@
 #include "board/canvas/page_background.hpp"
 #include "board/canvas/pen.hpp"
 #include "board/records/app_state.hpp"
+#include "board/services/redraw.hpp"
 #include "kit/input.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/sfml_compat.hpp"
@@ -61,14 +62,11 @@ void limitCanvasTo(sf::RenderWindow& window, const std::optional<sf::IntRect>& a
     window.draw(board, sf::RenderStates(sf::BlendNone));
 }
 
-void canvasFrame(sf::RenderWindow& window) {
-    app.canvasInput.touchCount = kitState.input.touchCount;
-    app.canvasInput.pointer = pointerPosition(window);
-    moveFrame(app.canvasInput.pointer);
-    keepScreenPicturesNear();
-    // Before any ink is drawn: a lasso that reaches frozen ink marks the picture out of date.
-    applyLasso();
+namespace {
 
+// The ink under the live stroke: the picture or the page's background, the frozen chunks and the
+// active one.
+void drawPageInk(sf::RenderWindow& window) {
     // The picture drawn whole replaces every pixel: then the clear is left out.
     const bool pictureCoversScreen =
         currentPage().chunks.size() > 1 && !app.picture.outOfDate && pictureFits(currentPage());
@@ -80,6 +78,18 @@ void canvasFrame(sf::RenderWindow& window) {
     kitState.style.lineCap = LineCap::Round;
     drawFrozenChunks(window);
     drawChunks(0, 0, window);
+}
+
+} // namespace
+
+void canvasFrame(sf::RenderWindow& window) {
+    app.canvasInput.touchCount = kitState.input.touchCount;
+    app.canvasInput.pointer = pointerPosition(window);
+    moveFrame(app.canvasInput.pointer);
+    keepScreenPicturesNear();
+    // Before any ink is drawn: a lasso that reaches frozen ink marks the picture out of date.
+    applyLasso();
+    drawPageInk(window);
     // The pen samples after the canvas's own tests (a drag, a palm) and before the live stroke is
     // drawn, so that a sample shows in the frame that takes it; a release waits until the stroke
     // is finished.
@@ -94,4 +104,25 @@ void canvasFrame(sf::RenderWindow& window) {
     eraserCursor(window, app.canvasInput.pointer, pointerDown());
     drawFadeLines(window);
     drawPageFlash(window);
+}
+
+bool penWritesBetweenFrames(const sf::RenderWindow& window) {
+    // The straightened lines fade frame by frame.
+    return kitState.desktop.windowFocused && !app.redraw.presentSkipped && onlyThePenMayChange() &&
+           app.lineCorrection.fadeLines.empty() && penPieceArea(window).has_value();
+}
+
+std::optional<sf::IntRect> drawPenBetweenFrames(sf::RenderWindow& window) {
+    const std::optional<sf::IntRect> area = penPieceArea(window);
+    // On a panel or beside one the frame's own test of the pointer decides.
+    if (!area || !clearOfOverlays(*area)) return std::nullopt;
+    const std::size_t segments = app.pen.liveStroke.size();
+    const sf::Vector2u size = window.getSize();
+    samplePen(pointerPosition(window), sf::Vector2i(static_cast<int>(size.x), static_cast<int>(size.y)));
+    if (app.pen.liveStroke.size() == segments) return std::nullopt;
+    limitCanvasTo(window, area);
+    drawPageInk(window);
+    drawLiveStrokeAsItStands(window);
+    limitCanvasTo(window, std::nullopt);
+    return area;
 }

@@ -218,7 +218,9 @@ void sampleRelease(sf::RenderWindow& window) {
     samplePen(pointerPosition(window), targetSize(window));
 }
 
-void drawLiveStroke(sf::RenderTarget& target) {
+namespace {
+
+void drawLiveStrokeGrowing(sf::RenderTarget& target, bool growing) {
     const Page& page = currentPage();
     const float zoom = zoomFactor();
     if (app.tools.penKind == leafPenKind) {
@@ -227,7 +229,6 @@ void drawLiveStroke(sf::RenderTarget& target) {
     }
     const auto w = static_cast<float>(app.screenWidth);
     const auto h = static_cast<float>(app.screenHeight);
-    const bool growing = app.tools.penKind == softPenKind && pointerDown();
     const float fullWidth = static_cast<float>(app.tools.penWidth) * app.screenScale;
     for (Segment& segment : app.pen.liveStroke) {
         const sf::Vector2f from = roundedScreenPoint(segment.x0, segment.y0, page, zoom);
@@ -239,6 +240,16 @@ void drawLiveStroke(sf::RenderTarget& target) {
                      inkColor(segment.red, segment.green, segment.blue));
     }
     drawLineBatch(liveBatch, target, app.settings.antialiasing > 0);
+}
+
+} // namespace
+
+void drawLiveStroke(sf::RenderTarget& target) {
+    drawLiveStrokeGrowing(target, app.tools.penKind == softPenKind && pointerDown());
+}
+
+void drawLiveStrokeAsItStands(sf::RenderTarget& target) {
+    drawLiveStrokeGrowing(target, false);
 }
 
 void finishStroke() {

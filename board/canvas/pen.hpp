@@ -38,6 +38,8 @@ void sampleRelease(sf::RenderWindow& window);
 float grownSoftPenWidth(float width, float fullWidth, float screenScale);
 // Draws the live stroke; while the pointer is down the soft pen's segments grow.
 void drawLiveStroke(sf::RenderTarget& target);
+// The same without the growth, which counts frames: the live stroke drawn between two frames.
+void drawLiveStrokeAsItStands(sf::RenderTarget& target);
 // Straightens the live stroke if it qualifies, gives taps and very short strokes the full
 // width, and appends it to the page.
 void finishStroke();

@@ -17,10 +17,14 @@
 #include "board/services/notifications.hpp"
 #include "board/services/redraw.hpp"
 #include "board/toolbar/control_centre.hpp"
+#include "board/toolbar/panel_style.hpp"
 #include "kit/image_effects.hpp"
+#include "kit/input.hpp"
+#include "kit/sfml_compat.hpp"
 #include "kit/text.hpp"
 #include "platform/platform.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -91,13 +95,34 @@ bool refreshClockText() {
     return true;
 }
 
+// Something drawn over the canvas, which the pen's ink between frames keeps clear of; outlines
+// and smoothed edges reach a little beyond it.
+void noteOverlay(float x, float y, float w, float h) {
+    const float margin = static_cast<float>(app.panels.layout.outline) + 3.0f;
+    const int left = static_cast<int>(std::floor(x - margin));
+    const int top = static_cast<int>(std::floor(y - margin));
+    const int right = static_cast<int>(std::ceil(x + w + margin));
+    const int bottom = static_cast<int>(std::ceil(y + h + margin));
+    app.redraw.overlays.emplace_back(sf::Vector2i(left, top), sf::Vector2i(right - left, bottom - top));
+}
+
+void noteTextOverlay(float x, float y, const std::string& text) {
+    const sf::FloatRect box = textBox(x, y, text);
+    const sf::Vector2f corner = rectPosition(box);
+    const sf::Vector2f size = rectSize(box);
+    noteOverlay(corner.x, corner.y, size.x, size.y);
+}
+
 void drawClock(sf::RenderWindow& window, unsigned width) {
     // The clock fades out while a notification slides out of its corner.
     if (app.barAlpha >= 255) return;
     setTextAlign(TextAlign::Center, TextAlign::Center);
     setTextColorAndSize(clockTextColor(app.settings, app.channel, app.barAlpha), width / 45);
     const int w = static_cast<int>(width);
-    drawText(static_cast<float>(w * 95 / 100), static_cast<float>(w / 48), app.clockText, window);
+    const auto x = static_cast<float>(w * 95 / 100);
+    const auto y = static_cast<float>(w / 48);
+    drawText(x, y, app.clockText, window);
+    noteTextOverlay(x, y, app.clockText);
 }
 
 void drawModeLabel(sf::RenderWindow& window, unsigned width, unsigned height) {
@@ -112,11 +137,15 @@ void drawModeLabel(sf::RenderWindow& window, unsigned width, unsigned height) {
     } else if (app.settings.safeMode) {
         setTextAlign(TextAlign::Left, TextAlign::Top);
         setTextColorAndSize(sf::Color(200, 0, 0, 255), width / 70);
-        drawText(x, y, "安全模式 " + app.version, window);
+        const std::string label = "安全模式 " + app.version;
+        drawText(x, y, label, window);
+        noteTextOverlay(x, y, label);
     } else if (app.channel != "Alpha") {
         setTextAlign(TextAlign::Left, TextAlign::Top);
         setTextColorAndSize(sf::Color(255, 50, 50, 255), width / 60);
-        drawText(x, y, app.channel + "  " + app.version, window);
+        const std::string label = app.channel + "  " + app.version;
+        drawText(x, y, label, window);
+        noteTextOverlay(x, y, label);
     }
 }
 
@@ -151,11 +180,17 @@ void boardFrame(sf::RenderWindow& window) {
             // as they last stood.
             claimPointerForPanels(window);
             // A frame in which only the pen's stroke grows redraws and shows only that part.
-            if (!clockChanged && onlyThePenMayChange()) app.redraw.partialArea = penPieceArea(window);
+            if (!clockChanged && onlyThePenMayChange())
+                app.redraw.partialArea = penFrameArea(penPieceArea(window));
             limitCanvasTo(window, app.redraw.partialArea);
             canvasFrame(window);
             drawControlCentre(window);
             drawNotifications(window);
+            app.redraw.overlays.clear();
+            for (const PanelRect& cover : app.panels.covers)
+                noteOverlay(cover.x, cover.y, cover.w, cover.h);
+            noteOverlay(static_cast<float>(app.barX), static_cast<float>(app.barY),
+                        static_cast<float>(app.barWidth), static_cast<float>(app.barHeight));
             const sf::Vector2u size = window.getSize();
             drawClock(window, size.x);
             drawModeLabel(window, size.x, size.y);
@@ -175,10 +210,31 @@ void boardFrame(sf::RenderWindow& window) {
         skipFrame();
 }
 
+namespace {
+
+// Input came while the loop waited for its frame and the pen writes: its motion is sampled,
+// drawn and shown at once. False where anything else came: the frame is due at once.
+bool inkBetweenFrames(sf::RenderWindow& window) {
+    if (!takeMotionBetweenFrames(window)) return false;
+    if (const std::optional<sf::IntRect> area = drawPenBetweenFrames(window))
+        showBetweenFrames(window, *area);
+    return true;
+}
+
+} // namespace
+
 void runMainFrame(sf::RenderWindow& window) {
     // The focus as the last frame's pump read it; this frame's pump reads it again below.
     setTaskbarVisible(app.nativeWindow, !kitState.desktop.windowFocused);
-    waitForMainFrame(window);
+    const bool penWrites = penWritesBetweenFrames(window);
+    bool early = false;
+    while (waitForMainFrame(window, penWrites)) {
+        if (!penWrites || !inkBetweenFrames(window)) {
+            early = true;
+            break;
+        }
+    }
+    beginMainFrame(early);
     takeFrameInput(window);
     boardFrame(window);
     presentMainFrame(window);

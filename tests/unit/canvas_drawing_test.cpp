@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -492,9 +493,12 @@ TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
 // A stroke whose frames redraw only the pen's part of the window (the window keeps the frame
 // before) shows on every frame what whole frames show: the soft pen's segments that grow, the
 // fading line of a straightened stroke and the frozen ink under them included. The same strokes
-// run twice on a multisampled window, once with whole frames, once as the main loop draws them.
-// A pixel on the part's top or left edge, where the renderer takes some of its samples, may
-// round a level apart; ink missing from a part, or blended in twice, differs by far more.
+// run three times on a multisampled window: with whole frames, as the main loop draws them, and
+// so with each sample taken between frames, where it can be, at the position its frame then
+// finds. A pixel on the part's top or left edge, where the renderer takes some of its samples,
+// may round a level apart; ink missing from a part, or blended in twice, differs by far more.
+// The samples taken between frames save the strokes that the frames would have saved, and the
+// hard pen's piece drawn between frames already shows what its frame shows.
 TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
     sf::RenderWindow window;
     openMultisampledWindow(window);
@@ -503,8 +507,27 @@ TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
     const PanelState panels = app.panels;
     const ControlCentreState centre = app.centre;
     kitState.desktop.windowFocused = true;
+    enum class Frames { Whole, InParts, SampledBetween };
+    struct Run {
+        std::vector<sf::Image> frames;
+        // The window after the ink drawn between frames, with the frame that followed.
+        std::vector<std::pair<sf::Image, std::size_t>> between;
+        int partial = 0;
+        int held = 0;
+        std::vector<Segment> saved;
+    };
+    auto differences = [](const sf::Image& a, const sf::Image& b) {
+        std::pair<int, int> counts{0, 0};
+        for (unsigned y = 0; y < targetHeight; ++y)
+            for (unsigned x = 0; x < targetWidth; ++x) {
+                const int distance = channelDistance(pixelAt(a, x, y), pixelAt(b, x, y));
+                counts.first += distance > 0;
+                counts.second += distance > 2;
+            }
+        return counts;
+    };
     for (const std::int32_t kind : {softPenKind, hardPenKind}) {
-        auto run = [&](bool inParts) {
+        auto run = [&](Frames mode) {
             resetPictureCanvas();
             app.settings.fixLine = true;
             app.tools.current = toolbarPen;
@@ -520,56 +543,82 @@ TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
             app.panels.framesSinceStart = 120;
             app.centre.pageIndicatorFrames = 121;
             fillPageWithInk(false);
-            std::vector<sf::Image> frames;
-            int partial = 0;
+            Run result;
             auto frame = [&](sf::Vector2i pointer, bool held) {
+                app.redraw.sceneKept = mode != Frames::Whole && !result.frames.empty();
+                if (mode == Frames::SampledBetween && held && penWritesBetweenFrames(window)) {
+                    kitState.pointer = pointer;
+                    if (const std::optional<sf::IntRect> drawn = drawPenBetweenFrames(window)) {
+                        showBetweenFrames(window, *drawn);
+                        result.between.emplace_back(captureImage(window), result.frames.size());
+                    }
+                }
                 kitState.pointer = pointer;
                 kitState.input.leftPressed = held && !kitState.input.leftHeld;
                 kitState.input.leftReleased = !held && kitState.input.leftHeld;
                 kitState.input.leftHeld = held;
-                app.redraw.sceneKept = inParts && !frames.empty();
-                const std::optional<sf::IntRect> area =
-                    app.redraw.sceneKept && onlyThePenMayChange() ? penPieceArea(window) : std::nullopt;
-                partial += area.has_value();
+                const std::optional<sf::IntRect> area = app.redraw.sceneKept && onlyThePenMayChange()
+                                                            ? penFrameArea(penPieceArea(window))
+                                                            : std::nullopt;
+                result.partial += area.has_value();
+                result.held += held;
                 // The whole frame starts from a colour the board never shows.
                 if (!area) window.clear(sf::Color::Magenta);
                 limitCanvasTo(window, area);
                 canvasFrame(window);
                 limitCanvasTo(window, std::nullopt);
-                frames.push_back(captureImage(window));
+                app.redraw.shownBetweenFrames.reset();
+                result.frames.push_back(captureImage(window));
             };
-            // A straight stroke, straightened when it ends, and a wave beside its fading line.
+            // A straight stroke, straightened when it ends, and a wave beside its fading line,
+            // and one more once the line has faded.
             for (int k = 0; k <= 20; ++k)
                 frame({40 + 15 * k, 100}, true);
             frame({340, 100}, false);
             for (int k = 0; k <= 30; ++k)
                 frame({30 + 11 * k, 150 + ((k % 4) - 2) * 12}, true);
             frame({360, 150}, false);
-            return std::pair{frames, partial};
+            while (!app.lineCorrection.fadeLines.empty())
+                frame({360, 150}, false);
+            for (int k = 0; k <= 20; ++k)
+                frame({50 + 13 * k, 220 + ((k % 5) - 2) * 9}, true);
+            frame({330, 230}, false);
+            result.saved = chunkAt(currentPage(), 0).segments;
+            return result;
         };
-        const auto [whole, wholeParts] = run(false);
-        const auto [parts, partCount] = run(true);
-        ASSERT_EQ(whole.size(), parts.size());
-        EXPECT_EQ(wholeParts, 0);
-        // All but the presses, the releases and the first frame draw in parts.
-        EXPECT_GE(partCount, static_cast<int>(parts.size()) - 5) << kind;
-        for (std::size_t f = 0; f < whole.size(); ++f) {
-            int differing = 0;
-            int beyondRounding = 0;
-            for (unsigned y = 0; y < targetHeight; ++y)
-                for (unsigned x = 0; x < targetWidth; ++x) {
-                    const int distance = channelDistance(pixelAt(whole[f], x, y), pixelAt(parts[f], x, y));
-                    differing += distance > 0;
-                    beyondRounding += distance > 2;
-                }
+        const Run whole = run(Frames::Whole);
+        const Run parts = run(Frames::InParts);
+        const Run between = run(Frames::SampledBetween);
+        EXPECT_EQ(whole.partial, 0);
+        for (const Run* drawn : {&parts, &between}) {
+            ASSERT_EQ(whole.frames.size(), drawn->frames.size());
+            // All but the presses draw in parts while the pen is down.
+            EXPECT_GE(drawn->partial, drawn->held - 3) << kind;
+            for (std::size_t f = 0; f < whole.frames.size(); ++f) {
+                const auto [differing, beyondRounding] = differences(whole.frames[f], drawn->frames[f]);
+                EXPECT_LE(differing, static_cast<int>(targetWidth * targetHeight / 400))
+                    << "pen kind " << kind << ", frame " << f;
+                EXPECT_EQ(beyondRounding, 0) << "pen kind " << kind << ", frame " << f;
+            }
+        }
+        // Every held frame after the first of each stroke but those beside the fading line.
+        EXPECT_GE(between.between.size(), 38u) << kind;
+        ASSERT_EQ(between.saved.size(), whole.saved.size()) << kind;
+        for (std::size_t s = 0; s < whole.saved.size(); ++s)
+            EXPECT_EQ(std::memcmp(&whole.saved[s], &between.saved[s], sizeof(Segment)), 0)
+                << "pen kind " << kind << ", segment " << s;
+        if (kind != hardPenKind) continue;
+        for (const auto& [image, next] : between.between) {
+            const auto [differing, beyondRounding] = differences(whole.frames[next], image);
             EXPECT_LE(differing, static_cast<int>(targetWidth * targetHeight / 400))
-                << "pen kind " << kind << ", frame " << f;
-            EXPECT_EQ(beyondRounding, 0) << "pen kind " << kind << ", frame " << f;
+                << "before frame " << next;
+            EXPECT_EQ(beyondRounding, 0) << "before frame " << next;
         }
     }
     kitState.input = InputRecord{};
     kitState.desktop = DesktopInput{};
     app.pen = PenState{};
+    app.redraw = RedrawState{};
     app.lineCorrection.fadeLines.clear();
     app.notificationQueue.entries.clear();
     app.tools = tools;
