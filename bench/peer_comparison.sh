@@ -12,8 +12,9 @@
 # Printed, each with the medians over the rounds, the ratio TivSlate ÷ peer and the load
 # average that the situation ran at:
 # - pen-to-ink latency: pointer moved → the pixel halfway along the new piece of the stroke
-#   changed on the screen, median and 95th percentile, on the quiet machine and with one busy
-#   loop per core beside it;
+#   changed on the screen, median, 95th percentile and largest (the moves come after pauses of
+#   random length, so they fall anywhere in the board's frame, just before its boundary too), on
+#   the quiet machine and with one busy loop per core beside it;
 # - writing continuously: CPU share, screen updates a second and core-milliseconds an update;
 # - start → ready: from the program's start to the first probe stroke that shows;
 # - a page of 100,000 segments (TivSlate's backup, the same strokes as a Xournal++ document):
@@ -196,15 +197,17 @@ echo "|---|---|---|---|---|---|"
 for kind in latency busy; do
   title="pen-to-ink latency, median"
   [ "$kind" = busy ] && title="pen-to-ink latency, busy machine, median"
-  m=() p=()
+  m=() p=() w=()
   for program in tivslate xournalpp openboard; do
     m+=("$(median < "$results/$kind-$program")")
     p+=("$(percentile 0.95 < "$results/$kind-$program")")
+    w+=("$(percentile 1 < "$results/$kind-$program")")
   done
   loadFile=latency-load
   [ "$kind" = busy ] && loadFile=busy-load
   row "$title" ms "${m[0]}" "${m[1]}" "${m[2]}" "$(median < "$results/$loadFile-tivslate")"
   row "${title%median}95th percentile" ms "${p[0]}" "${p[1]}" "${p[2]}" ""
+  row "${title%median}largest" ms "${w[0]}" "${w[1]}" "${w[2]}" ""
 done
 row "CPU while writing continuously" % "$(column "$results/write-tivslate" 1)" \
   "$(column "$results/write-xournalpp" 1)" "$(column "$results/write-openboard" 1)" "$(column "$results/write-tivslate" 4)"

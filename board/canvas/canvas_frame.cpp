@@ -107,13 +107,12 @@ void canvasFrame(sf::RenderWindow& window) {
 }
 
 bool penWritesBetweenFrames(const sf::RenderWindow& window) {
-    // The straightened lines fade frame by frame.
-    return kitState.desktop.windowFocused && !app.redraw.presentSkipped && onlyThePenMayChange() &&
-           app.lineCorrection.fadeLines.empty() && penPieceArea(window).has_value();
+    return kitState.desktop.windowFocused && !app.redraw.presentSkipped && onlyThePenMovesBetweenFrames() &&
+           penPieceAreaBetweenFrames(window).has_value();
 }
 
 std::optional<sf::IntRect> drawPenBetweenFrames(sf::RenderWindow& window) {
-    const std::optional<sf::IntRect> area = penPieceArea(window);
+    const std::optional<sf::IntRect> area = penPieceAreaBetweenFrames(window);
     // On a panel or beside one the frame's own test of the pointer decides.
     if (!area || !clearOfOverlays(*area)) return std::nullopt;
     const std::size_t segments = app.pen.liveStroke.size();

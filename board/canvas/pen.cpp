@@ -141,9 +141,7 @@ sf::Vector2i targetSize(const sf::RenderWindow& window) {
     return {static_cast<int>(size.x), static_cast<int>(size.y)};
 }
 
-} // namespace
-
-std::optional<sf::IntRect> penPieceArea(const sf::RenderWindow& window) {
+std::optional<sf::IntRect> pieceArea(const sf::RenderWindow& window, bool inAFrame) {
     const PenState& pen = app.pen;
     // A stroke that goes on: not its first sample, not its end, not the leaf pen's fan, and
     // nothing else that the sample changes (the options strip closes on it).
@@ -167,16 +165,18 @@ std::optional<sf::IntRect> penPieceArea(const sf::RenderWindow& window) {
     const Segment piece = penSegment(pointerPosition(window), page, zoom);
     take(roundedScreenPoint(piece.x0, piece.y0, page, zoom),
          roundedScreenPoint(piece.x1, piece.y1, page, zoom), piece.width);
-    // The straightened lines fade frame by frame.
-    const auto fadeReach = static_cast<float>(app.screenWidth / 200);
-    for (const FadeLine& line : app.lineCorrection.fadeLines)
-        take(sf::Vector2f(static_cast<float>(toScreen(line.ax, page.offX, zoom)),
-                          static_cast<float>(toScreen(line.ay, page.offY, zoom))),
-             sf::Vector2f(static_cast<float>(toScreen(line.bx, page.offX, zoom)),
-                          static_cast<float>(toScreen(line.by, page.offY, zoom))),
-             fadeReach / zoom);
+    if (inAFrame) {
+        // The straightened lines fade frame by frame.
+        const auto fadeReach = static_cast<float>(app.screenWidth / 200);
+        for (const FadeLine& line : app.lineCorrection.fadeLines)
+            take(sf::Vector2f(static_cast<float>(toScreen(line.ax, page.offX, zoom)),
+                              static_cast<float>(toScreen(line.ay, page.offY, zoom))),
+                 sf::Vector2f(static_cast<float>(toScreen(line.bx, page.offX, zoom)),
+                              static_cast<float>(toScreen(line.by, page.offY, zoom))),
+                 fadeReach / zoom);
+    }
     // The soft pen's segments grow while it stays down: those that grow this frame change too.
-    if (app.tools.penKind == softPenKind) {
+    if (inAFrame && app.tools.penKind == softPenKind) {
         const float fullWidth = static_cast<float>(app.tools.penWidth) * app.screenScale;
         for (const Segment& segment : pen.liveStroke) {
             const float grown = grownSoftPenWidth(segment.width, fullWidth, app.screenScale);
@@ -192,6 +192,16 @@ std::optional<sf::IntRect> penPieceArea(const sf::RenderWindow& window) {
     const int y1 = std::clamp(static_cast<int>(std::ceil(bottom)), 0, size.y);
     if (x1 <= x0 || y1 <= y0) return std::nullopt;
     return sf::IntRect({x0, y0}, {x1 - x0, y1 - y0});
+}
+
+} // namespace
+
+std::optional<sf::IntRect> penPieceArea(const sf::RenderWindow& window) {
+    return pieceArea(window, true);
+}
+
+std::optional<sf::IntRect> penPieceAreaBetweenFrames(const sf::RenderWindow& window) {
+    return pieceArea(window, false);
 }
 
 void penFrame(sf::RenderWindow& window) {

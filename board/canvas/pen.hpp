@@ -24,6 +24,9 @@ void penFrame(sf::RenderWindow& window);
 // straightened lines change, where the pen goes on with its stroke and changes nothing else (a
 // press, a release, the leaf pen's fan or the options strip closing change more); none otherwise.
 std::optional<sf::IntRect> penPieceArea(const sf::RenderWindow& window);
+// The same for a sample between two frames, which changes nothing but the pen's new piece: the
+// fading lines and the soft pen's growth wait for the next frame.
+std::optional<sf::IntRect> penPieceAreaBetweenFrames(const sf::RenderWindow& window);
 // One frame of the pen down at p (window pixels) on a target of `targetSize`.
 void samplePen(sf::Vector2i p, sf::Vector2i targetSize);
 // One frame of the pen up: the next sample starts a new chain of segments.

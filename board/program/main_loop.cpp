@@ -24,7 +24,6 @@
 #include "kit/text.hpp"
 #include "platform/platform.hpp"
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -95,22 +94,16 @@ bool refreshClockText() {
     return true;
 }
 
-// Something drawn over the canvas, which the pen's ink between frames keeps clear of; outlines
-// and smoothed edges reach a little beyond it.
-void noteOverlay(float x, float y, float w, float h) {
-    const float margin = static_cast<float>(app.panels.layout.outline) + 3.0f;
-    const int left = static_cast<int>(std::floor(x - margin));
-    const int top = static_cast<int>(std::floor(y - margin));
-    const int right = static_cast<int>(std::ceil(x + w + margin));
-    const int bottom = static_cast<int>(std::ceil(y + h + margin));
-    app.redraw.overlays.emplace_back(sf::Vector2i(left, top), sf::Vector2i(right - left, bottom - top));
-}
-
 void noteTextOverlay(float x, float y, const std::string& text) {
     const sf::FloatRect box = textBox(x, y, text);
     const sf::Vector2f corner = rectPosition(box);
     const sf::Vector2f size = rectSize(box);
     noteOverlay(corner.x, corner.y, size.x, size.y);
+}
+
+void noteBarOverlay() {
+    noteOverlay(static_cast<float>(app.barX), static_cast<float>(app.barY), static_cast<float>(app.barWidth),
+                static_cast<float>(app.barHeight));
 }
 
 void drawClock(sf::RenderWindow& window, unsigned width) {
@@ -185,12 +178,12 @@ void boardFrame(sf::RenderWindow& window) {
             limitCanvasTo(window, app.redraw.partialArea);
             canvasFrame(window);
             drawControlCentre(window);
-            drawNotifications(window);
-            app.redraw.overlays.clear();
             for (const PanelRect& cover : app.panels.covers)
                 noteOverlay(cover.x, cover.y, cover.w, cover.h);
-            noteOverlay(static_cast<float>(app.barX), static_cast<float>(app.barY),
-                        static_cast<float>(app.barWidth), static_cast<float>(app.barHeight));
+            // The bar is drawn where it stood, its notice where it moves to.
+            noteBarOverlay();
+            drawNotifications(window);
+            noteBarOverlay();
             const sf::Vector2u size = window.getSize();
             drawClock(window, size.x);
             drawModeLabel(window, size.x, size.y);

@@ -86,12 +86,26 @@ bool boardAtRest() {
     return !penCounting && app.pen.liveStroke.empty() && atRestBesidesThePen(false);
 }
 
-bool onlyThePenMayChange() {
+bool onlyThePenMovesBetweenFrames() {
     const RedrawState& redraw = app.redraw;
     // A shifted or mended picture is captured again at once.
     const bool pictureStill = app.picture.stale.empty() && app.picture.dropping.empty();
-    return redraw.sceneKept && !redraw.lastFrameMoved && !app.settings.debugMode && !notificationsWaiting() &&
-           pictureStill && atRestBesidesThePen(true);
+    return redraw.sceneKept && !redraw.lastFrameMoved && !app.settings.debugMode && pictureStill &&
+           atRestBesidesThePen(true);
+}
+
+bool onlyThePenMayChange() {
+    return onlyThePenMovesBetweenFrames() && !notificationsWaiting();
+}
+
+void noteOverlay(float x, float y, float width, float height) {
+    // Outlines and smoothed edges reach a little beyond what was drawn.
+    const float margin = static_cast<float>(app.panels.layout.outline) + 3.0f;
+    const int left = static_cast<int>(std::floor(x - margin));
+    const int top = static_cast<int>(std::floor(y - margin));
+    const int right = static_cast<int>(std::ceil(x + width + margin));
+    const int bottom = static_cast<int>(std::ceil(y + height + margin));
+    app.redraw.overlays.emplace_back(sf::Vector2i(left, top), sf::Vector2i(right - left, bottom - top));
 }
 
 void setupRedraw() {
@@ -111,6 +125,7 @@ bool mainFrameMustDraw(bool changed) {
         redraw.framesToDraw = redraw.framesToDraw > 0 ? redraw.framesToDraw - 1 : 0;
         redraw.framesSinceDrawn = 0;
         redraw.drawnFrames += 1;
+        redraw.overlays.clear();
         return true;
     }
     return false;

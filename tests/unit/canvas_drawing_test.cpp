@@ -497,8 +497,8 @@ TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
 // so with each sample taken between frames, where it can be, at the position its frame then
 // finds. A pixel on the part's top or left edge, where the renderer takes some of its samples,
 // may round a level apart; ink missing from a part, or blended in twice, differs by far more.
-// The samples taken between frames save the strokes that the frames would have saved, and the
-// hard pen's piece drawn between frames already shows what its frame shows.
+// The samples taken between frames save the strokes that the frames would have saved; between
+// frames the window shows the frame before, and the hard pen's new piece as its frame shows it.
 TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
     sf::RenderWindow window;
     openMultisampledWindow(window);
@@ -510,8 +510,14 @@ TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
     enum class Frames { Whole, InParts, SampledBetween };
     struct Run {
         std::vector<sf::Image> frames;
-        // The window after the ink drawn between frames, with the frame that followed.
-        std::vector<std::pair<sf::Image, std::size_t>> between;
+        // The window after the ink drawn between frames, the part drawn, and the frame that
+        // followed.
+        struct Between {
+            sf::Image image;
+            sf::IntRect area;
+            std::size_t next = 0;
+        };
+        std::vector<Between> between;
         int partial = 0;
         int held = 0;
         std::vector<Segment> saved;
@@ -550,7 +556,7 @@ TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
                     kitState.pointer = pointer;
                     if (const std::optional<sf::IntRect> drawn = drawPenBetweenFrames(window)) {
                         showBetweenFrames(window, *drawn);
-                        result.between.emplace_back(captureImage(window), result.frames.size());
+                        result.between.push_back({captureImage(window), *drawn, result.frames.size()});
                     }
                 }
                 kitState.pointer = pointer;
@@ -564,6 +570,8 @@ TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
                 result.held += held;
                 // The whole frame starts from a colour the board never shows.
                 if (!area) window.clear(sf::Color::Magenta);
+                // As the main loop's drawn frame does, before the canvas notes its fading lines.
+                app.redraw.overlays.clear();
                 limitCanvasTo(window, area);
                 canvasFrame(window);
                 limitCanvasTo(window, std::nullopt);
@@ -602,17 +610,32 @@ TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
             }
         }
         // Every held frame after the first of each stroke but those beside the fading line.
-        EXPECT_GE(between.between.size(), 38u) << kind;
+        EXPECT_GE(between.between.size(), 50u) << kind;
         ASSERT_EQ(between.saved.size(), whole.saved.size()) << kind;
         for (std::size_t s = 0; s < whole.saved.size(); ++s)
             EXPECT_EQ(std::memcmp(&whole.saved[s], &between.saved[s], sizeof(Segment)), 0)
                 << "pen kind " << kind << ", segment " << s;
-        if (kind != hardPenKind) continue;
-        for (const auto& [image, next] : between.between) {
-            const auto [differing, beyondRounding] = differences(whole.frames[next], image);
+        // Between frames the window shows the frame before but for the part drawn, which shows
+        // the hard pen's ink as the next frame does.
+        for (const Run::Between& drawn : between.between) {
+            const sf::Vector2i from = rectPosition(drawn.area);
+            const sf::Vector2i to = from + rectSize(drawn.area);
+            int differing = 0;
+            int beyondRounding = 0;
+            for (unsigned y = 0; y < targetHeight; ++y)
+                for (unsigned x = 0; x < targetWidth; ++x) {
+                    const bool inPart = static_cast<int>(x) >= from.x && static_cast<int>(x) < to.x &&
+                                        static_cast<int>(y) >= from.y && static_cast<int>(y) < to.y;
+                    if (inPart && kind != hardPenKind) continue;
+                    const sf::Image& shown =
+                        inPart ? whole.frames[drawn.next] : between.frames[drawn.next - 1];
+                    const int distance = channelDistance(pixelAt(shown, x, y), pixelAt(drawn.image, x, y));
+                    differing += distance > 0;
+                    beyondRounding += distance > 2;
+                }
             EXPECT_LE(differing, static_cast<int>(targetWidth * targetHeight / 400))
-                << "before frame " << next;
-            EXPECT_EQ(beyondRounding, 0) << "before frame " << next;
+                << "pen kind " << kind << ", before frame " << drawn.next;
+            EXPECT_EQ(beyondRounding, 0) << "pen kind " << kind << ", before frame " << drawn.next;
         }
     }
     kitState.input = InputRecord{};
