@@ -108,7 +108,7 @@ void drawValueBoxes(const ColorPickerLayout& layout, sf::Color current, sf::Rend
 
 // The two buttons; true when one was pressed this frame, with `result` set by which.
 bool drawButtons(const ColorPickerLayout& layout, const ColorPickerOptions& options, sf::Color passedIn,
-                 const PickerView& view, sf::RenderWindow& window, sf::Color& result) {
+                 const PickerView& view, sf::RenderTarget& target, sf::Color& result) {
     const int sw = layout.screenWidth;
     const int bw = layout.buttonWidth;
     const int bh = layout.buttonHeight;
@@ -124,18 +124,18 @@ bool drawButtons(const ColorPickerLayout& layout, const ColorPickerOptions& opti
         if (i == 0) {
             style.fillColor = sf::Color(scaledChannel(theme.r, 0.7f), scaledChannel(theme.g, 0.7f),
                                         scaledChannel(theme.b, 0.7f), options.pickButtonAlpha);
-            fillRoundRect(x, y, static_cast<float>(bw), static_cast<float>(bh), radius, window);
+            fillRoundRect(x, y, static_cast<float>(bw), static_cast<float>(bh), radius, target);
         } else {
             const sf::Color grey = desaturateColor(theme, 0.6f);
             style.lineColor = sf::Color(grey.r / 2, grey.g / 2, grey.b / 2, grey.a);
             style.lineWidth = static_cast<float>(sw / 500);
-            drawRoundRectOutline(x, y, static_cast<float>(bw), static_cast<float>(bh), radius, window);
+            drawRoundRectOutline(x, y, static_cast<float>(bw), static_cast<float>(bh), radius, target);
             textColor = sf::Color(200, 200, 200, 255);
         }
         setTextAlign(TextAlign::Center, TextAlign::Center);
         setTextColorAndSize(textColor, static_cast<unsigned>(std::max(0, sw / 100)));
-        drawText(x + static_cast<float>(bw / 2), y + static_cast<float>(bh / 2), labels[i], window);
-        if (pointerInRect(x, y, static_cast<float>(bw), static_cast<float>(bh), window) &&
+        drawText(x + static_cast<float>(bw / 2), y + static_cast<float>(bh / 2), labels[i], target);
+        if (pointerInRect(x, y, static_cast<float>(bw), static_cast<float>(bh), target) &&
             kitState.input.leftPressed && !pressed) {
             pressed = true;
             result = i == 0 ? view.current : passedIn;

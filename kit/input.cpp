@@ -481,7 +481,7 @@ void pollInput(sf::RenderWindow& window) {
 // Pointer tests
 // ---------------------------------------------------------------------------------------------
 
-sf::Vector2i pointerPosition(const sf::RenderWindow&) {
+sf::Vector2i pointerPosition(const sf::RenderTarget&) {
     const InputRecord& input = kitState.input;
     if (input.touchCount != 0) return {input.pointerX, input.pointerY};
     return kitState.pointer;
@@ -491,15 +491,15 @@ bool developerModeOn() {
     return kitState.developerMode != nullptr && *kitState.developerMode;
 }
 
-bool pointerInRect(float x, float y, float w, float h, sf::RenderWindow& window) {
+bool pointerInRect(float x, float y, float w, float h, sf::RenderTarget& target) {
     if (developerModeOn()) {
         // The outline leaves its colour and width in the style; callers set the style they
         // draw with before every draw.
         kitState.style.lineColor = sf::Color(255, 255, 100, 255);
         kitState.style.lineWidth = 2.0f;
-        drawRectOutline(x, y, w, h, window);
+        drawRectOutline(x, y, w, h, target);
     }
-    const sf::Vector2i pointer = pointerPosition(window);
+    const sf::Vector2i pointer = pointerPosition(target);
     const float px = static_cast<float>(pointer.x);
     const float py = static_cast<float>(pointer.y);
     return px >= x && px <= x + w && py >= y && py <= y + h;

@@ -54,9 +54,9 @@ std::optional<sf::Vector2i> takeMotionBetweenFrames(sf::RenderWindow& window);
 
 // The touch position while the record reports contacts, else the pointer read at the start of
 // the frame (the window is the one the pump read it for).
-sf::Vector2i pointerPosition(const sf::RenderWindow& window);
+sf::Vector2i pointerPosition(const sf::RenderTarget& target);
 // Whether the program's developer-mode setting is on (kitState.developerMode).
 bool developerModeOn();
 // Edges included; in developer mode the rectangle is outlined as well.
-bool pointerInRect(float x, float y, float w, float h, sf::RenderWindow& window);
+bool pointerInRect(float x, float y, float w, float h, sf::RenderTarget& target);
 void resetInput();

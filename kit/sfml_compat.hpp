@@ -231,25 +231,25 @@ inline void setWindowIcon(sf::Window& window, const sf::Image& image) {
 // OpenGL's scissor test alone, so it is set on the window's context.
 // ---------------------------------------------------------------------------------------------
 
-// Everything drawn into the window from now on, the clear included, reaches only `area` (window
-// pixels); without an area, the whole window again.
-inline void limitDrawingTo(sf::RenderWindow& window, const std::optional<sf::IntRect>& area) {
+// Everything drawn into the target from now on, the clear included, reaches only `area` (target
+// pixels); without an area, the whole target again.
+inline void limitDrawingTo(sf::RenderTarget& target, const std::optional<sf::IntRect>& area) {
 #if SFML_VERSION_MAJOR >= 3
-    sf::View view = window.getView();
-    const sf::Vector2f size(window.getSize());
+    sf::View view = target.getView();
+    const sf::Vector2f size(target.getSize());
     if (area)
         view.setScissor(sf::FloatRect(
             {static_cast<float>(area->position.x) / size.x, static_cast<float>(area->position.y) / size.y},
             {static_cast<float>(area->size.x) / size.x, static_cast<float>(area->size.y) / size.y}));
     else
         view.setScissor(sf::FloatRect({0.0f, 0.0f}, {1.0f, 1.0f}));
-    window.setView(view);
+    target.setView(view);
 #else
-    if (!window.setActive(true)) return;
+    if (!target.setActive(true)) return;
     if (area) {
         glEnable(GL_SCISSOR_TEST);
         // OpenGL counts rows from the bottom.
-        glScissor(area->left, static_cast<GLint>(window.getSize().y) - area->top - area->height, area->width,
+        glScissor(area->left, static_cast<GLint>(target.getSize().y) - area->top - area->height, area->width,
                   area->height);
     } else {
         glDisable(GL_SCISSOR_TEST);

@@ -135,7 +135,7 @@ bool boardRunning() {
 
 // Draws the cards; a press on a close cross removes its notice, a press on the restart banner
 // restarts the board.
-void drawNotices(const PageLayout& l, sf::Vector2i pointer, sf::RenderWindow& window) {
+void drawNotices(const PageLayout& l, sf::Vector2i pointer, sf::RenderTarget& target) {
     SettingsState& s = settingsState;
     const PageColors& colors = pageColors();
     const bool pressed = kitState.input.leftPressed;
@@ -144,16 +144,16 @@ void drawNotices(const PageLayout& l, sf::Vector2i pointer, sf::RenderWindow& wi
         const Notice& notice = s.notices[i];
         const int top = s.listOffset + static_cast<int>(i) * step;
         const int centre = top + l.noticeHeight / 2;
-        drawCard(l, top, l.noticeHeight, l.noticeHeight / 6, pointer, window);
+        drawCard(l, top, l.noticeHeight, l.noticeHeight / 6, pointer, target);
 
         DrawStyle& style = kitState.style;
         style.lineColor = notice.color;
         style.lineWidth = f(l.screenWidth / 125);
         style.lineCap = LineCap::Round;
         const int barX = l.contentLeft + l.screenWidth / 200;
-        line(barX, top + l.screenHeight / 100, barX, top + l.noticeHeight - l.screenHeight / 100, window);
+        line(barX, top + l.screenHeight / 100, barX, top + l.noticeHeight - l.screenHeight / 100, target);
         drawLabel(f(l.contentLeft + l.screenWidth / 30), f(centre), notice.text, l.screenWidth / 70,
-                  TextAlign::Left, colors.text, window);
+                  TextAlign::Left, colors.text, target);
 
         const bool onCard = pointer.y >= top && pointer.y <= top + l.noticeHeight && !onHeader(l, pointer.y);
         if (notice.closable == 1) {
@@ -161,14 +161,14 @@ void drawNotices(const PageLayout& l, sf::Vector2i pointer, sf::RenderWindow& wi
             const int c = l.screenWidth / 150;
             style.lineColor = colors.text;
             style.lineWidth = f(l.screenWidth / 300);
-            line(m - c, centre - c, m + c, centre + c, window);
-            line(m - c, centre + c, m + c, centre - c, window);
+            line(m - c, centre - c, m + c, centre + c, target);
+            line(m - c, centre + c, m + c, centre - c, target);
             if (pressed && onCard && pointer.x >= m - l.width / 20 && pointer.x <= m + 3 * l.width / 20) {
                 removeNotice(i);
                 return;
             }
         } else if (notice.text == restartBannerNotice) {
-            drawChevronRight(l, centre, window);
+            drawChevronRight(l, centre, target);
             if (pressed && onCard && pointer.x >= l.contentLeft &&
                 pointer.x <= l.width - l.screenWidth / 30) {
                 restartBoard();

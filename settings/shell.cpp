@@ -98,13 +98,13 @@ void settingsTouchAlgorithm(const std::vector<TouchMessage>& messages, InputReco
     applyFingerTouch(messages, settingsState.touch, input);
 }
 
-void drawBackground(sf::RenderWindow& window, sf::Vector2u size) {
+void drawBackground(sf::RenderTarget& target, sf::Vector2u size) {
     const SettingsState& s = settingsState;
     const SettingsBackground background = settingsBackground(s.safeMode, s.lightMode, s.backdrop);
-    window.clear(background.clear);
+    target.clear(background.clear);
     if (background.veil.a == 0 || size.x == 0 || size.y == 0) return;
     kitState.style.fillColor = background.veil;
-    fillRect(0.0f, 0.0f, static_cast<float>(size.x), static_cast<float>(size.y), window);
+    fillRect(0.0f, 0.0f, static_cast<float>(size.x), static_cast<float>(size.y), target);
 }
 
 } // namespace

@@ -199,7 +199,7 @@ void drawPictureOutsideAreas(sf::RenderTarget& target, sf::Vector2i shift) {
 // the shift. Each area gets the background, then every piece of ink that reaches into any of
 // them, whole and in the walk's order, then the picture goes over everything outside them.
 // No pixel outside an area keeps the redrawn ink, so none depends on clipping the draws.
-void drawShiftedPicture(sf::RenderWindow& window, const Page& page, const std::vector<char>& shown,
+void drawShiftedPicture(sf::RenderTarget& target, const Page& page, const std::vector<char>& shown,
                         const PageView& view, sf::Vector2i shift) {
     redrawAreas.clear();
     const int w = app.screenWidth;
@@ -227,11 +227,11 @@ void drawShiftedPicture(sf::RenderWindow& window, const Page& page, const std::v
     areaQuads.clear();
     for (const sf::IntRect& area : redrawAreas)
         addQuad(rectPosition(area), rectPosition(area) + rectSize(area), boardBackground(), {0, 0});
-    window.draw(areaQuads.data(), areaQuads.size(), sf::PrimitiveType::Triangles,
+    target.draw(areaQuads.data(), areaQuads.size(), sf::PrimitiveType::Triangles,
                 sf::RenderStates(sf::BlendNone));
-    drawPageBackground(window, app.book.current, view, redrawAreas);
-    drawShownChunks(page, 1, page.chunks.size() - 1, view, window, &redrawAreas);
-    drawPictureOutsideAreas(window, shift);
+    drawPageBackground(target, app.book.current, view, redrawAreas);
+    drawShownChunks(page, 1, page.chunks.size() - 1, view, target, &redrawAreas);
+    drawPictureOutsideAreas(target, shift);
 }
 
 // ---- The picture made while the splash shows ----

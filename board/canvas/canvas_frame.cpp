@@ -50,16 +50,16 @@ void drawChunks(std::size_t first, std::size_t last, sf::RenderTarget& target) {
     drawShownChunks(page, first, last, view, target);
 }
 
-void limitCanvasTo(sf::RenderWindow& window, const std::optional<sf::IntRect>& area) {
-    limitDrawingTo(window, area);
+void limitCanvasTo(sf::RenderTarget& target, const std::optional<sf::IntRect>& area) {
+    limitDrawingTo(target, area);
     if (!area) return;
     // The software renderer takes some of a multisampled pixel's samples beyond the area's top
     // and left edges when it fills shapes, but not when it clears: the area is painted with the
     // board's colour as a shape, under the rule that every shape drawn after it follows, so that
     // those samples end as a whole frame leaves them instead of blending the ink in once more.
-    sf::RectangleShape board(sf::Vector2f(window.getSize()));
+    sf::RectangleShape board(sf::Vector2f(target.getSize()));
     board.setFillColor(boardBackground());
-    window.draw(board, sf::RenderStates(sf::BlendNone));
+    target.draw(board, sf::RenderStates(sf::BlendNone));
 }
 
 namespace {

@@ -32,7 +32,7 @@ std::optional<sf::IntRect> drawPenBetweenFrames(sf::RenderWindow& window);
 // Before a frame that redraws only `area` (window pixels) over the last frame the window kept:
 // what the frame draws reaches only that area, which starts as the board's colour. Without an
 // area, the whole window again.
-void limitCanvasTo(sf::RenderWindow& window, const std::optional<sf::IntRect>& area);
+void limitCanvasTo(sf::RenderTarget& target, const std::optional<sf::IntRect>& area);
 // Draws chunks first..last of the shown page (indices past the last chunk are skipped). Frozen
 // chunks whose sampled segments all lie off screen are skipped whole.
 void drawChunks(std::size_t first, std::size_t last, sf::RenderTarget& target);

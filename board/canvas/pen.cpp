@@ -136,12 +136,12 @@ bool pointerOnBoard() {
     return app.canvasInput.touchCount < 2 && !app.canvasInput.pointerOverUi;
 }
 
-sf::Vector2i targetSize(const sf::RenderWindow& window) {
-    const sf::Vector2u size = window.getSize();
+sf::Vector2i targetSize(const sf::RenderTarget& target) {
+    const sf::Vector2u size = target.getSize();
     return {static_cast<int>(size.x), static_cast<int>(size.y)};
 }
 
-std::optional<sf::IntRect> pieceArea(const sf::RenderWindow& window, bool inAFrame) {
+std::optional<sf::IntRect> pieceArea(const sf::RenderTarget& target, bool inAFrame) {
     const PenState& pen = app.pen;
     // A stroke that goes on: not its first sample, not its end, not the leaf pen's fan, and
     // nothing else that the sample changes (the options strip closes on it).
@@ -162,7 +162,7 @@ std::optional<sf::IntRect> pieceArea(const sf::RenderWindow& window, bool inAFra
         right = std::max({right, from.x + reach, to.x + reach});
         bottom = std::max({bottom, from.y + reach, to.y + reach});
     };
-    const Segment piece = penSegment(pointerPosition(window), page, zoom);
+    const Segment piece = penSegment(pointerPosition(target), page, zoom);
     take(roundedScreenPoint(piece.x0, piece.y0, page, zoom),
          roundedScreenPoint(piece.x1, piece.y1, page, zoom), piece.width);
     if (inAFrame) {
@@ -185,7 +185,7 @@ std::optional<sf::IntRect> pieceArea(const sf::RenderWindow& window, bool inAFra
                      roundedScreenPoint(segment.x1, segment.y1, page, zoom), std::max(grown, segment.width));
         }
     }
-    const sf::Vector2i size = targetSize(window);
+    const sf::Vector2i size = targetSize(target);
     const int x0 = std::clamp(static_cast<int>(std::floor(left)), 0, size.x);
     const int y0 = std::clamp(static_cast<int>(std::floor(top)), 0, size.y);
     const int x1 = std::clamp(static_cast<int>(std::ceil(right)), 0, size.x);
@@ -196,15 +196,15 @@ std::optional<sf::IntRect> pieceArea(const sf::RenderWindow& window, bool inAFra
 
 } // namespace
 
-std::optional<sf::IntRect> penPieceArea(const sf::RenderWindow& window) {
-    return pieceArea(window, true);
+std::optional<sf::IntRect> penPieceArea(const sf::RenderTarget& target) {
+    return pieceArea(target, true);
 }
 
-std::optional<sf::IntRect> penPieceAreaBetweenFrames(const sf::RenderWindow& window) {
-    return pieceArea(window, false);
+std::optional<sf::IntRect> penPieceAreaBetweenFrames(const sf::RenderTarget& target) {
+    return pieceArea(target, false);
 }
 
-void penFrame(sf::RenderWindow& window) {
+void penFrame(sf::RenderTarget& target) {
     if (app.pen.lockFrames >= 1) {
         // Fingers that moved or erased keep the pen still while any of them is down, so the
         // last to lift writes nothing; once all have lifted the next finger writes at once.
@@ -213,19 +213,19 @@ void penFrame(sf::RenderWindow& window) {
     }
     if (!penTakesPointer()) return;
     if (pointerDown() && pointerOnBoard()) {
-        samplePen(pointerPosition(window), targetSize(window));
+        samplePen(pointerPosition(target), targetSize(target));
     } else {
         releasePen();
     }
 }
 
-void sampleRelease(sf::RenderWindow& window) {
+void sampleRelease(sf::RenderTarget& target) {
     const InputRecord& input = kitState.input;
     if (!input.leftReleased && !input.rightReleased) return;
     if (hasNoPoint(app.pen.lastSample.x, app.pen.lastSample.y) || app.pen.lockFrames >= 1 ||
         !penTakesPointer() || !pointerOnBoard())
         return;
-    samplePen(pointerPosition(window), targetSize(window));
+    samplePen(pointerPosition(target), targetSize(target));
 }
 
 namespace {

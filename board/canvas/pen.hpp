@@ -10,7 +10,6 @@
 
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
-#include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
@@ -19,14 +18,14 @@
 // Frames the pen keeps a stroke "settling" after its last stored sample.
 inline constexpr std::int32_t settleFrameCount = 15;
 
-void penFrame(sf::RenderWindow& window);
+void penFrame(sf::RenderTarget& target);
 // Before the frame: the part of the window that this frame's pen sample and the fading
 // straightened lines change, where the pen goes on with its stroke and changes nothing else (a
 // press, a release, the leaf pen's fan or the options strip closing change more); none otherwise.
-std::optional<sf::IntRect> penPieceArea(const sf::RenderWindow& window);
+std::optional<sf::IntRect> penPieceArea(const sf::RenderTarget& target);
 // The same for a sample between two frames, which changes nothing but the pen's new piece: the
 // fading lines and the soft pen's growth wait for the next frame.
-std::optional<sf::IntRect> penPieceAreaBetweenFrames(const sf::RenderWindow& window);
+std::optional<sf::IntRect> penPieceAreaBetweenFrames(const sf::RenderTarget& target);
 // One frame of the pen down at p (window pixels) on a target of `targetSize`.
 void samplePen(sf::Vector2i p, sf::Vector2i targetSize);
 // One frame of the pen up: the next sample starts a new chain of segments.
@@ -34,7 +33,7 @@ void releasePen();
 // The frame in which the pointer went up, before the stroke is finished: one more sample at
 // the release point, so that the stroke ends where the pointer was lifted and not at the
 // previous frame's sample.
-void sampleRelease(sf::RenderWindow& window);
+void sampleRelease(sf::RenderTarget& target);
 
 // The soft pen's width after one more frame down: it grows by a twentieth of the full width
 // `fullWidth` (penWidth x screenScale) per frame up to the full width.

@@ -106,7 +106,7 @@ void noteBarOverlay() {
                 static_cast<float>(app.barHeight));
 }
 
-void drawClock(sf::RenderWindow& window, unsigned width) {
+void drawClock(sf::RenderTarget& target, unsigned width) {
     // The clock fades out while a notification slides out of its corner.
     if (app.barAlpha >= 255) return;
     setTextAlign(TextAlign::Center, TextAlign::Center);
@@ -114,30 +114,30 @@ void drawClock(sf::RenderWindow& window, unsigned width) {
     const int w = static_cast<int>(width);
     const auto x = static_cast<float>(w * 95 / 100);
     const auto y = static_cast<float>(w / 48);
-    drawText(x, y, app.clockText, window);
+    drawText(x, y, app.clockText, target);
     noteTextOverlay(x, y, app.clockText);
 }
 
-void drawModeLabel(sf::RenderWindow& window, unsigned width, unsigned height) {
+void drawModeLabel(sf::RenderTarget& target, unsigned width, unsigned height) {
     const auto x = static_cast<float>(width / 50);
     const auto y = static_cast<float>(height / 50);
     if (app.settings.debugMode) {
         setTextAlign(TextAlign::Left, TextAlign::Top);
         setTextColorAndSize(sf::Color(255, 255, 100, 255), width / 70);
-        drawText(x, y, "开发者模式", window);
+        drawText(x, y, "开发者模式", target);
         drawText(x, static_cast<float>(3 * height / 50),
-                 "当前线段句柄：" + std::to_string(app.overlaySegmentValue), window);
+                 "当前线段句柄：" + std::to_string(app.overlaySegmentValue), target);
     } else if (app.settings.safeMode) {
         setTextAlign(TextAlign::Left, TextAlign::Top);
         setTextColorAndSize(sf::Color(200, 0, 0, 255), width / 70);
         const std::string label = "安全模式 " + app.version;
-        drawText(x, y, label, window);
+        drawText(x, y, label, target);
         noteTextOverlay(x, y, label);
     } else if (app.channel != "Alpha") {
         setTextAlign(TextAlign::Left, TextAlign::Top);
         setTextColorAndSize(sf::Color(255, 50, 50, 255), width / 60);
         const std::string label = app.channel + "  " + app.version;
-        drawText(x, y, label, window);
+        drawText(x, y, label, target);
         noteTextOverlay(x, y, label);
     }
 }

@@ -40,10 +40,10 @@ void taskbarByFocus() {
     setTaskbarVisible(app.nativeWindow, !kitState.desktop.windowFocused);
 }
 
-void coverWith(sf::RenderWindow& window, int alpha) {
-    const sf::Vector2u size = window.getSize();
+void coverWith(sf::RenderTarget& target, int alpha) {
+    const sf::Vector2u size = target.getSize();
     kitState.style.fillColor = sf::Color(30, 30, 30, static_cast<std::uint8_t>(std::clamp(alpha, 0, 255)));
-    fillRect(0, 0, static_cast<float>(size.x), static_cast<float>(size.y), window);
+    fillRect(0, 0, static_cast<float>(size.x), static_cast<float>(size.y), target);
 }
 
 } // namespace

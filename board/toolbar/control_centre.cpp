@@ -53,9 +53,9 @@ bool pressed() {
     return kitState.input.leftPressed;
 }
 
-void drawPanelCard(const PanelRect& rect, float radius, float outline, sf::RenderWindow& window) {
+void drawPanelCard(const PanelRect& rect, float radius, float outline, sf::RenderTarget& target) {
     drawPanel(rect.x, rect.y, rect.w, rect.h, radius, colorsNow().panelColor, colorsNow().panelAlpha, outline,
-              window);
+              target);
 }
 
 void setLine(sf::Color color, float width) {
@@ -64,21 +64,21 @@ void setLine(sf::Color color, float width) {
     kitState.style.lineCap = LineCap::Round;
 }
 
-void drawPanelLine(const PanelLine& line, sf::RenderWindow& window) {
-    drawLine(f(line.x1), f(line.y1), f(line.x2), f(line.y2), window);
+void drawPanelLine(const PanelLine& line, sf::RenderTarget& target) {
+    drawLine(f(line.x1), f(line.y1), f(line.x2), f(line.y2), target);
 }
 
 void drawLabel(float x, float y, const std::string& text, unsigned size, TextAlign alignX, TextAlign alignY,
-               sf::RenderWindow& window) {
+               sf::RenderTarget& target) {
     setTextAlign(alignX, alignY);
     setTextColorAndSize(colorsNow().panelTextColor, size);
-    drawText(x, y, text, window);
+    drawText(x, y, text, target);
 }
 
 // An icon `size` pixels square, its anchor (ax, 0.5) at (x, y), in the tint its slot holds.
-void drawIcon(const KitTexture& icon, float x, float y, float size, float ax, sf::RenderWindow& window) {
+void drawIcon(const KitTexture& icon, float x, float y, float size, float ax, sf::RenderTarget& target) {
     const float scale = size / iconImageSize;
-    drawTextureScaled(icon, x, y, scale, scale, window, ax, 0.5f);
+    drawTextureScaled(icon, x, y, scale, scale, target, ax, 0.5f);
 }
 
 void openSettingsProgram() {
@@ -89,16 +89,16 @@ void openSettingsProgram() {
 
 // ---- Control centre ----
 
-void drawFoldIcon(const PanelLayout& layout, std::int32_t a0, std::int32_t off, sf::RenderWindow& window) {
+void drawFoldIcon(const PanelLayout& layout, std::int32_t a0, std::int32_t off, sf::RenderTarget& target) {
     const FoldIcon icon = foldIcon(layout, a0, off);
     setLine(app.centre.open ? colorsNow().highlightColor : colorsNow().iconTint, f(icon.width));
-    if (icon.middleShown) drawPanelLine(icon.lines[0], window);
-    drawPanelLine(icon.lines[1], window);
-    drawPanelLine(icon.lines[2], window);
+    if (icon.middleShown) drawPanelLine(icon.lines[0], target);
+    drawPanelLine(icon.lines[1], target);
+    drawPanelLine(icon.lines[2], target);
 }
 
 // The three buttons of the unfolded panel, each slid by its own fold tween.
-void drawPanelButtons(const PanelLayout& layout, std::int32_t off, sf::RenderWindow& window) {
+void drawPanelButtons(const PanelLayout& layout, std::int32_t off, sf::RenderTarget& target) {
     static const char* const labels[3] = {"退出", "Tiv小黑板", "设置"};
     const std::int32_t sw = layout.screenWidth;
     const std::int32_t w = sw / 25;
@@ -107,12 +107,12 @@ void drawPanelButtons(const PanelLayout& layout, std::int32_t off, sf::RenderWin
         const std::int32_t ak = app.centre.fold[static_cast<std::size_t>(k)].value;
         const PanelRect rect = panelButton(layout, k, ak, off);
         kitState.style.fillColor = sf::Color(150, 150, 150, 20);
-        fillRoundRect(rect.x, rect.y, rect.w, rect.h, f(layout.radius), window);
+        fillRoundRect(rect.x, rect.y, rect.w, rect.h, f(layout.radius), target);
         drawIcon(toolIcons().controlIcons[static_cast<std::size_t>(k)], f(sw / 80 - ak),
-                 rect.y + f(3 * w / 5), f(4 * w / 5), 0.0f, window);
+                 rect.y + f(3 * w / 5), f(4 * w / 5), 0.0f, target);
         drawLabel(f(layout.gap / 2 + 5 * s - ak), f(layout.bottom * 8 / 10 + off - k * sw / 20 + w / 2),
-                  labels[k], static_cast<unsigned>(sw / 95), TextAlign::Left, TextAlign::Center, window);
-        if (!clickedIn(rect, window)) continue;
+                  labels[k], static_cast<unsigned>(sw / 95), TextAlign::Left, TextAlign::Center, target);
+        if (!clickedIn(rect, target)) continue;
         if (k == 0) {
             // The close request a click on the window's close box makes: the main loop returns
             // and the board ends through its normal end, which drops the backup.
@@ -123,27 +123,27 @@ void drawPanelButtons(const PanelLayout& layout, std::int32_t off, sf::RenderWin
     }
 }
 
-void drawCentrePanel(sf::RenderWindow& window) {
+void drawCentrePanel(sf::RenderTarget& target) {
     const PanelLayout& layout = layoutNow();
     const std::int32_t off = app.panels.uiSlideOffset;
     const std::int32_t a0 = app.centre.fold[0].value;
     const std::int32_t folded = layout.screenWidth / 5;
 
     const PanelRect panel = controlCentrePanel(layout, a0, off);
-    drawPanelCard(panel, f(layout.radius), f(layout.outline), window);
-    coverPointer(panel, window);
-    drawFoldIcon(layout, a0, off, window);
+    drawPanelCard(panel, f(layout.radius), f(layout.outline), target);
+    coverPointer(panel, target);
+    drawFoldIcon(layout, a0, off, target);
 
     if (a0 != folded && app.centre.open) {
         drawLabel(f(layout.gap / 2 + 5 * (layout.button / 4) - a0 / 3 - off),
                   f(layout.bottom - layout.button / 2 - layout.gap), "控制中心",
-                  static_cast<unsigned>(layout.screenWidth / 95), TextAlign::Left, TextAlign::Center, window);
+                  static_cast<unsigned>(layout.screenWidth / 95), TextAlign::Left, TextAlign::Center, target);
     }
-    if (a0 != folded) drawPanelButtons(layout, off, window);
+    if (a0 != folded) drawPanelButtons(layout, off, target);
 
     // After the buttons' own actions: a click on the panel folds or unfolds it, a click
     // anywhere else folds it.
-    if (clickedIn(panel, window)) {
+    if (clickedIn(panel, target)) {
         foldControlCentre(app.centre, !app.centre.open, layout);
         // The toolbar's options strip closes so the two panels never stand open together.
         if (app.tools.optionsPanelOpen) closeOptionsStrip();
@@ -154,35 +154,35 @@ void drawCentrePanel(sf::RenderWindow& window) {
 
 // ---- Minimise button ----
 
-void drawMinimiseButton(sf::RenderWindow& window) {
+void drawMinimiseButton(sf::RenderTarget& target) {
     const PanelLayout& layout = layoutNow();
     const std::int32_t sw = layout.screenWidth;
     const std::int32_t b = layout.button;
     const PanelRect rect = minimiseButton(layout, app.centre.fold[2].value, app.panels.uiSlideOffset);
-    drawPanelCard(rect, f(layout.radius), f(layout.outline), window);
-    coverPointer(rect, window);
+    drawPanelCard(rect, f(layout.radius), f(layout.outline), target);
+    coverPointer(rect, target);
     drawIcon(toolIcons().minimiseIcon, rect.x + f(b / 2), f(layout.bottom - layout.gap - b / 2 - b / 10),
-             f(4 * sw / 125), 0.5f, window);
+             f(4 * sw / 125), 0.5f, target);
     drawLabel(rect.x + f(b / 2), f(layout.bottom - layout.gap - b / 10), "最小化",
-              static_cast<unsigned>(sw / 120), TextAlign::Center, TextAlign::Bottom, window);
-    if (clickedIn(rect, window)) app.centre.minimiseRequested = true;
+              static_cast<unsigned>(sw / 120), TextAlign::Center, TextAlign::Bottom, target);
+    if (clickedIn(rect, target)) app.centre.minimiseRequested = true;
 }
 
 // ---- Page indicator and navigator ----
 
-void drawPageIndicator(sf::RenderWindow& window) {
+void drawPageIndicator(sf::RenderTarget& target) {
     const PanelLayout& layout = layoutNow();
     advancePageIndicator(app.centre, layout, app.settings.enableAnimation);
     if (!pageIndicatorVisible(app.centre, layout)) return;
     const std::int32_t sw = layout.screenWidth;
     const std::int32_t b = layout.button;
     const std::int32_t y = app.centre.pageIndicator.value;
-    drawPanelCard(PanelRect{f(sw / 2 - b), f(y), f(2 * b), f(b / 2)}, f(b / 5), f(sw / 500), window);
+    drawPanelCard(PanelRect{f(sw / 2 - b), f(y), f(2 * b), f(b / 2)}, f(b / 5), f(sw / 500), target);
     drawLabel(f(sw / 2), f(y + b / 4), "第" + std::to_string(app.book.current + 1) + "页",
-              static_cast<unsigned>(sw / 100), TextAlign::Center, TextAlign::Center, window);
+              static_cast<unsigned>(sw / 100), TextAlign::Center, TextAlign::Center, target);
 }
 
-void drawNavigatorArrows(const PanelLayout& layout, std::int32_t x0, sf::RenderWindow& window) {
+void drawNavigatorArrows(const PanelLayout& layout, std::int32_t x0, sf::RenderTarget& target) {
     const std::int32_t sw = layout.screenWidth;
     const std::int32_t b = layout.button;
     const std::int32_t ym = layout.bottom - b / 2 - layout.gap;
@@ -194,20 +194,20 @@ void drawNavigatorArrows(const PanelLayout& layout, std::int32_t x0, sf::RenderW
     const std::int32_t nudgeR = app.centre.nudgeRight.value;
 
     setLine(app.book.current == 0 ? greyArrow : colorsNow().iconTint, f(sw / 250));
-    drawPanelLine({c1 + tip - nudgeL, ym - h, c1 - tip - nudgeL, ym}, window);
-    drawPanelLine({c1 - tip - nudgeL, ym, c1 + tip - nudgeL, ym + h}, window);
+    drawPanelLine({c1 + tip - nudgeL, ym - h, c1 - tip - nudgeL, ym}, target);
+    drawPanelLine({c1 - tip - nudgeL, ym, c1 + tip - nudgeL, ym + h}, target);
 
     setLine(colorsNow().iconTint, f(sw / 250));
     if (app.book.current == app.book.lastIndex) {
-        drawPanelLine({c3, ym - h - nudgeR, c3, ym + h + nudgeR}, window);
-        drawPanelLine({c3 - h - nudgeR, ym, c3 + h + nudgeR, ym}, window);
+        drawPanelLine({c3, ym - h - nudgeR, c3, ym + h + nudgeR}, target);
+        drawPanelLine({c3 - h - nudgeR, ym, c3 + h + nudgeR, ym}, target);
     } else {
-        drawPanelLine({c3 - tip + nudgeR, ym - h, c3 + tip + nudgeR, ym}, window);
-        drawPanelLine({c3 + tip + nudgeR, ym, c3 - tip + nudgeR, ym + h}, window);
+        drawPanelLine({c3 - tip + nudgeR, ym - h, c3 + tip + nudgeR, ym}, target);
+        drawPanelLine({c3 + tip + nudgeR, ym, c3 - tip + nudgeR, ym + h}, target);
     }
 }
 
-void drawPageNavigator(sf::RenderWindow& window) {
+void drawPageNavigator(sf::RenderTarget& target) {
     const PanelLayout& layout = layoutNow();
     const std::int32_t off = app.panels.uiSlideOffset;
     const std::int32_t step = app.panels.animationStep;
@@ -215,38 +215,38 @@ void drawPageNavigator(sf::RenderWindow& window) {
     advanceTween(app.centre.nudgeRight, nudgeCurve, panelTweenDuration, step);
 
     const PanelRect panel = navigatorPanel(layout, off);
-    drawPanelCard(panel, f(layout.radius), f(layout.outline), window);
-    coverPointer(panel, window);
+    drawPanelCard(panel, f(layout.radius), f(layout.outline), target);
+    coverPointer(panel, target);
     const std::int32_t b = layout.button;
     drawLabel(panel.x + f(3 * b / 2), f(layout.bottom - b / 2 - layout.gap),
               std::to_string(app.book.current + 1) + "/" + std::to_string(app.book.lastIndex + 1),
-              static_cast<unsigned>(layout.screenWidth / 60), TextAlign::Center, TextAlign::Center, window);
-    drawNavigatorArrows(layout, static_cast<std::int32_t>(panel.x), window);
+              static_cast<unsigned>(layout.screenWidth / 60), TextAlign::Center, TextAlign::Center, target);
+    drawNavigatorArrows(layout, static_cast<std::int32_t>(panel.x), target);
 
     for (int cell = 0; cell < 3; ++cell) {
-        if (clickedIn(navigatorCell(layout, cell, off), window)) pressNavigatorCell(cell);
+        if (clickedIn(navigatorCell(layout, cell, off), target)) pressNavigatorCell(cell);
     }
 }
 
 // ---- Side scroll buttons ----
 
-void drawSideButtons(sf::RenderWindow& window) {
+void drawSideButtons(sf::RenderTarget& target) {
     const PanelLayout& layout = layoutNow();
     const std::int32_t off = app.panels.uiSlideOffset;
     for (int i = 0; i < 4; ++i) {
         Tween& pop = app.centre.sidePops[static_cast<std::size_t>(i)];
         advanceTween(pop, sidePopCurve, panelTweenDuration, app.panels.animationStep);
         drawPanelCard(sideButtonAtPop(layout, i, pop.value, off), f(layout.radius), f(layout.outline),
-                      window);
+                      target);
         const bool upper = i % 2 == 0;
         setLine(colorsNow().highlightColor, f(layout.screenWidth / 200));
         const SideChevron chevron = sideChevron(layout, i, pop.value, off);
-        drawPanelLine(chevron.left, window);
-        drawPanelLine(chevron.right, window);
+        drawPanelLine(chevron.left, target);
+        drawPanelLine(chevron.right, target);
 
         const PanelRect full = sideButton(layout, i, off);
-        coverPointer(full, window);
-        if (clickedIn(full, window)) {
+        coverPointer(full, target);
+        if (clickedIn(full, target)) {
             app.moving.driftX = 0;
             app.moving.driftY = (upper ? 1 : -1) * (layout.bottom / 30);
             restartTween(pop, 30, 100);
@@ -256,14 +256,14 @@ void drawSideButtons(sf::RenderWindow& window) {
 
 // ---- Fade veil ----
 
-void drawFadeVeil(sf::RenderWindow& window) {
+void drawFadeVeil(sf::RenderTarget& target) {
     if (app.centre.fade <= 0) return;
     app.centre.fade = std::clamp(app.centre.fade - 10, 0, 255);
     const auto alpha = static_cast<std::uint8_t>(app.centre.fade);
     kitState.style.fillColor =
         app.settings.whiteBoard ? sf::Color(230, 230, 230, alpha) : sf::Color(30, 30, 30, alpha);
     const PanelLayout& layout = layoutNow();
-    fillRect(0.0f, 0.0f, f(layout.screenWidth), f(layout.bottom), window);
+    fillRect(0.0f, 0.0f, f(layout.screenWidth), f(layout.bottom), target);
 }
 
 } // namespace

@@ -66,11 +66,11 @@ void drawLabel(float x, float y, std::string_view text, sf::Color color, std::in
     drawText(x, y, text, target);
 }
 
-bool pressedIn(const LauncherRect& rect, sf::RenderWindow& window) {
-    return kitState.input.leftPressed && pointerInRect(rect.x, rect.y, rect.w, rect.h, window);
+bool pressedIn(const LauncherRect& rect, sf::RenderTarget& target) {
+    return kitState.input.leftPressed && pointerInRect(rect.x, rect.y, rect.w, rect.h, target);
 }
 
-void drawRows(LauncherView& view, KitTexture& openIcon, KitTexture& pinIcon, sf::RenderWindow& window) {
+void drawRows(LauncherView& view, KitTexture& openIcon, KitTexture& pinIcon, sf::RenderTarget& target) {
     const PanelLayout& layout = app.panels.layout;
     const PanelColors& colors = app.panels.colors;
     const std::int32_t sw = layout.screenWidth;
@@ -83,29 +83,29 @@ void drawRows(LauncherView& view, KitTexture& openIcon, KitTexture& pinIcon, sf:
         const LauncherRect row = launcherRowRect(layout, view, i);
         const float centre = row.y + asFloat(a / 2);
         drawPanel(row.x, row.y, row.w, row.h, asFloat(layout.radius), colors.panelColor,
-                  static_cast<std::uint8_t>(alpha * colors.panelAlpha / 255), asFloat(sw / 600), window);
+                  static_cast<std::uint8_t>(alpha * colors.panelAlpha / 255), asFloat(sw / 600), target);
         if (i == view.selectedRow) {
             // At the line width that the row's panel left.
             kitState.style.lineColor = withAlpha(app.settings.mainColor, alpha);
-            drawRoundRectOutline(row.x, row.y, row.w, row.h, asFloat(layout.radius), window);
+            drawRoundRectOutline(row.x, row.y, row.w, row.h, asFloat(layout.radius), target);
         }
         if (KitTexture* icon = extensionIcon(app.extensions, entry.icon))
             drawIcon(*icon, withAlpha(sf::Color::White, alpha), asFloat(sw / 10 + launcherRowGap(layout)),
-                     centre, asFloat(sw / 30), 0.0f, 0.5f, window);
+                     centre, asFloat(sw / 30), 0.0f, 0.5f, target);
         const sf::Color text = withAlpha(colors.panelTextColor, alpha);
         drawLabel(asFloat(sw / 20 + sw / 10), centre,
                   clipTextToWidth(entry.record.name, launcherRowNameWidth(layout), textSize(sw / 100)), text,
-                  sw / 100, TextAlign::Left, TextAlign::Center, window);
+                  sw / 100, TextAlign::Left, TextAlign::Center, target);
         drawIcon(openIcon, text, asFloat(sw / 20 + sw / 10 + sw / 3), centre, asFloat(sw / 40), 1.0f, 0.5f,
-                 window);
+                 target);
         drawLabel(asFloat(sw / 9 + sw / 3), centre, "打开", text, sw / 130, TextAlign::Right,
-                  TextAlign::Center, window);
+                  TextAlign::Center, target);
         if (entry.record.pinned)
             drawIcon(pinIcon, text, asFloat(sw / 10 + sw / 3 - sw / 50), centre, asFloat(sw / 40), 1.0f, 0.5f,
-                     window);
+                     target);
         if (i == view.tappedRow) {
             const LauncherRect open = launcherRowOpenRect(layout, view, i);
-            if (pointerInRect(open.x, open.y, open.w, open.h, window))
+            if (pointerInRect(open.x, open.y, open.w, open.h, target))
                 openExtension(entry.record.applicationPath);
             else
                 view.selectedRow = i;
@@ -114,7 +114,7 @@ void drawRows(LauncherView& view, KitTexture& openIcon, KitTexture& pinIcon, sf:
     }
 }
 
-void drawDetails(LauncherView& view, KitTexture& openIcon, KitTexture& pinIcon, sf::RenderWindow& window) {
+void drawDetails(LauncherView& view, KitTexture& openIcon, KitTexture& pinIcon, sf::RenderTarget& target) {
     const PanelLayout& layout = app.panels.layout;
     const PanelColors& colors = app.panels.colors;
     const std::int32_t sw = layout.screenWidth;
@@ -122,12 +122,12 @@ void drawDetails(LauncherView& view, KitTexture& openIcon, KitTexture& pinIcon, 
     const float top = panelTop(layout, view);
     drawPanel(asFloat(sw / 30 + sw / 2), top + asFloat(bottom / 20), asFloat(sw / 35 + sw / 3),
               view.size * asFloat(bottom) / 100.0f - asFloat(bottom / 10), asFloat(layout.radius),
-              colors.panelColor, colors.panelAlpha, asFloat(sw / 600), window);
+              colors.panelColor, colors.panelAlpha, asFloat(sw / 600), target);
     const float right = asFloat(sw / 35 + sw / 30 + sw / 3 + sw / 2);
     drawIcon(pinIcon, colors.panelTextColor, right - asFloat(sw / 100),
-             asFloat(sw / 100) + top + asFloat(bottom / 20), asFloat(sw / 50), 1.0f, 0.0f, window);
+             asFloat(sw / 100) + top + asFloat(bottom / 20), asFloat(sw / 50), 1.0f, 0.0f, target);
     drawLabel(right - asFloat(sw / 25), top + asFloat(sw / 75 + bottom / 20), "详细信息",
-              colors.panelTextColor, sw / 80, TextAlign::Right, TextAlign::Top, window);
+              colors.panelTextColor, sw / 80, TextAlign::Right, TextAlign::Top, target);
 
     std::vector<ExtensionEntry>& entries = app.extensions.entries;
     if (view.selectedRow < 0 || view.selectedRow >= static_cast<std::int32_t>(entries.size())) return;
@@ -135,23 +135,23 @@ void drawDetails(LauncherView& view, KitTexture& openIcon, KitTexture& pinIcon, 
     const float centreX = asFloat((sw / 35 + sw / 3) / 2 + sw / 30 + sw / 2);
     if (KitTexture* icon = extensionIcon(app.extensions, entry.icon))
         drawIcon(*icon, sf::Color::White, centreX, top + asFloat(bottom / 4), asFloat(sw / 10), 0.5f, 0.5f,
-                 window);
+                 target);
     drawLabel(centreX, top + asFloat(bottom / 10 + bottom / 4),
               clipTextToWidth(entry.record.name, launcherDetailsNameWidth(layout), textSize(sw / 75)),
-              colors.panelTextColor, sw / 75, TextAlign::Center, TextAlign::Top, window);
+              colors.panelTextColor, sw / 75, TextAlign::Center, TextAlign::Top, target);
     const float openY = top + asFloat(3 * bottom / 10 + bottom / 4);
     const float pinY = top + asFloat(3 * bottom / 10 + bottom / 20 + bottom / 4);
     drawLabel(asFloat(sw / 10 + sw / 2), openY, "打开链接", colors.panelTextColor, sw / 90, TextAlign::Left,
-              TextAlign::Center, window);
+              TextAlign::Center, target);
     drawIcon(openIcon, colors.panelTextColor, asFloat(sw / 15 + sw / 2), openY, asFloat(sw / 50), 0.0f, 0.5f,
-             window);
+             target);
     drawLabel(asFloat(sw / 2 + sw / 10), pinY, entry.record.pinned ? "取消固定" : "固定链接",
-              colors.panelTextColor, sw / 90, TextAlign::Left, TextAlign::Center, window);
+              colors.panelTextColor, sw / 90, TextAlign::Left, TextAlign::Center, target);
     drawIcon(pinIcon, colors.panelTextColor, asFloat(sw / 15 + sw / 2), pinY, asFloat(sw / 50), 0.0f, 0.5f,
-             window);
+             target);
 
-    if (pressedIn(launcherDetailsOpenRect(layout, view), window)) openExtension(entry.record.applicationPath);
-    if (pressedIn(launcherDetailsPinRect(layout, view), window)) entry.record.pinned = !entry.record.pinned;
+    if (pressedIn(launcherDetailsOpenRect(layout, view), target)) openExtension(entry.record.applicationPath);
+    if (pressedIn(launcherDetailsPinRect(layout, view), target)) entry.record.pinned = !entry.record.pinned;
 }
 
 // The taskbar shows while another window is in front, as in the main loop.
@@ -302,16 +302,16 @@ bool captureLauncherLastFrame(const sf::RenderWindow& window, LauncherCaptures& 
 }
 
 bool drawLauncher(LauncherView& view, const KitTexture& backdrop, KitTexture& openIcon, KitTexture& pinIcon,
-                  sf::RenderWindow& window) {
+                  sf::RenderTarget& target) {
     const PanelLayout& layout = app.panels.layout;
     const PanelColors& colors = app.panels.colors;
-    drawTexture(backdrop, 0.0f, 0.0f, window, 0.0f, 0.0f);
+    drawTexture(backdrop, 0.0f, 0.0f, target, 0.0f, 0.0f);
     const LauncherRect panel = launcherPanelRect(layout, view);
     drawPanel(panel.x, panel.y, panel.w, panel.h, asFloat(layout.radius), colors.panelColor,
-              colors.panelAlpha, asFloat(layout.screenWidth / 600), window);
-    drawRows(view, openIcon, pinIcon, window);
-    drawDetails(view, openIcon, pinIcon, window);
-    return kitState.input.leftPressed && !pointerInRect(panel.x, panel.y, panel.w, panel.h, window);
+              colors.panelAlpha, asFloat(layout.screenWidth / 600), target);
+    drawRows(view, openIcon, pinIcon, target);
+    drawDetails(view, openIcon, pinIcon, target);
+    return kitState.input.leftPressed && !pointerInRect(panel.x, panel.y, panel.w, panel.h, target);
 }
 
 // -------------------------------------------------------------------------------------------------

@@ -108,7 +108,7 @@ bool captureLauncherLastFrame(const sf::RenderWindow& window, LauncherCaptures& 
 // its "打开", opens it; the details pane opens the selected extension or toggles its pin. True
 // when a press landed outside the main panel (the launcher closes).
 bool drawLauncher(LauncherView& view, const KitTexture& backdrop, KitTexture& openIcon, KitTexture& pinIcon,
-                  sf::RenderWindow& window);
+                  sf::RenderTarget& target);
 
 // The modal launcher over the board, with the toolbar's open and pin icons: returns when it
 // was closed (a press outside its panel, or a close request), after its fade, with the list

@@ -28,7 +28,7 @@ std::int32_t shownY(const PanelLayout& layout) {
     return layout.bottom - layout.gap - layout.button;
 }
 
-void drawNotice(const LaunchNotice& notice, sf::RenderWindow& window) {
+void drawNotice(const LaunchNotice& notice, sf::RenderTarget& target) {
     const PanelLayout& layout = app.panels.layout;
     const PanelColors& colors = app.panels.colors;
     if (notice.y.value >= 9 * layout.bottom / 10) return;
@@ -38,14 +38,14 @@ void drawNotice(const LaunchNotice& notice, sf::RenderWindow& window) {
     const sf::Color failed =
         app.settings.whiteBoard ? sf::Color(255, 100, 100, 255) : sf::Color(101, 39, 39, 255);
     drawPanel(asFloat(sw / 2 - 2 * b), y, asFloat(4 * b), asFloat(b / 2), asFloat(b / 5),
-              notice.succeeded ? colors.panelColor : failed, colors.panelAlpha, asFloat(sw / 500), window);
+              notice.succeeded ? colors.panelColor : failed, colors.panelAlpha, asFloat(sw / 500), target);
     setTextAlign(TextAlign::Center, TextAlign::Center);
     const auto size = static_cast<unsigned>(std::max(sw / 100, 0));
     setTextColorAndSize(colors.panelTextColor, size);
     drawText(asFloat(sw / 2), y + asFloat(b / 4),
-             clipTextToWidth(notice.text, launchNoticeTextWidth(layout), size), window);
+             clipTextToWidth(notice.text, launchNoticeTextWidth(layout), size), target);
     drawBusyLine(sw / 2 - 2 * b + b / 20, sw / 2 + 2 * b - b / 20, notice.y.value + b / 4 + sw / 80, sw / 250,
-                 window, notice.succeeded ? colors.highlightColor : failedLine);
+                 target, notice.succeeded ? colors.highlightColor : failedLine);
 }
 
 } // namespace
@@ -130,7 +130,7 @@ void launchShortcut(ExtensionShortcut& shortcut, LaunchNotice& notice, const Pan
     notice.frames = 0;
 }
 
-void drawExtensionShortcuts(sf::RenderWindow& window) {
+void drawExtensionShortcuts(sf::RenderTarget& target) {
     const PanelLayout& layout = app.panels.layout;
     const PanelColors& colors = app.panels.colors;
     ShortcutBar& bar = app.shortcuts;
@@ -148,25 +148,25 @@ void drawExtensionShortcuts(sf::RenderWindow& window) {
         const float x = asFloat(shortcut.x);
         const float y = asFloat(shortcut.y.value + off);
         drawPanel(x, y, asFloat(b), asFloat(b), asFloat(layout.radius), colors.panelColor, colors.panelAlpha,
-                  asFloat(layout.outline), window);
+                  asFloat(layout.outline), target);
         KitTexture* icon = extensionIcon(app.extensions, shortcut.icon);
         if (icon != nullptr && icon->texture.getSize().x > 0) {
             const float scale = asFloat(2 * b / 3) * asFloat(shortcut.scale.value) / 100.0f /
                                 asFloat(static_cast<std::int32_t>(icon->texture.getSize().x));
             // The launcher fades the shared texture's rows; the shortcut shows it whole.
             icon->tint = sf::Color::White;
-            drawTextureScaled(*icon, x + asFloat(b / 2), y + asFloat(b / 2), scale, scale, window, 0.5f,
+            drawTextureScaled(*icon, x + asFloat(b / 2), y + asFloat(b / 2), scale, scale, target, 0.5f,
                               0.5f);
         }
         setTextAlign(TextAlign::Center, TextAlign::Bottom);
         const auto nameSize = static_cast<unsigned>(app.screenScale * 15.0f);
         setTextColorAndSize(colors.panelTextColor, nameSize);
         drawText(x + asFloat(b / 2), y + asFloat(19 * b / 20),
-                 clipTextToWidth(shortcut.name, shortcutNameWidth(layout), nameSize), window);
-        coverPointer({x, y, asFloat(b), asFloat(b)}, window);
+                 clipTextToWidth(shortcut.name, shortcutNameWidth(layout), nameSize), target);
+        coverPointer({x, y, asFloat(b), asFloat(b)}, target);
         if (kitState.input.leftPressed &&
-            pointerInRect(x, asFloat(shortcut.y.value), asFloat(b), asFloat(b), window))
+            pointerInRect(x, asFloat(shortcut.y.value), asFloat(b), asFloat(b), target))
             launchShortcut(shortcut, bar.notice, layout);
     }
-    drawNotice(bar.notice, window);
+    drawNotice(bar.notice, target);
 }

@@ -14,7 +14,7 @@
 #include "board/toolbar/tween.hpp"
 #include "kit/textures.hpp"
 
-#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
 
 #include <cstdint>
 #include <string>
@@ -48,4 +48,4 @@ void advanceLaunchNotice(LaunchNotice& notice, const PanelLayout& layout, bool e
 // happened.
 void launchShortcut(ExtensionShortcut& shortcut, LaunchNotice& notice, const PanelLayout& layout);
 
-void drawExtensionShortcuts(sf::RenderWindow& window);
+void drawExtensionShortcuts(sf::RenderTarget& target);

@@ -68,7 +68,7 @@ bool advanceFillCard() {
     return true;
 }
 
-void drawFillCard(sf::RenderWindow& window) {
+void drawFillCard(sf::RenderTarget& target) {
     if (!advanceFillCard()) return;
     const PanelLayout& layout = app.panels.layout;
     const PanelColors& colors = app.panels.colors;
@@ -76,23 +76,23 @@ void drawFillCard(sf::RenderWindow& window) {
     const sf::Vector2i card = fillCardPosition();
     const PanelRect rect{fl(card.x), fl(card.y), fl(b), fl(b)};
     drawPanel(rect.x, rect.y, rect.w, rect.h, fl(layout.radius), colors.panelColor, colors.panelAlpha,
-              fl(layout.outline), window);
-    coverPointer(rect, window);
+              fl(layout.outline), target);
+    coverPointer(rect, target);
 
     setTextAlign(TextAlign::Center, TextAlign::Bottom);
     setTextColorAndSize(colors.panelTextColor, static_cast<unsigned>(layout.screenWidth / 100));
-    drawText(fl(card.x + b / 2), fl(card.y + 9 * b / 10), app.tools.leafPenFill ? "填充" : "不填充", window);
+    drawText(fl(card.x + b / 2), fl(card.y + 9 * b / 10), app.tools.leafPenFill ? "填充" : "不填充", target);
 
     const std::int32_t side = 2 * b / 5;
     const float x = fl(card.x + b / 2 - side / 2);
     const float y = fl(card.y + b / 2 - b / 10 - side / 2);
     if (app.tools.leafPenFill) {
         kitState.style.fillColor = penPreviewColor();
-        fillRoundRect(x, y, fl(side), fl(side), fl(side / 5), window);
+        fillRoundRect(x, y, fl(side), fl(side), fl(side / 5), target);
     } else {
         // At the panel's own outline width, which drawPanel left in the style.
         kitState.style.lineColor = penPreviewColor();
-        drawRoundRectOutline(x, y, fl(side), fl(side), fl(side / 5), window);
+        drawRoundRectOutline(x, y, fl(side), fl(side), fl(side / 5), target);
     }
-    if (clickedIn(rect, window)) toggleLeafFill();
+    if (clickedIn(rect, target)) toggleLeafFill();
 }

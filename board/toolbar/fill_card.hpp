@@ -5,7 +5,7 @@
 // it; drawToolbar calls drawFillCard last. Its tweens are part of app.optionsStrip.
 #pragma once
 
-#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/System/Vector2.hpp>
 
 // The willow-leaf pen was chosen: the card goes where it will stand once the toolbar has moved
@@ -21,4 +21,4 @@ sf::Vector2i fillCardPosition();
 // The fill card's tweens; whether the card shows (willow-leaf pen, or still going down).
 bool advanceFillCard();
 
-void drawFillCard(sf::RenderWindow& window);
+void drawFillCard(sf::RenderTarget& target);

@@ -50,29 +50,29 @@ PanelRect moveItemSquare(const PanelLayout& layout, std::int32_t x, std::int32_t
     return {fl(x) - side / 2.0f, fl(y) - side / 2.0f, side, side};
 }
 
-void drawIcon(const KitTexture& icon, std::int32_t x, std::int32_t y, float size, sf::RenderWindow& window) {
+void drawIcon(const KitTexture& icon, std::int32_t x, std::int32_t y, float size, sf::RenderTarget& target) {
     const float scale = size / iconImageSize;
-    drawTextureScaled(icon, fl(x), fl(y), scale, scale, window, 0.5f, 0.5f);
+    drawTextureScaled(icon, fl(x), fl(y), scale, scale, target, 0.5f, 0.5f);
 }
 
-void drawLabel(std::int32_t x, std::int32_t y, const char* label, sf::RenderWindow& window) {
+void drawLabel(std::int32_t x, std::int32_t y, const char* label, sf::RenderTarget& target) {
     setTextAlign(TextAlign::Center, TextAlign::Bottom);
     setTextColorAndSize(app.panels.colors.panelTextColor,
                         static_cast<unsigned>(app.panels.layout.screenWidth / 120));
-    drawText(fl(x), fl(y), label, window);
+    drawText(fl(x), fl(y), label, target);
 }
 
 // The current item's underline in place of its label.
-void drawUnderline(std::int32_t x, std::int32_t y, std::int32_t halfLength, sf::RenderWindow& window) {
+void drawUnderline(std::int32_t x, std::int32_t y, std::int32_t halfLength, sf::RenderTarget& target) {
     kitState.style.lineCap = LineCap::Round;
     kitState.style.lineWidth = fl(app.panels.layout.screenWidth / 150);
     kitState.style.lineColor = app.panels.colors.highlightColor;
-    drawLine(fl(x - halfLength), fl(y), fl(x + halfLength), fl(y), window);
+    drawLine(fl(x - halfLength), fl(y), fl(x + halfLength), fl(y), target);
 }
 
 // ---- The pen's options ----
 
-void drawPenOptions(sf::RenderWindow& window, std::int32_t cx, std::int32_t ys) {
+void drawPenOptions(sf::RenderTarget& target, std::int32_t cx, std::int32_t ys) {
     const PanelLayout& layout = app.panels.layout;
     const PanelColors& colors = app.panels.colors;
     const OptionsStripState& strip = app.optionsStrip;
@@ -88,38 +88,38 @@ void drawPenOptions(sf::RenderWindow& window, std::int32_t cx, std::int32_t ys) 
             const float side = fl(f) * fl(strip.select.value) / 100.0f;
             const float x = rect.x + (rect.w - side) / 2.0f;
             const float y = rect.y + (rect.h - side) / 2.0f;
-            fillRoundRect(x, y, side, side, side / 5.0f, window);
+            fillRoundRect(x, y, side, side, side / 5.0f, target);
             kitState.style.lineColor = colors.selectionOutlineColor;
             kitState.style.lineWidth = selectionWidth;
-            drawRoundRectOutline(x, y, side, side, side / 5.0f, window);
+            drawRoundRectOutline(x, y, side, side, side / 5.0f, target);
         } else {
-            fillRoundRect(rect.x, rect.y, rect.w, rect.h, fl(f / 5), window);
+            fillRoundRect(rect.x, rect.y, rect.w, rect.h, fl(f / 5), target);
         }
-        if (clickedIn(rect, window)) choosePenColor(color);
+        if (clickedIn(rect, target)) choosePenColor(color);
     }
 
     const PanelRect picker = swatchCell(layout, cx, ys, colorPickerCell);
     kitState.style.fillColor = sf::Color(0, 0, 0, 255);
-    fillRoundRect(picker.x, picker.y, picker.w, picker.h, fl(f / 5), window);
+    fillRoundRect(picker.x, picker.y, picker.w, picker.h, fl(f / 5), target);
     kitState.style.lineColor = colors.highlightColor;
     kitState.style.lineWidth = selectionWidth;
-    drawRoundRectOutline(picker.x, picker.y, picker.w, picker.h, fl(f / 5), window);
+    drawRoundRectOutline(picker.x, picker.y, picker.w, picker.h, fl(f / 5), target);
     setTextAlign(TextAlign::Center, TextAlign::Bottom);
     setTextColorAndSize(sf::Color(255, 255, 255, 255), static_cast<unsigned>(layout.screenWidth / 80));
-    drawText(picker.x + fl(f / 2), fl(ys + bottom / 70 + f / 2 + 11 * f / 10), ". . .", window);
-    if (clickedIn(picker, window)) app.tools.penColor = pickBoardColor(app.tools.penColor);
+    drawText(picker.x + fl(f / 2), fl(ys + bottom / 70 + f / 2 + 11 * f / 10), ". . .", target);
+    if (clickedIn(picker, target)) app.tools.penColor = pickBoardColor(app.tools.penColor);
 
     for (int i = 0; i < 4; ++i) {
         const PanelRect rect = widthCell(layout, cx, ys, i);
         kitState.style.fillColor = penPreviewColor();
         fillCircle(rect.x + rect.w / 2.0f, rect.y + rect.h / 2.0f, app.screenScale * fl(penWidths[i]),
-                   window);
+                   target);
         if (app.tools.penWidth == penWidths[i]) {
             kitState.style.lineColor = colors.selectionOutlineColor;
             kitState.style.lineWidth = selectionWidth;
-            drawRoundRectOutline(rect.x, rect.y, rect.w, rect.h, fl(f / 7), window);
+            drawRoundRectOutline(rect.x, rect.y, rect.w, rect.h, fl(f / 7), target);
         }
-        if (clickedIn(rect, window)) app.tools.penWidth = penWidths[i];
+        if (clickedIn(rect, target)) app.tools.penWidth = penWidths[i];
     }
 
     for (std::int32_t tip = 0; tip < 3; ++tip) {
@@ -127,18 +127,18 @@ void drawPenOptions(sf::RenderWindow& window, std::int32_t cx, std::int32_t ys) 
         const std::int32_t x = penTipX(layout, cx, tip);
         const std::int32_t y = ys + 3 * layout.button / 5 - bottom / 150;
         drawIcon(toolIcons().penTipIcons[i], x, y - strip.tipRaise[i].value,
-                 0.6f * fl(layout.button) * fl(strip.tipPop[i].value) / 100.0f, window);
+                 0.6f * fl(layout.button) * fl(strip.tipPop[i].value) / 100.0f, target);
         if (tip == app.tools.penKind)
-            drawUnderline(x, ys + layout.button - bottom / 60, strip.tipUnderline.value, window);
+            drawUnderline(x, ys + layout.button - bottom / 60, strip.tipUnderline.value, target);
         else
-            drawLabel(x, ys + layout.button - bottom / 100, penTipNames[tip], window);
-        if (clickedIn(penTipRect(layout, cx, ys, tip), window)) choosePenTip(tip);
+            drawLabel(x, ys + layout.button - bottom / 100, penTipNames[tip], target);
+        if (clickedIn(penTipRect(layout, cx, ys, tip), target)) choosePenTip(tip);
     }
 }
 
 // ---- The eraser's options ----
 
-void drawEraserOptions(sf::RenderWindow& window, std::int32_t cx, std::int32_t ys) {
+void drawEraserOptions(sf::RenderTarget& target, std::int32_t cx, std::int32_t ys) {
     const PanelLayout& layout = app.panels.layout;
     const PanelColors& colors = app.panels.colors;
     const OptionsStripState& strip = app.optionsStrip;
@@ -152,26 +152,26 @@ void drawEraserOptions(sf::RenderWindow& window, std::int32_t cx, std::int32_t y
         const auto i = static_cast<std::size_t>(shape);
         const std::int32_t x = eraserShapeX(cx, w, shape);
         drawIcon(icons.eraserShapeIcons[i], x, ys + b / 2 - bottom / 80 + strip.shapeDrop[i].value,
-                 fl(3 * b / 5) * fl(strip.shapePop[i].value) / 100.0f, window);
+                 fl(3 * b / 5) * fl(strip.shapePop[i].value) / 100.0f, target);
         if (shape == app.tools.eraserShape)
-            drawUnderline(x, ys + b - bottom / 60, strip.shapeUnderline.value, window);
+            drawUnderline(x, ys + b - bottom / 60, strip.shapeUnderline.value, target);
         else
-            drawLabel(x, ys + b - bottom / 100, eraserShapeNames[shape], window);
-        if (clickedIn(eraserShapeRect(layout, cx, w, ys, shape), window)) chooseEraserShape(shape);
+            drawLabel(x, ys + b - bottom / 100, eraserShapeNames[shape], target);
+        if (clickedIn(eraserShapeRect(layout, cx, w, ys, shape), target)) chooseEraserShape(shape);
     }
 
     icons.eraserActionIcons[0].tint = virtualOpen ? colors.highlightColor : sf::Color(150, 150, 150, 255);
     for (std::int32_t action = 0; action < 2; ++action) {
         const std::int32_t x = eraserActionX(cx, w, action);
         drawIcon(icons.eraserActionIcons[static_cast<std::size_t>(action)], x, ys + b / 2 - bottom / 100,
-                 fl(3 * b / 5), window);
+                 fl(3 * b / 5), target);
         const char* label = action == 1 ? "全部擦除" : virtualOpen ? "取消虚拟板书" : "虚拟板书";
-        drawLabel(x, ys + b - bottom / 100, label, window);
+        drawLabel(x, ys + b - bottom / 100, label, target);
     }
     // The actions last: either may close the strip or change the tool.
-    if (clickedIn(eraserActionRect(layout, cx, w, ys, 0), window)) {
+    if (clickedIn(eraserActionRect(layout, cx, w, ys, 0), target)) {
         toggleVirtualBoard();
-    } else if (clickedIn(eraserActionRect(layout, cx, w, ys, 1), window)) {
+    } else if (clickedIn(eraserActionRect(layout, cx, w, ys, 1), target)) {
         eraseAllAndReturnToPen();
     }
 }
@@ -179,13 +179,13 @@ void drawEraserOptions(sf::RenderWindow& window, std::int32_t cx, std::int32_t y
 // ---- Move's options ----
 
 void drawMoveItem(const KitTexture& icon, std::int32_t x, std::int32_t ys, const char* label,
-                  sf::RenderWindow& window) {
+                  sf::RenderTarget& target) {
     const PanelLayout& layout = app.panels.layout;
-    drawIcon(icon, x, ys + layout.button / 2 - layout.bottom / 100, fl(4 * layout.button / 5), window);
-    drawLabel(x, ys + layout.button - layout.bottom / 100, label, window);
+    drawIcon(icon, x, ys + layout.button / 2 - layout.bottom / 100, fl(4 * layout.button / 5), target);
+    drawLabel(x, ys + layout.button - layout.bottom / 100, label, target);
 }
 
-void drawMoveOptions(sf::RenderWindow& window, std::int32_t cx, std::int32_t ys) {
+void drawMoveOptions(sf::RenderTarget& target, std::int32_t cx, std::int32_t ys) {
     const PanelLayout& layout = app.panels.layout;
     const std::int32_t w = app.toolbar.width.value;
     const std::int32_t count = moveItemCount(app.settings.safeMode);
@@ -194,15 +194,15 @@ void drawMoveOptions(sf::RenderWindow& window, std::int32_t cx, std::int32_t ys)
     const char* labels[] = {"位移初始化", "导出PDF", "批注屏幕"};
     for (std::int32_t item = 0; item < count; ++item) {
         const auto i = static_cast<std::size_t>(item);
-        drawMoveItem(*itemIcons[i], moveItemX(cx, w, item, count), ys, labels[i], window);
+        drawMoveItem(*itemIcons[i], moveItemX(cx, w, item, count), ys, labels[i], target);
     }
     // Each closes the strip.
-    if (clickedIn(moveItemRect(layout, cx, w, ys, moveItemReset, count), window))
+    if (clickedIn(moveItemRect(layout, cx, w, ys, moveItemReset, count), target))
         resetOffsetFromStrip();
-    else if (clickedIn(moveItemRect(layout, cx, w, ys, moveItemExport, count), window))
+    else if (clickedIn(moveItemRect(layout, cx, w, ys, moveItemExport, count), target))
         exportPdfFromStrip();
     else if (count > moveItemAnnotate &&
-             clickedIn(moveItemRect(layout, cx, w, ys, moveItemAnnotate, count), window))
+             clickedIn(moveItemRect(layout, cx, w, ys, moveItemAnnotate, count), target))
         annotateScreenFromStrip();
 }
 
@@ -402,7 +402,7 @@ bool advanceOptionsStrip() {
     return true;
 }
 
-void drawOptionsStrip(sf::RenderWindow& window) {
+void drawOptionsStrip(sf::RenderTarget& target) {
     if (!advanceOptionsStrip()) return;
     const OptionsStripState& strip = app.optionsStrip;
     const PanelLayout& layout = app.panels.layout;
@@ -411,14 +411,14 @@ void drawOptionsStrip(sf::RenderWindow& window) {
     const std::int32_t w = strip.width.value;
     const std::int32_t ys = layout.bottom - strip.rise.value;
     drawPanel(fl(cx - w / 2), fl(ys), fl(w), fl(layout.button), fl(layout.radius), colors.panelColor,
-              colors.panelAlpha, fl(layout.outline), window);
-    coverPointer({fl(cx - w / 2), fl(ys), fl(w), fl(layout.button)}, window);
+              colors.panelAlpha, fl(layout.outline), target);
+    coverPointer({fl(cx - w / 2), fl(ys), fl(w), fl(layout.button)}, target);
     if (!app.tools.optionsPanelOpen) return;
 
     if (app.tools.current == toolbarPen)
-        drawPenOptions(window, cx, ys);
+        drawPenOptions(target, cx, ys);
     else if (app.tools.current == toolbarEraser)
-        drawEraserOptions(window, cx, ys);
+        drawEraserOptions(target, cx, ys);
     else
-        drawMoveOptions(window, cx, ys);
+        drawMoveOptions(target, cx, ys);
 }

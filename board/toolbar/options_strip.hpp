@@ -13,7 +13,7 @@
 #include "board/toolbar/tween.hpp"
 
 #include <SFML/Graphics/Color.hpp>
-#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
 
 #include <array>
 #include <cstdint>
@@ -74,4 +74,4 @@ PanelRect moveItemRect(const PanelLayout& layout, std::int32_t cx, std::int32_t 
 // its tweens and tells whether the strip shows (open, or still going down).
 bool advanceOptionsStrip();
 
-void drawOptionsStrip(sf::RenderWindow& window);
+void drawOptionsStrip(sf::RenderTarget& target);

@@ -93,22 +93,22 @@ void restartStartupSlide() {
     app.panels.uiSlideOffset = app.panels.layout.screenWidth / 3;
 }
 
-bool pointerOver(const PanelRect& rect, const sf::RenderWindow& window) {
-    const sf::Vector2i pointer = pointerPosition(window);
+bool pointerOver(const PanelRect& rect, const sf::RenderTarget& target) {
+    const sf::Vector2i pointer = pointerPosition(target);
     const auto x = static_cast<float>(pointer.x);
     const auto y = static_cast<float>(pointer.y);
     return x >= rect.x && x <= rect.x + rect.w && y >= rect.y && y <= rect.y + rect.h;
 }
 
-void coverPointer(const PanelRect& rect, const sf::RenderWindow& window) {
+void coverPointer(const PanelRect& rect, const sf::RenderTarget& target) {
     app.panels.covers.push_back(rect);
-    if (pointerOver(rect, window)) app.canvasInput.pointerOverUi = true;
+    if (pointerOver(rect, target)) app.canvasInput.pointerOverUi = true;
 }
 
-void claimPointerForPanels(const sf::RenderWindow& window) {
+void claimPointerForPanels(const sf::RenderTarget& target) {
     const std::vector<PanelRect>& covers = app.panels.covers;
     app.canvasInput.pointerOverUi = std::any_of(
-        covers.begin(), covers.end(), [&](const PanelRect& rect) { return pointerOver(rect, window); });
+        covers.begin(), covers.end(), [&](const PanelRect& rect) { return pointerOver(rect, target); });
     // Each new press belongs to what lies under it: a panel, or the board.
     if (pressedNow()) app.panels.pressOnPanel = app.canvasInput.pointerOverUi;
     keepHeldPressForPanels();
@@ -125,6 +125,6 @@ void finishPanelCovers() {
     keepHeldPressForPanels();
 }
 
-bool clickedIn(const PanelRect& rect, sf::RenderWindow& window) {
-    return pointerInRect(rect.x, rect.y, rect.w, rect.h, window) && kitState.input.leftPressed;
+bool clickedIn(const PanelRect& rect, sf::RenderTarget& target) {
+    return pointerInRect(rect.x, rect.y, rect.w, rect.h, target) && kitState.input.leftPressed;
 }

@@ -8,7 +8,7 @@
 #include "board/records/panels.hpp"
 
 #include <SFML/Graphics/Color.hpp>
-#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
 
 #include <cstdint>
 #include <vector>
@@ -29,17 +29,17 @@ void advanceStartupSlide();
 void restartStartupSlide();
 
 // The pointer over the rectangle, edges included (no outline: this is no click rectangle).
-bool pointerOver(const PanelRect& rect, const sf::RenderWindow& window);
+bool pointerOver(const PanelRect& rect, const sf::RenderTarget& target);
 // A panel drawn this frame: with the pointer over it the canvas ignores the pointer.
-void coverPointer(const PanelRect& rect, const sf::RenderWindow& window);
+void coverPointer(const PanelRect& rect, const sf::RenderTarget& target);
 // Before the canvas in every drawn frame: sets pointerOverUi when this frame's pointer lies on
 // a panel of the last frame or a press held since it went down on one. A tap lands without a
 // hover frame before it, so the last frame's flag alone would let the canvas take it.
-void claimPointerForPanels(const sf::RenderWindow& window);
+void claimPointerForPanels(const sf::RenderTarget& target);
 // The panels' frame starts: the flag is cleared and the panels lay themselves out anew.
 void startPanelCovers();
 // The panels' frame ends: a press that went down on a panel keeps the pointer for them.
 void finishPanelCovers();
 // A click: the rectangle tested with pointerInRect (so developer mode outlines it) and the
 // frame's left-button press.
-bool clickedIn(const PanelRect& rect, sf::RenderWindow& window);
+bool clickedIn(const PanelRect& rect, sf::RenderTarget& target);

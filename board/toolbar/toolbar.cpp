@@ -172,7 +172,7 @@ int toolLabelSize(float screenScale, std::int32_t lift) {
 
 // ---- The frame ----
 
-void drawToolbar(sf::RenderWindow& window) {
+void drawToolbar(sf::RenderTarget& target) {
     advanceToolbar();
     const PanelLayout& layout = app.panels.layout;
     const PanelColors& colors = app.panels.colors;
@@ -186,8 +186,8 @@ void drawToolbar(sf::RenderWindow& window) {
     const auto f = [](std::int32_t v) { return static_cast<float>(v); };
 
     drawPanel(f(cx - w / 2), f(bottom + off - g - b), f(w), f(b), f(layout.radius), colors.panelColor,
-              colors.panelAlpha, f(layout.outline), window);
-    coverPointer({f(cx - w / 2), f(bottom - g - b), f(w), f(b)}, window);
+              colors.panelAlpha, f(layout.outline), target);
+    coverPointer({f(cx - w / 2), f(bottom - g - b), f(w), f(b)}, target);
 
     for (std::int32_t u = 0; u < toolbarButtons; ++u) {
         const auto i = static_cast<std::size_t>(u);
@@ -195,15 +195,15 @@ void drawToolbar(sf::RenderWindow& window) {
         const std::int32_t lift = toolbar.lift[i].value;
         const float scale = f(2 * b / 3) * f(toolbar.pop[i].value) / 100.0f / iconImageSize;
         drawTextureScaled(buttonIcon(u), f(x), f(bottom + off - g - b / 2 + toolbar.slideIn[i].value - lift),
-                          scale, scale, window, 0.5f, 0.5f);
+                          scale, scale, target, 0.5f, 0.5f);
         const int labelSize = toolLabelSize(app.screenScale, lift);
         if (labelSize > 0) {
             setTextAlign(TextAlign::Center, TextAlign::Bottom);
             setTextColorAndSize(colors.panelTextColor, static_cast<unsigned>(labelSize));
             const char* label = u == toolbarPen ? penTipLabels[app.tools.penKind] : toolLabels[u];
-            drawText(f(x), f(bottom + off - 8 * g / 5), label, window);
+            drawText(f(x), f(bottom + off - 8 * g / 5), label, target);
         }
-        if (clickedIn(toolButtonRect(layout, cx, u), window)) pressToolbarButton(u);
+        if (clickedIn(toolButtonRect(layout, cx, u), target)) pressToolbarButton(u);
     }
 
     const std::int32_t halfLength =
@@ -213,7 +213,7 @@ void drawToolbar(sf::RenderWindow& window) {
     kitState.style.lineCap = LineCap::Round;
     kitState.style.lineWidth = f(bottom / 100);
     kitState.style.lineColor = app.tools.current == toolbarPen ? penPreviewColor() : colors.highlightColor;
-    drawLine(f(x - halfLength), f(y), f(x + halfLength), f(y), window);
+    drawLine(f(x - halfLength), f(y), f(x + halfLength), f(y), target);
 
-    drawFillCard(window);
+    drawFillCard(target);
 }

@@ -12,7 +12,7 @@
 #include "board/toolbar/tween.hpp"
 
 #include <SFML/Graphics/Color.hpp>
-#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
 
 #include <array>
 #include <cstdint>
@@ -49,4 +49,4 @@ PanelRect toolButtonRect(const PanelLayout& layout, std::int32_t cx, std::int32_
 // The label's character size: screenScale x 15 - 2 x lift, drawn only when above 0.
 int toolLabelSize(float screenScale, std::int32_t lift);
 
-void drawToolbar(sf::RenderWindow& window);
+void drawToolbar(sf::RenderTarget& target);
