@@ -199,7 +199,8 @@ bool waitForMainFrame(sf::RenderWindow& window, bool penWrites) {
     const sf::Time left = mainFrameTime() - redraw.frameLate - redraw.frameClock.getElapsedTime();
     if (left <= sf::Time::Zero) return false;
     // After a skipped frame the last drawn one began a frame's time ago or more, so input starts
-    // the next frame at once: the pen's first sample is not held back a frame.
+    // the next frame at once: the pen's first sample is not held back a frame. While the pen
+    // writes, its samples are drawn as they come, between the frames.
     if (redraw.presentSkipped || penWrites)
         return waitForInput(static_cast<int>(std::ceil(left.asSeconds() * 1000.0f))) &&
                redraw.frameClock.getElapsedTime() < mainFrameTime() - redraw.frameLate;
