@@ -10,6 +10,7 @@
 #include "board/canvas/canvas_model.hpp"
 #include "board/canvas/eraser.hpp"
 #include "board/canvas/ink_look.hpp"
+#include "board/canvas/line_correction.hpp"
 #include "board/canvas/move.hpp"
 #include "board/canvas/page_background.hpp"
 #include "board/canvas/pen.hpp"
@@ -644,6 +645,62 @@ TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
     app.redraw = RedrawState{};
     app.lineCorrection.fadeLines.clear();
     app.notificationQueue.entries.clear();
+    app.tools = tools;
+    app.panels = panels;
+    app.centre = centre;
+}
+
+// Ink between frames keeps clear of what the last frame drew over the canvas: beside a panel or
+// a fading straightened line the sample waits for the frame, which takes it as its own.
+TEST(CanvasFrame, InkBetweenFramesKeepsClearOfWhatLiesOverTheCanvas) {
+    sf::RenderWindow window;
+    openMultisampledWindow(window);
+    ASSERT_TRUE(window.isOpen());
+    const ToolSettings tools = app.tools;
+    const PanelState panels = app.panels;
+    const ControlCentreState centre = app.centre;
+    resetPictureCanvas();
+    // The panels long at rest since the start.
+    app.panels.startupSlideFrame = 21;
+    app.panels.framesSinceStart = 120;
+    app.centre.pageIndicatorFrames = 121;
+    app.tools.current = toolbarPen;
+    app.tools.penKind = hardPenKind;
+    app.pen = PenState{};
+    app.moving = MoveState{};
+    app.redraw = RedrawState{};
+    kitState.desktop.windowFocused = true;
+    kitState.input.leftHeld = true;
+    for (const sf::Vector2i pointer : {sf::Vector2i(100, 100), sf::Vector2i(120, 100)}) {
+        kitState.pointer = pointer;
+        canvasFrame(window);
+        kitState.input.leftPressed = false;
+    }
+    app.redraw.sceneKept = true;
+    // A panel's cover from (150, 90) and a fading line along y = 200, as the last frame noted
+    // them; the pen's piece reaches a few pixels beyond the ink.
+    noteOverlay(150.0f, 90.0f, 60.0f, 30.0f);
+    app.lineCorrection.fadeLines = {{sf::Color(255, 255, 255, 200), 50, 200, 350, 200}};
+    drawFadeLines(window);
+    ASSERT_TRUE(penWritesBetweenFrames(window));
+    struct Case {
+        sf::Vector2i pointer;
+        bool drawn;
+    };
+    for (const Case c : {Case{{135, 100}, true}, Case{{146, 100}, false}, Case{{138, 180}, true},
+                         Case{{140, 194}, false}, Case{{130, 120}, true}}) {
+        SCOPED_TRACE(c.pointer.x * 1000 + c.pointer.y);
+        const std::size_t segments = app.pen.liveStroke.size();
+        kitState.pointer = c.pointer;
+        EXPECT_EQ(drawPenBetweenFrames(window).has_value(), c.drawn);
+        EXPECT_EQ(app.pen.liveStroke.size(), segments + (c.drawn ? 1u : 0u));
+        EXPECT_EQ(app.pen.lastSample == sf::Vector2f(c.pointer), c.drawn);
+    }
+    kitState.input = InputRecord{};
+    kitState.desktop = DesktopInput{};
+    app.pen = PenState{};
+    app.redraw = RedrawState{};
+    app.lineCorrection.fadeLines.clear();
     app.tools = tools;
     app.panels = panels;
     app.centre = centre;
