@@ -270,14 +270,17 @@ TEST(Platform, WaitingForInputEndsWhenInputComes) {
     fromAnotherThread([] { sendDeviceKey(DeviceKey::LeftButton, true); });
     EXPECT_TRUE(waitForInput(10000));
     sendDeviceKey(DeviceKey::LeftButton, false);
+    plainWindowHasFocus(window);
     waitForInput(0);
     // A move that came after the frame's pump read the pointer, and that the pump's reading of
-    // the touch messages took away, still ends the next wait at once; only that one.
+    // the touch messages took away, still ends the next wait at once; once the pump has handled
+    // it, the wait after that lasts.
     fromAnotherThread([] { movePointerTo(60, 40); });
     static_cast<void>(readDesktopInput(window));
     std::vector<TouchMessage> messages;
     takeTouchMessages(window, messages);
     EXPECT_TRUE(waitForInput(10000));
+    plainWindowHasFocus(window);
     EXPECT_FALSE(waitForInput(30));
     closePlainWindow(window);
 }
