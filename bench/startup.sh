@@ -3,10 +3,11 @@
 # start to its first frames at full size, with a backup of 100,000 segments to restore against
 # the same start with no backup, in alternating rounds of one run. The preloaded counter
 # (bench/frame_counter.c, FRAME_COUNTER_SWAPS) writes the time of each frame shown; the splash
-# and its growth take their 66 frames by design, the frames after them are the main loop's.
+# and its growth take their 66 frames by design (1100 ms at 60 a second), the frames after them
+# are the main loop's, the first of which is the ready board with the restored page.
 # Printed: the medians of the time to the last splash frame, the first and the fifth main-loop
-# frame (the first one draws and captures the whole restored page), each start without and
-# with the backup and their difference.
+# frame, each start without and with the backup and their difference; how far the ready board
+# comes after the splash's own 66 frames; the load average before and after.
 # Usage: bench/startup.sh [build-dir] [rounds]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,6 +45,7 @@ start() {
     END { printf "%.3f %.3f %.3f\n", s, f, m }' "$work/swaps"
 }
 
+loadBefore=$(cut -d' ' -f1-3 /proc/loadavg)
 : > "$work/none"
 : > "$work/with"
 for _ in $(seq "$rounds"); do
@@ -51,6 +53,7 @@ for _ in $(seq "$rounds"); do
   start backup >> "$work/with"
 done
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+echo "load average before: $loadBefore, after: $(cut -d' ' -f1-3 /proc/loadavg)"
 for column in 1 2 3; do
   name=$(echo "last splash frame|first main-loop frame|fifth main-loop frame" | cut -d'|' -f"$column")
   none=$(cut -d' ' -f"$column" "$work/none" | median)
@@ -58,3 +61,7 @@ for column in 1 2 3; do
   awk -v n="$name" -v a="$none" -v b="$with" 'BEGIN {
     printf "start to the %s: %.0f ms without a backup, %.0f ms with 100,000 segments (%+.0f ms)\n", n, 1000 * a, 1000 * b, 1000 * (b - a) }'
 done
+none=$(cut -d' ' -f2 "$work/none" | median)
+with=$(cut -d' ' -f2 "$work/with" | median)
+awk -v a="$none" -v b="$with" 'BEGIN {
+  printf "ready board after the splash'"'"'s 66 frames of 1100 ms: %+.0f ms without a backup, %+.0f ms with 100,000 segments\n", 1000 * a - 1100, 1000 * b - 1100 }'

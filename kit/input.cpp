@@ -276,6 +276,10 @@ void applyInputEvent(const InputEvent& event, sf::RenderWindow& window) {
                                                             : input.middleHeld;
         (down ? pressed : released) = true;
         held = down;
+        if (down && event.button == PointerButton::Left) {
+            input.pressX = event.position.x;
+            input.pressY = event.position.y;
+        }
         takePointerFrom(event);
         break;
     }
@@ -361,6 +365,8 @@ void applyTouchMessages(const std::vector<TouchMessage>& messages) {
                 contacts.buttonIsTouch = true;
                 contacts.first = message.id;
                 input.leftPressed = true;
+                input.pressX = message.x;
+                input.pressY = message.y;
             }
             contacts.down.push_back({message.id, message.x, message.y, 0});
         } else {
@@ -460,6 +466,7 @@ void pollInput(sf::RenderWindow& window) {
     // Touch after the mouse events: the first contact replaces the pointer position.
     kitState.touchMessages.clear();
     if (native == kitState.touchWindow) {
+        input.windowUncovered = takeWindowUncovered(native);
         kitState.touchMessages.swap(kitState.waitingTouches);
         takeTouchMessages(native, kitState.touchMessages);
         waitsForNextTouch(kitState.touchContacts, kitState.touchMessages, kitState.waitingTouches);

@@ -18,7 +18,8 @@
 // and the repair program's main windows).
 void pollInput(sf::RenderWindow& window);
 // The effect of one window event on the input record (the pump calls it per event). A press
-// or release also sets its button's held state and puts the pointer at its own position.
+// or release also sets its button's held state and puts the pointer at its own position; a
+// left press is kept as the frame's press position.
 void applyInputEvent(const InputEvent& event, sf::RenderWindow& window);
 // Whether the frame's record shows a press or release of a pointer button already.
 bool buttonChangedThisFrame(const InputRecord& input);
@@ -26,7 +27,8 @@ bool buttonChangedThisFrame(const InputRecord& input);
 // next frame (the pump keeps it, and everything after it, in the window's queue).
 bool waitsForNextFrame(const InputEvent& event, const InputRecord& input);
 // The effect of the frame's touch messages on the record: the first contact presses, holds
-// and releases the left button and moves the pointer (the pump calls it after the events).
+// and releases the left button and moves the pointer; where it came down is the frame's press
+// position (the pump calls it after the events).
 void applyTouchMessages(const std::vector<TouchMessage>& messages);
 // A frame takes its touch messages up to the first contact that comes down after all contacts
 // have lifted in that frame: that one and what follows it move into `waiting` for the next

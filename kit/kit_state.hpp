@@ -90,6 +90,14 @@ struct InputRecord {
     std::int32_t touchCount = 0;
     std::int32_t pointerX = 0;
     std::int32_t pointerY = 0;
+    // Where the frame's left press happened, while leftPressed is set: the press event's own
+    // position, or where the first contact came down. A finger may move on before the frame
+    // takes its touch, so a drag starts here and not at the frame's pointer.
+    std::int32_t pressX = 0;
+    std::int32_t pressY = 0;
+    // A part of the main window came out from under another window: it needs drawing again even
+    // where nothing else changed.
+    bool windowUncovered = false;
 
     bool operator==(const InputRecord&) const = default;
 };

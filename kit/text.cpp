@@ -10,7 +10,7 @@
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
+#include <system_error>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------
@@ -186,11 +186,24 @@ const std::string& clipTextToWidth(std::string_view utf8, float maxWidth, unsign
 // Font and style
 // ---------------------------------------------------------------------------------------------
 
-bool openUiFont(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
+std::vector<char> readFontFile(const std::filesystem::path& path) {
     std::vector<char> bytes;
-    if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    kitState.uiFontOpened = file && openFontBytes(kitState.uiFont, bytes);
+    // A folder or a missing file has no size.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    std::ifstream file(path, std::ios::binary);
+    if (error || size == 0 || !file) return bytes;
+    bytes.resize(static_cast<std::size_t>(size));
+    if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) bytes.clear();
+    return bytes;
+}
+
+bool openUiFont(const std::filesystem::path& path) {
+    return openUiFontBytes(readFontFile(path));
+}
+
+bool openUiFontBytes(std::vector<char> bytes) {
+    kitState.uiFontOpened = !bytes.empty() && openFontBytes(kitState.uiFont, bytes);
     // A moved vector hands over its buffer, which the font now reads; the earlier font's bytes
     // go only once the font no longer reads them.
     if (kitState.uiFontOpened) kitState.uiFontBytes = std::move(bytes);

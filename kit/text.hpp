@@ -35,6 +35,11 @@ const std::string& clipTextToWidth(std::string_view utf8, float maxWidth, unsign
 // Opens the user-interface font from a file and sets it on the shared text again.
 // On failure texts stay invisible; the result says which happened.
 bool openUiFont(const std::filesystem::path& path);
+// The font file's bytes, empty when it cannot be read. Touches nothing of the kit, so another
+// thread may read the file while the user-interface thread opens its window.
+std::vector<char> readFontFile(const std::filesystem::path& path);
+// openUiFont from the bytes that readFontFile gave.
+bool openUiFontBytes(std::vector<char> bytes);
 
 void setTextAlign(TextAlign horizontal, TextAlign vertical);
 void setTextSize(unsigned size);

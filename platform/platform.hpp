@@ -118,6 +118,11 @@ bool enableTouchMessages(NativeWindow window);
 // Appends the touch messages that arrived for the window since the last call, oldest first.
 void takeTouchMessages(NativeWindow window, std::vector<TouchMessage>& messages);
 
+// True when a part of the window came out from under another window since the last call (the
+// first call starts watching): where no compositor keeps a window's pixels, that part holds
+// whatever lay there until the window draws again. Never where the system keeps them (Windows).
+bool takeWindowUncovered(NativeWindow window);
+
 void sleepMilliseconds(int milliseconds);
 // Sleeps until the user's input (the pointer, a button, a key, a touch) arrives anywhere on the
 // desktop or the time is up; true when input came, at its arrival. On X11 input that

@@ -381,6 +381,11 @@ void takeTouchMessages(NativeWindow window, std::vector<TouchMessage>& messages)
     std::erase_if(pendingTouch, [handle](const auto& entry) { return entry.first == handle; });
 }
 
+bool takeWindowUncovered(NativeWindow) {
+    // The desktop's compositor keeps every window's pixels: nothing uncovered is ever lost.
+    return false;
+}
+
 // -------------------------------------------------------------------------------------------------
 // Start and end, files
 

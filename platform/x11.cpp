@@ -471,6 +471,10 @@ struct TouchSource {
     std::map<int, Device> devices;
     // Messages read from the connection for windows other than the one asked about.
     std::vector<std::pair<Window, TouchMessage>> pending;
+    // The windows whose uncovering the layer watches, and those uncovered since they were last
+    // asked about.
+    std::vector<Window> watched;
+    std::vector<Window> uncovered;
 };
 
 TouchSource& touchSource() {
@@ -516,8 +520,9 @@ float contactHeight(Display* display, const XIDeviceEvent& event) {
     return static_cast<float>(event.valuators.values[index] * device.pixelsPerUnit);
 }
 
-// Reads every event that arrived on the connection, keeps the touch messages among them, and
-// tells whether there was any event at all (the raw input that wakes waitForInput).
+// Reads every event that arrived on the connection, keeps the touch messages and the uncovered
+// windows among them, and tells whether there was any event at all (the raw input that wakes
+// waitForInput, or an uncovering, which the next frame draws over).
 bool readTouchEvents(Display* display) {
     TouchSource& source = touchSource();
     bool any = false;
@@ -525,6 +530,12 @@ bool readTouchEvents(Display* display) {
         XEvent event;
         XNextEvent(display, &event);
         any = true;
+        if (event.type == Expose) {
+            if (std::find(source.uncovered.begin(), source.uncovered.end(), event.xexpose.window) ==
+                source.uncovered.end())
+                source.uncovered.push_back(event.xexpose.window);
+            continue;
+        }
         XGenericEventCookie& cookie = event.xcookie;
         if (cookie.type != GenericEvent || cookie.extension != source.opcode ||
             !XGetEventData(display, &cookie))
@@ -591,6 +602,24 @@ void takeTouchMessages(NativeWindow window, std::vector<TouchMessage>& messages)
     for (const auto& entry : source.pending)
         if (forWindow(entry)) messages.push_back(entry.second);
     std::erase_if(source.pending, forWindow);
+}
+
+bool takeWindowUncovered(NativeWindow window) {
+    Display* display = connection();
+    if (display == nullptr || window == 0) return false;
+    TouchSource& source = touchSource();
+    const auto handle = static_cast<Window>(window);
+    if (std::find(source.watched.begin(), source.watched.end(), handle) == source.watched.end()) {
+        // The layer's own connection asks for the window's exposures beside SFML's, which keeps
+        // them to itself: every client that asks gets them.
+        source.watched.push_back(handle);
+        trapped(display, [&] { XSelectInput(display, handle, ExposureMask); });
+    }
+    readTouchEvents(display);
+    const auto found = std::find(source.uncovered.begin(), source.uncovered.end(), handle);
+    if (found == source.uncovered.end()) return false;
+    source.uncovered.erase(found);
+    return true;
 }
 
 void sleepMilliseconds(int milliseconds) {

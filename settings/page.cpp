@@ -461,11 +461,12 @@ void stepSlideIn(SettingsState& state, const PageLayout& layout) {
     ++state.entryFrame;
 }
 
-bool stepPointer(SettingsState& state, bool held, int pointerY, int wheel) {
+bool stepPointer(SettingsState& state, bool held, int pressY, int pointerY, int wheel) {
     bool tap = false;
     int velocity = state.velocity;
     if (held) {
         state.pressFrames = std::min(50, state.pressFrames + 1);
+        if (pressY >= 1) state.previousPointerY = pressY;
         if (state.previousPointerY >= 1) {
             const int d = pointerY - state.previousPointerY;
             state.listOffset += d;
@@ -623,7 +624,7 @@ void drawSettingsPage(sf::RenderWindow& window, int width, int height) {
 
     const InputRecord& input = kitState.input;
     const bool held = input.leftPressed || input.leftHeld;
-    if (stepPointer(s, held, pointer.y, input.wheel)) {
+    if (stepPointer(s, held, input.leftPressed ? input.pressY : 0, pointer.y, input.wheel)) {
         if (s.currentPage == 0) {
             tapSettingsRows(pointer.x, pointer.y, layout, listTop, window);
         } else if (pointer.x >= layout.controlLeft && !onHeader(layout, pointer.y) &&

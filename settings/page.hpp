@@ -76,8 +76,10 @@ void stepNoticeArea(SettingsState& state, const PageLayout& layout);
 // The list's slide-in from H/3 to its resting place; it runs with animations off too.
 void stepSlideIn(SettingsState& state, const PageLayout& layout);
 // Drag, wheel and inertia for one frame. True when this frame ends a tap: a press held for 1
-// to 6 frames and then released.
-bool stepPointer(SettingsState& state, bool held, int pointerY, int wheel);
+// to 6 frames and then released. `pressY` is where the frame's press happened (0: the frame has
+// none): the drag starts there, so what the finger moved before the frame took its touch
+// scrolls too.
+bool stepPointer(SettingsState& state, bool held, int pressY, int pointerY, int wheel);
 
 struct ScrollLimits {
     int top = 0;

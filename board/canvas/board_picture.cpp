@@ -49,10 +49,10 @@ bool pictureCaptured() {
     return app.picture.cache && app.picture.cache->texture.getSize().x > 0 && app.picture.view.page >= 0;
 }
 
-void capturePicture(sf::RenderWindow& window, const Page& page) {
-    if (!app.picture.cache) app.picture.cache.emplace();
-    // A failed capture keeps the board drawn through the walk rather than an old picture.
-    if (!captureWindow(window, *app.picture.cache, app.screenWidth, app.screenHeight)) {
+// The picture shows the page as it stands now, or (a failed capture) nothing: the board is then
+// drawn through the walk rather than from an old picture.
+void notePictureTaken(const Page& page, bool taken) {
+    if (!taken) {
         app.picture.view.page = -1;
         app.picture.outOfDate = true;
         return;
@@ -60,6 +60,11 @@ void capturePicture(sf::RenderWindow& window, const Page& page) {
     app.picture.view = {app.book.current, page.offX, page.offY, page.zoom};
     app.picture.outOfDate = false;
     app.picture.stale.clear();
+}
+
+void capturePicture(sf::RenderWindow& window, const Page& page) {
+    if (!app.picture.cache) app.picture.cache.emplace();
+    notePictureTaken(page, captureWindow(window, *app.picture.cache, app.screenWidth, app.screenHeight));
 }
 
 sf::Vector2i pictureShift(const Page& page) {
@@ -243,15 +248,35 @@ void endPicturePreparation() {
     preparation.chunks.clear();
     preparation.nextChunk = 1;
     preparation.begun = true;
+    preparation.cleared = false;
+}
+
+// The page's place and zoom as the preparation draws it.
+PageView preparedView() {
+    const BoardPictureView& at = app.picturePreparation.view;
+    return {at.offX, at.offY, zoomFactor(), static_cast<float>(app.screenWidth),
+            static_cast<float>(app.screenHeight)};
+}
+
+// The page's background in the target, before its first chunk.
+void clearPreparedPicture() {
+    PicturePreparation& preparation = app.picturePreparation;
+    if (preparation.cleared) return;
+    preparation.target->clear(boardBackground());
+    const PageView view = preparedView();
+    drawPageBackground(*preparation.target, preparation.view.page, view, wholeScreen(view));
+    // Finished before the window draws again, as each share of the chunks is.
+    preparation.target->display();
+    preparation.cleared = true;
 }
 
 // Draws chunks of the preparation up to `end` (past the last is the last) into its target.
 void drawPreparedChunks(std::size_t end) {
     PicturePreparation& preparation = app.picturePreparation;
+    clearPreparedPicture();
     const std::size_t last = std::min(end, preparation.chunks.size());
     if (preparation.nextChunk >= last) return;
-    const PageView view{preparation.view.offX, preparation.view.offY, zoomFactor(),
-                        static_cast<float>(app.screenWidth), static_cast<float>(app.screenHeight)};
+    const PageView view = preparedView();
     for (; preparation.nextChunk < last; ++preparation.nextChunk) {
         const Chunk& chunk = *preparation.chunks[preparation.nextChunk];
         if (sampledSegmentsVisible(chunk, view)) drawChunk(chunk, view, *preparation.target);
@@ -262,28 +287,58 @@ void drawPreparedChunks(std::size_t end) {
     preparation.target->display();
 }
 
-// The first frame after the splash: the page as it was prepared shows from the finished
-// picture, which becomes the board's picture. False when there is none for the page as it is.
+// The preparation began on this page as it is still: its place, its zoom and its chunks.
+bool preparedForPage(const Page& page) {
+    const PicturePreparation& preparation = app.picturePreparation;
+    return preparation.view.page == app.book.current && preparation.view.offX == page.offX &&
+           preparation.view.offY == page.offY && preparation.view.zoom == page.zoom &&
+           preparation.chunks == page.chunks;
+}
+
+// The board's picture has storage of the prepared picture's size.
+bool pictureStorageReady() {
+    return app.picture.cache &&
+           app.picture.cache->texture.getSize() == app.picturePreparation.target->getSize();
+}
+
+// False when the graphics cannot make it.
+bool makePictureStorage() {
+    const sf::Vector2u size = app.picturePreparation.target->getSize();
+    if (!app.picture.cache) app.picture.cache.emplace();
+    return createTexture(app.picture.cache->texture, size.x, size.y);
+}
+
+// The finished picture becomes the board's picture and the preparation ends; false when the
+// copy could not be made.
+bool adoptPreparedPicture() {
+    const bool copied = pictureStorageReady() || makePictureStorage();
+    if (copied) {
+        app.picture.cache->texture.update(app.picturePreparation.target->getTexture());
+        app.picture.cache->tint = sf::Color::White;
+    }
+    endPicturePreparation();
+    return copied;
+}
+
+// The first frame after a splash that did not finish the picture: the page as it was prepared
+// shows from the finished picture, which becomes the board's picture. False when there is none
+// for the page as it is.
 bool showPreparedPicture(sf::RenderWindow& window, const Page& page) {
     PicturePreparation& preparation = app.picturePreparation;
     if (!preparation.target) return false;
-    const bool samePage = preparation.view.page == app.book.current && preparation.view.offX == page.offX &&
-                          preparation.view.offY == page.offY && preparation.view.zoom == page.zoom &&
-                          preparation.chunks == page.chunks;
-    if (!samePage) {
+    if (!preparedForPage(page)) {
         endPicturePreparation();
         return false;
     }
     drawPreparedChunks(preparation.chunks.size());
-    const sf::Sprite picture(preparation.target->getTexture());
-    window.draw(picture, sf::RenderStates(sf::BlendNone));
-    endPicturePreparation();
+    window.draw(sf::Sprite(preparation.target->getTexture()), sf::RenderStates(sf::BlendNone));
+    // The window now shows the prepared picture pixel for pixel (drawn opaque, one texel a
+    // pixel), so a copy of it is what a capture of the window would give, at a fraction of the
+    // cost: the capture resolves the whole multisampled window.
+    const bool copied = adoptPreparedPicture();
     // Letting go of the target leaves another graphics context current.
-    if (!window.setActive(true)) {
-        app.picture.outOfDate = true;
-        return true;
-    }
-    capturePicture(window, page);
+    const bool windowActive = window.setActive(true);
+    notePictureTaken(page, copied && windowActive);
     return true;
 }
 
@@ -361,9 +416,20 @@ void prepareBoardPicture(const sf::RenderWindow& window, std::size_t chunks) {
         }
         preparation.chunks = page.chunks;
         preparation.view = {app.book.current, page.offX, page.offY, page.zoom};
-        preparation.target->clear(boardBackground());
-        const PageView view = pageView(page);
-        drawPageBackground(*preparation.target, app.book.current, view, wholeScreen(view));
+        return;
     }
-    drawPreparedChunks(preparation.nextChunk + chunks);
+    // Each of these takes a good part of a frame at the full screen, so each has a frame of its
+    // own: the target's background, the chunks a share at a time, the board's picture's storage
+    // and the copy into it.
+    if (!preparation.cleared) {
+        clearPreparedPicture();
+    } else if (preparation.nextChunk < preparation.chunks.size()) {
+        drawPreparedChunks(preparation.nextChunk + chunks);
+    } else if (!preparedForPage(page)) {
+        endPicturePreparation();
+    } else if (!pictureStorageReady()) {
+        if (!makePictureStorage()) endPicturePreparation();
+    } else {
+        notePictureTaken(page, adoptPreparedPicture());
+    }
 }

@@ -56,7 +56,10 @@ void applyTouchScan(const std::vector<TouchMessage>& contacts, BoardTouch& touch
     const long count = static_cast<long>(byId.size());
     const auto centreX = static_cast<std::int32_t>(sumX / count);
     const auto centreY = static_cast<std::int32_t>(sumY / count);
-    if (ids == touch.scanIds) {
+    // Two to five contacts are a hand that moves the page: the finger that stays when the others
+    // lift moves nothing, not even in the frame they lift in.
+    const bool movingHand = !palm && byId.size() >= 2 && byId.size() <= 5;
+    if (movingHand && ids == touch.scanIds) {
         touch.panX += centreX - touch.centreX;
         touch.panY += centreY - touch.centreY;
     }

@@ -14,6 +14,7 @@
 #include "platform/platform.hpp"
 
 #include <charconv>
+#include <utility>
 
 namespace {
 
@@ -97,21 +98,27 @@ void postStartupNotices() {
                                 app.settings.mainColor, 450);
 }
 
-void initialiseBoard(sf::RenderWindow& window) {
+void initialiseBoard(sf::RenderWindow& window, const ToolIconImages& icons, ReadBackup backup) {
     setupNotificationLayout();
     const ScreenSize screen = screenSize();
-    loadToolbarAssets(window);
+    loadToolbarAssets(window, icons);
     setupControlCentre();
     // The canvas culls and captures against the screen; the shortest straightened line grows
     // with it.
     app.screenWidth = screen.width;
     app.screenHeight = screen.height;
     app.lineCorrection.minLength = fixLineBaseLength * app.screenScale;
-    restoreBackup();
+    restoreBackup(std::move(backup));
     // Before the autosave worker starts, which reads it.
     app.nativeWindow = nativeHandle(window);
     if (app.settings.enableSave && !app.settings.safeMode) startAutosave();
     kitState.touchAlgorithm = boardTouchAlgorithm;
     kitState.developerMode = &app.settings.debugMode;
     postStartupNotices();
+}
+
+void initialiseBoard(sf::RenderWindow& window) {
+    ToolIconImages icons = readToolIconImages(app.settings.safeMode);
+    initialiseBoard(window, icons, readBackup());
+    loadToolIcons(window, icons, icons.images.size());
 }

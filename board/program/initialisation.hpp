@@ -4,6 +4,9 @@
 // runs. The notice lists and the greeting table are plain functions for the tests.
 #pragma once
 
+#include "board/services/backup.hpp"
+#include "board/toolbar/tool_assets.hpp"
+
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 
@@ -32,4 +35,9 @@ int clockTextHour(const std::string& clockText);
 // notification bar's accent for safe mode or a preview build.
 void postStartupNotices();
 
+// The board's set-up, in its fixed order, from the icons' pictures and the backup as the
+// start-up read them while the window opened. The icons' textures are left to the splash's
+// frames (loadToolIcons).
+void initialiseBoard(sf::RenderWindow& window, const ToolIconImages& icons, ReadBackup backup);
+// The same, reading them first, with every icon loaded.
 void initialiseBoard(sf::RenderWindow& window);

@@ -4,7 +4,13 @@
 #include "board/canvas/board_picture.hpp"
 #include "board/records/app_state.hpp"
 #include "board/services/frame.hpp"
+#include "board/toolbar/tool_assets.hpp"
+#include "kit/line_batch.hpp"
+#include "kit/sfml_compat.hpp"
 #include "kit/text.hpp"
+
+#include <SFML/System/Clock.hpp>
+#include <SFML/System/Sleep.hpp>
 
 #include <chrono>
 #include <cstddef>
@@ -20,10 +26,43 @@ int randomInt(int lo, int hi) {
     return std::uniform_int_distribution<int>(lo, hi)(generator);
 }
 
+namespace {
+
+// How far the rest of the start-up has come between the splash's frames.
+struct SplashSetUp {
+    bool iconsLoaded = false;
+    bool inkShaderMade = false;
+};
+
+// One step of the rest of the start-up, in the spare time of a splash frame: the window's
+// icon, the icons' textures a few at a time, the ink's shader (its compilation would otherwise
+// hold up the first frame that draws ink), then the restored page's picture.
+void setUpBetweenFrames(sf::RenderWindow& window, StartupFiles& files, SplashSetUp& setUp,
+                        std::size_t chunksPerFrame) {
+    if (files.windowIcon) {
+        setWindowIcon(window, *files.windowIcon);
+        files.windowIcon.reset();
+    } else if (!setUp.iconsLoaded) {
+        setUp.iconsLoaded = loadToolIcons(window, files.icons, iconsPerSplashFrame);
+    } else if (!setUp.inkShaderMade) {
+        lineBatchUsesShader();
+        setUp.inkShaderMade = true;
+    } else {
+        prepareBoardPicture(window, chunksPerFrame);
+    }
+}
+
+} // namespace
+
 WindowPlacement launchPlacement(int screenWidth, int screenHeight) {
     const int w = screenWidth / 3;
     const int h = screenHeight / 3;
     return {w, h, w, h};
+}
+
+std::int64_t nextSplashFrameDue(std::int64_t lastDue, std::int64_t lastShown) {
+    const bool onTime = lastShown - lastDue <= onTimeSlackMicroseconds;
+    return (onTime ? lastDue : lastShown) + splashFrameMicroseconds;
 }
 
 double growthEasing(double x) {
@@ -38,7 +77,7 @@ WindowPlacement growthPlacement(int screenWidth, int screenHeight, int growStep)
             static_cast<int>((screenWidth - w) * e + w), static_cast<int>((screenHeight - h - 1) * e + h)};
 }
 
-void runSplash(sf::RenderWindow& window, int screenWidth, int screenHeight) {
+void runSplash(sf::RenderWindow& window, int screenWidth, int screenHeight, StartupFiles& files) {
     const WindowPlacement launch = launchPlacement(screenWidth, screenHeight);
     const sf::Color board =
         app.settings.whiteBoard ? sf::Color(230, 230, 230, 255) : sf::Color(30, 30, 30, 255);
@@ -53,18 +92,36 @@ void runSplash(sf::RenderWindow& window, int screenWidth, int screenHeight) {
     kitState.style.textColor = textColor;
     const std::string_view face = splashFaces[static_cast<std::size_t>(randomInt(0, 7))];
 
-    // Meanwhile the restored page's frozen chunks are drawn into the board's picture off screen,
-    // a small share in each frame so that the frames keep their pace; the main loop's first frame
-    // finishes what a splash without its growth leaves.
+    // Between the frames, the rest of the start-up, a step in each frame so that the frames keep
+    // their pace (setUpBetweenFrames). The first frame has none of it, so that the text shows as
+    // soon as it can. The main loop's first frame finishes the picture that a splash cut short
+    // leaves.
     const std::size_t chunksPerFrame = currentPage().chunks.size() / picturePreparationFrames + 1;
     int holdFrames = 0;
     int growStep = 0;
+    const sf::Clock pace;
+    SplashSetUp setUp;
+    std::int64_t due = 0;
     while (window.isOpen() && !kitState.exitRequested) {
         holdFrames += 1;
-        runFrame(60, window);
-        prepareBoardPicture(window, chunksPerFrame);
-        window.clear(board);
+        // Before the first frame nothing has been drawn that could be shown: its input and clocks
+        // alone, and the text is on the screen with the first present.
+        if (holdFrames == 1) {
+            takeFrameInput(window);
+        } else {
+            const std::int64_t now = pace.getElapsedTime().asMicroseconds();
+            if (now < due) sf::sleep(sf::microseconds(due - now));
+            const std::int64_t shown = pace.getElapsedTime().asMicroseconds();
+            // The splash keeps its own pace: the present does not wait.
+            runFrame(0, window);
+            due = nextSplashFrameDue(due, shown);
+        }
+        // The growth's last frame is on the screen: the next one is the board's, which clears
+        // the window itself.
+        if (growStep > growthSteps) break;
+        if (holdFrames > 1) setUpBetweenFrames(window, files, setUp, chunksPerFrame);
         if (holdFrames <= splashTextFrames) {
+            window.clear(board);
             const auto cx = static_cast<float>(launch.width / 2);
             const auto cy = static_cast<float>(launch.height / 2);
             const auto d = static_cast<float>(launch.width * 120 / 1920);
@@ -74,10 +131,10 @@ void runSplash(sf::RenderWindow& window, int screenWidth, int screenHeight) {
             drawText(cx, cy, face, window);
             drawText(cx, cy + d, "---正在启动---", window);
         } else {
-            if (growStep > growthSteps) break;
             const WindowPlacement step = growthPlacement(screenWidth, screenHeight, growStep);
             window.setPosition({step.x, step.y});
             window.setSize({static_cast<unsigned>(step.width), static_cast<unsigned>(step.height)});
+            // Cleared at the new size only: a clear before the resize would be drawn over whole.
             window.clear(board);
             growStep = app.settings.enableAnimation ? growStep + 1 : growthSteps + 1;
         }

@@ -2,14 +2,18 @@
 //
 // The splash shows 45 frames of text in a window of a ninth of the screen, then the window
 // grows in 21 frames along e = 3x^3 - 2x^2, which first dips below zero so the window shrinks
-// a little before it opens out. Meanwhile the restored page's picture is drawn off screen
+// a little before it opens out. Between the frames the window takes its icon, the icons become
+// textures (loadToolIcons) and the restored page's picture is drawn off screen
 // (prepareBoardPicture). Called once by the start-up; the geometry is plain functions.
 #pragma once
+
+#include "board/program/startup_files.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 inline constexpr std::array<std::string_view, 8> splashFaces = {
@@ -18,8 +22,13 @@ inline constexpr std::array<std::string_view, 8> splashFaces = {
 
 inline constexpr int splashTextFrames = 45;
 inline constexpr int growthSteps = 20;
-// The splash frames over which the restored page's picture is drawn.
-inline constexpr std::size_t picturePreparationFrames = 60;
+// The splash frames over which the restored page's frozen chunks are drawn into its picture,
+// so that a frame's share stays small. With the frames before them (the window's icon, the icons
+// five at a time, the ink's shader, the picture's target and its background) and the two that
+// make the picture the board's, a page of a hundred chunks is done before the growth's larger
+// frames.
+inline constexpr std::size_t picturePreparationFrames = 50;
+inline constexpr std::size_t iconsPerSplashFrame = 5;
 
 struct WindowPlacement {
     int x = 0;
@@ -37,5 +46,16 @@ double growthEasing(double x);
 // The window during growth step 0..20 (x = step / 20).
 WindowPlacement growthPlacement(int screenWidth, int screenHeight, int growStep);
 
-// Runs the splash and the growth; ends early when the window closes or a close was requested.
-void runSplash(sf::RenderWindow& window, int screenWidth, int screenHeight);
+// The splash's frames keep the pace of 60 a second from their first on, as a screen's refresh
+// would: the next frame is due a frame after the last one was due when that one was shown on time
+// (up to `onTimeSlack` after it, a sleep's usual overrun), or a frame after it was shown when it
+// came later. So the sleeps' overruns do not add up over the 66 frames, and no frame is cut short
+// to make up for a late one. Times since any fixed moment.
+inline constexpr std::int64_t splashFrameMicroseconds = 1000000 / 60;
+inline constexpr std::int64_t onTimeSlackMicroseconds = 2000;
+std::int64_t nextSplashFrameDue(std::int64_t lastDue, std::int64_t lastShown);
+
+// Runs the splash and the growth, and between the frames the rest of the start-up from what it
+// read: the window's icon, the icons' textures and the restored page's picture.
+// Ends early when the window closes or a close was requested, leaving some of that undone.
+void runSplash(sf::RenderWindow& window, int screenWidth, int screenHeight, StartupFiles& files);

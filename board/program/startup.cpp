@@ -1,21 +1,25 @@
 // startup.cpp: the board's start-up, in its fixed order, and its shutdown.
 #include "board/program/startup.hpp"
 
+#include "board/canvas/ink_look.hpp"
 #include "board/program/initialisation.hpp"
 #include "board/program/main_loop.hpp"
 #include "board/program/splash.hpp"
+#include "board/program/startup_files.hpp"
 #include "board/program/welcome.hpp"
 #include "board/records/app_state.hpp"
 #include "board/services/backup.hpp"
 #include "board/services/crash.hpp"
 #include "board/services/markers.hpp"
 #include "board/toolbar/tool_assets.hpp"
+#include "kit/sfml_compat.hpp"
 #include "kit/text.hpp"
-#include "kit/textures.hpp"
 #include "kit/window.hpp"
 #include "platform/platform.hpp"
 
 #include <cstdio>
+#include <future>
+#include <utility>
 
 namespace {
 
@@ -37,7 +41,6 @@ void openWindow(sf::RenderWindow& window, const WindowPlacement& launch) {
     window.setPosition({launch.x, launch.y});
     const NativeWindow native = nativeHandle(window);
     if (!app.settings.safeMode) {
-        setWindowIconFromFile(window, programIconFile);
         // Where the desktop composes no frames (X11) these change nothing.
         const sf::Color theme = app.settings.mainColor;
         setWindowBorderColor(native, FrameColor{theme.r, theme.g, theme.b});
@@ -54,6 +57,10 @@ void enterFullScreen(sf::RenderWindow& window, int screenWidth, int screenHeight
     bringWindowToFront(app.nativeWindow);
     window.setSize({static_cast<unsigned>(screenWidth), static_cast<unsigned>(screenHeight)});
     window.requestFocus();
+    // The first drawing into the window at its new size makes its buffers anew, which takes most
+    // of a frame at the full screen: done now, in the time the board's first frame would wait
+    // for its turn, instead of in that frame.
+    window.clear(boardBackground());
 }
 
 void shutDown(sf::RenderWindow& window) {
@@ -91,7 +98,9 @@ int runBoard() {
     applySettingsOverrides(screen.width);
     leaveIfAnotherBoardRuns();
 
-    openUiFont(uiFontFile);
+    // Read while the window opens; where no thread can be made, read when they are needed.
+    std::future<StartupFiles> reading =
+        std::async(std::launch::async | std::launch::deferred, readStartupFiles, app.settings.safeMode);
     // Markers of an earlier run are not obeyed; from here on every screen watches for new ones.
     std::remove(restartMarker);
     std::remove(restoreMarker);
@@ -100,9 +109,14 @@ int runBoard() {
     const WindowPlacement launch = launchPlacement(screen.width, screen.height);
     sf::RenderWindow window;
     openWindow(window, launch);
+    StartupFiles files = reading.get();
+    openUiFontBytes(std::move(files.font));
 
-    initialiseBoard(window);
-    runSplash(window, screen.width, screen.height);
+    initialiseBoard(window, files.icons, std::move(files.backup));
+    runSplash(window, screen.width, screen.height, files);
+    // What a splash cut short did not do.
+    if (files.windowIcon) setWindowIcon(window, *files.windowIcon);
+    loadToolIcons(window, files.icons, files.icons.images.size());
     enterFullScreen(window, screen.width, screen.height);
 
     if (!opensForReading(userSettingsFile)) {

@@ -135,8 +135,8 @@ struct BoardTouch {
     std::int32_t centreX = 0;
     std::int32_t centreY = 0;
     std::vector<std::int32_t> scanIds;
-    // How far the centre has moved since the canvas last took it, over scans of the same
-    // contacts only: a finger that comes or goes moves the centre but not the hand.
+    // How far the centre has moved since the canvas last took it, over scans of the same two to
+    // five contacts only: a finger that comes or goes moves the centre but not the hand.
     std::int32_t panX = 0;
     std::int32_t panY = 0;
 };
@@ -180,6 +180,8 @@ struct PicturePreparation {
     std::size_t nextChunk = 1;
     BoardPictureView view;
     bool begun = false;
+    // The target holds the page's background, ready for the chunks.
+    bool cleared = false;
 };
 
 // A page's picture of the screen as the board holds it.

@@ -55,24 +55,21 @@ std::string pageFileText(const BackupCopy& copy, std::uint64_t backupCheck) {
     return text;
 }
 
-// Restores every page from the page file when it belongs to the backup file's text.
-bool restorePages(const std::string& backup) {
-    PageBackup saved;
-    if (!readPageBackupFile(pageBackupFileName, backup, saved)) return false;
+// Every page from the page file that belongs to the backup file.
+void restorePages(PageBackup saved, const std::vector<std::int32_t>& pictures) {
     app.book.pages = std::move(saved.pages);
     app.book.current = saved.currentPage;
     app.book.lastIndex = static_cast<std::int32_t>(app.book.pages.size()) - 1;
     // A picture beside the page file belongs to its page; one of a page the file does not hold
     // is an older lesson's, which the next save removes.
     std::vector<std::int32_t> onDisk;
-    for (const std::int32_t index : pagePicturesIn({}))
+    for (const std::int32_t index : pictures)
         if (index <= app.book.lastIndex) {
             app.book.pages[static_cast<std::size_t>(index)].hasScreenPicture = true;
             onDisk.push_back(index);
         }
     const std::lock_guard<std::mutex> lock(app.backup.savedPagesLock);
     app.backup.picturesOnDisk = std::move(onDisk);
-    return true;
 }
 
 bool pictureOnDisk(std::int32_t index) {
@@ -217,17 +214,34 @@ void markInkUnsaved() {
 
 // ---- Restoring ----
 
-void restoreBackup() {
+ReadBackup readBackup() {
+    ReadBackup read;
     std::string text;
-    if (!readBackupFileText(backupFileName, text)) return;
+    if (!readBackupFileText(backupFileName, text)) return read;
+    read.found = true;
+    read.check = textCheck(text);
+    PageBackup saved;
+    if (readPageBackupFile(pageBackupFileName, text, saved)) {
+        read.pages = std::move(saved);
+        read.pictures = pagePicturesIn({});
+    } else {
+        read.chunks = parseBackupText(text);
+    }
+    return read;
+}
+
+void restoreBackup(ReadBackup read) {
+    if (!read.found) return;
     {
         const std::lock_guard<std::mutex> lock(app.backup.writing);
-        app.backup.backupOnDisk = textCheck(text);
+        app.backup.backupOnDisk = read.check;
     }
-    if (!restorePages(text)) {
+    if (read.pages) {
+        restorePages(std::move(*read.pages), read.pictures);
+    } else {
         Page& page = currentPage();
         clearPage(page);
-        page.chunks = parseBackupText(text);
+        page.chunks = std::move(read.chunks);
         page.offX = 0;
         page.offY = 0;
         page.zoom = 100;
@@ -235,6 +249,10 @@ void restoreBackup() {
     app.picture.outOfDate = true;
     postNotification(restoreNoticeId, "已从备份文件中恢复内容", notificationInformation, backupNoticeColor,
                      restoreNoticeFrames);
+}
+
+void restoreBackup() {
+    restoreBackup(readBackup());
 }
 
 // ---- The worker ----

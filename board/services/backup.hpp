@@ -22,6 +22,7 @@
 #include "board/records/backup.hpp"
 #include "board/records/ink.hpp"
 #include "board/services/backup_text.hpp"
+#include "board/services/page_backup.hpp"
 
 #include <atomic>
 #include <cstdint>
@@ -68,10 +69,31 @@ void markInkUnsaved();
 
 // ---- Restoring ----
 
-// Brings back what the files hold, and says so. With a page file that belongs to the backup
+// What the two files hold, read and parsed apart from the board's state, so that the start-up
+// reads them on a thread of its own while the window opens.
+struct ReadBackup {
+    // The backup file could be read: the board restores from it, and says so.
+    bool found = false;
+    // The check value of the backup file's text.
+    std::uint64_t check = 0;
+    // Every page, from a page file that belongs to the backup file, and the pages whose pictures
+    // of the screen lie beside it.
+    std::optional<PageBackup> pages;
+    std::vector<std::int32_t> pictures;
+    // Otherwise the backup file's segments alone, for the current page.
+    std::vector<ChunkRef> chunks;
+};
+
+// Reads both files and lists the pictures beside them; touches nothing of the board's. Any
+// thread.
+ReadBackup readBackup();
+// Brings back what the files held, and says so. With a page file that belongs to the backup
 // file: every page at its offset and zoom, the same page current, and each page whose picture
 // of the screen lies beside the page file showing it. Otherwise the backup file
 // alone, into the current page at offset (0, 0) and zoom 100. A missing backup file is silent.
+// User-interface thread.
+void restoreBackup(ReadBackup read);
+// Both at once.
 void restoreBackup();
 
 // ---- The worker ----

@@ -240,6 +240,7 @@ void followLauncherPointer(LauncherView& view, const PanelLayout& layout, const 
         if (pointer.down) {
             view.holdFrames = std::min(view.holdFrames + 1, 50);
             const std::int32_t y = pointer.position.y;
+            if (pointer.pressY >= 1) view.lastPointerY = pointer.pressY;
             if (view.lastPointerY >= 1) {
                 if (y != view.lastPointerY) view.velocity = y - view.lastPointerY;
                 view.scroll += y - view.lastPointerY;
@@ -334,6 +335,7 @@ void runExtensionLauncher(sf::RenderWindow& window, KitTexture& openIcon, KitTex
         pointer.position = pointerPosition(window);
         pointer.down = kitState.input.leftPressed || kitState.input.leftHeld ||
                        isDown(kitState.desktop, AsyncKey::LeftButton);
+        pointer.pressY = kitState.input.leftPressed ? kitState.input.pressY : 0;
         pointer.wheel = kitState.input.wheel;
         followLauncherPointer(view, layout, pointer,
                               static_cast<std::int32_t>(app.extensions.entries.size()));

@@ -57,6 +57,9 @@ struct LauncherPointer {
     sf::Vector2i position;
     // The press flag or the left button (mouse or first contact) held.
     bool down = false;
+    // Where the frame's press happened (0: the frame has none): a drag starts there, so what the
+    // finger moved before the frame took its touch scrolls too.
+    std::int32_t pressY = 0;
     // The wheel this frame, 120 a notch.
     std::int32_t wheel = 0;
 };

@@ -12,61 +12,52 @@
 #include "board/toolbar/toolbar.hpp"
 #include "platform/platform.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// A pack that cannot be extracted, or a file of it that does not load, is fatal with the pack's name.
-void loadPack(const char* pack, const char* const* names, KitTexture* slots, int count,
-              sf::RenderWindow& window) {
-    if (!loadPackTextures(pack, names, slots, count)) reportFatal(pack, window);
+// Where the icons come from, in the order they are opened: each pack with its files in slot
+// order, then the two single images (a source without entries).
+struct IconSource {
+    const char* file;
+    std::vector<const char*> entries;
+};
+
+const std::vector<IconSource>& iconSources() {
+    static const std::vector<IconSource> sources = {
+        {toolbarPackFile, {"pen.png", "erase.png", "move.png", "back.png", "more.png"}},
+        {"Virodi.PenCap.dll", {"Soft.png", "Hard.png", "Leaf.png"}},
+        {"Virodi.EraseCap.dll", {"EraseRect.png", "EraseLeaf.png"}},
+        {"Virodi.Erase.dll", {"templayer.png", "eraseall.png"}},
+        {"Virodi.Control.dll", {"exit.png", "child.png", "set.png"}},
+        {"Virodi.Min.dll", {"Min.png"}},
+        {"Virodi.Move.dll", {"reset.png", "export.png", "annotate.png"}},
+        {openIconFile, {}},
+        {pinIconFile, {}},
+    };
+    return sources;
 }
 
-// The packs in the order they are opened, each with its files in slot order, then the two
-// single images.
-void loadAllPacks(ToolIcons& icons, sf::RenderWindow& window) {
-    static constexpr const char* tools[] = {"pen.png", "erase.png", "move.png", "back.png", "more.png"};
-    static constexpr const char* penTips[] = {"Soft.png", "Hard.png", "Leaf.png"};
-    static constexpr const char* eraserShapes[] = {"EraseRect.png", "EraseLeaf.png"};
-    static constexpr const char* eraserActions[] = {"templayer.png", "eraseall.png"};
-    static constexpr const char* control[] = {"exit.png", "child.png", "set.png"};
-    static constexpr const char* minimise[] = {"Min.png"};
-    static constexpr const char* move[] = {"reset.png", "export.png", "annotate.png"};
-    loadPack(toolbarPackFile, tools, icons.toolIcons.data(), 5, window);
-    loadPack("Virodi.PenCap.dll", penTips, icons.penTipIcons.data(), 3, window);
-    loadPack("Virodi.EraseCap.dll", eraserShapes, icons.eraserShapeIcons.data(), 2, window);
-    loadPack("Virodi.Erase.dll", eraserActions, icons.eraserActionIcons.data(), 2, window);
-    loadPack("Virodi.Control.dll", control, icons.controlIcons.data(), 3, window);
-    loadPack("Virodi.Min.dll", minimise, &icons.minimiseIcon, 1, window);
-    KitTexture moveIcons[3];
-    loadPack("Virodi.Move.dll", move, moveIcons, 3, window);
-    icons.moveResetIcon = moveIcons[0];
-    icons.moveExportIcon = moveIcons[1];
-    icons.moveAnnotateIcon = moveIcons[2];
-    if (!loadTexture(icons.openIcon, openIconFile)) reportFatal(openIconFile, window);
-    if (!loadTexture(icons.pinIcon, pinIconFile)) reportFatal(pinIconFile, window);
-}
-
-// Safe mode opens no pack: every slot shows the one image.
-void loadSafeIcons(ToolIcons& icons, sf::RenderWindow& window) {
-    KitTexture safe;
-    if (!loadTexture(safe, safeIconFile)) reportFatal(safeIconFile, window);
-    for (KitTexture& slot : icons.toolIcons)
-        slot = safe;
-    for (KitTexture& slot : icons.penTipIcons)
-        slot = safe;
-    for (KitTexture& slot : icons.eraserShapeIcons)
-        slot = safe;
-    for (KitTexture& slot : icons.eraserActionIcons)
-        slot = safe;
-    for (KitTexture& slot : icons.controlIcons)
-        slot = safe;
-    icons.minimiseIcon = safe;
-    icons.moveResetIcon = safe;
-    icons.moveExportIcon = safe;
-    icons.moveAnnotateIcon = safe;
-    icons.openIcon = safe;
-    icons.pinIcon = safe;
+// Every slot, in the order of the sources' pictures.
+std::vector<KitTexture*> iconSlots(ToolIcons& icons) {
+    std::vector<KitTexture*> slots;
+    for (KitTexture& icon : icons.toolIcons)
+        slots.push_back(&icon);
+    for (KitTexture& icon : icons.penTipIcons)
+        slots.push_back(&icon);
+    for (KitTexture& icon : icons.eraserShapeIcons)
+        slots.push_back(&icon);
+    for (KitTexture& icon : icons.eraserActionIcons)
+        slots.push_back(&icon);
+    for (KitTexture& icon : icons.controlIcons)
+        slots.push_back(&icon);
+    for (KitTexture* icon : {&icons.minimiseIcon, &icons.moveResetIcon, &icons.moveExportIcon,
+                             &icons.moveAnnotateIcon, &icons.openIcon, &icons.pinIcon})
+        slots.push_back(icon);
+    return slots;
 }
 
 void tintIcons(ToolIcons& icons, const PanelColors& colors) {
@@ -95,17 +86,50 @@ void tintIcons(ToolIcons& icons, const PanelColors& colors) {
 
 } // namespace
 
-bool loadPackTextures(const std::string& pack, const char* const* names, KitTexture* textures, int count) {
+bool readPackImages(const std::string& pack, const char* const* names, sf::Image* images, int count) {
     const bool extracted = extractAssetPack(pack, "", std::string(AssetPack::marker));
     bool loaded = extracted;
     for (int i = 0; i < count; ++i) {
-        if (extracted) loaded = loadTexture(textures[i], names[i]) && loaded;
+        if (extracted) loaded = images[i].loadFromFile(names[i]) && loaded;
         std::remove(names[i]);
     }
     return loaded;
 }
 
-void loadToolbarAssets(sf::RenderWindow& window) {
+bool loadPackTextures(const std::string& pack, const char* const* names, KitTexture* textures, int count) {
+    std::vector<sf::Image> images(static_cast<std::size_t>(count));
+    if (!readPackImages(pack, names, images.data(), count)) return false;
+    for (int i = 0; i < count; ++i)
+        if (!loadTextureImage(textures[i], images[static_cast<std::size_t>(i)])) return false;
+    return true;
+}
+
+ToolIconImages readToolIconImages(bool safeMode) {
+    ToolIconImages read;
+    if (safeMode) {
+        read.images.push_back({safeIconFile, {}});
+        if (!read.images.back().image.loadFromFile(safeIconFile)) read.failedSource = safeIconFile;
+        return read;
+    }
+    std::vector<sf::Image> images;
+    for (const IconSource& source : iconSources()) {
+        const int count = source.entries.empty() ? 1 : static_cast<int>(source.entries.size());
+        images.assign(static_cast<std::size_t>(count), sf::Image());
+        const bool loaded = source.entries.empty()
+                                ? images.front().loadFromFile(source.file)
+                                : readPackImages(source.file, source.entries.data(), images.data(), count);
+        // The packs after a failure stay unopened, as the fatal error ends the start.
+        if (!loaded) {
+            read.failedSource = source.file;
+            return read;
+        }
+        for (sf::Image& image : images)
+            read.images.push_back({source.file, std::move(image)});
+    }
+    return read;
+}
+
+void loadToolbarAssets(sf::RenderWindow& window, const ToolIconImages& read) {
     const ScreenSize screen = screenSize();
     setupPanels(screen.width, screen.height);
     // The user's extensions and their pinned shortcuts; safe mode reads no list and has none,
@@ -113,12 +137,36 @@ void loadToolbarAssets(sf::RenderWindow& window) {
     if (!app.settings.safeMode && loadExtensionList() == ExtensionListLoad::FolderFailed)
         reportFatal(extensionsFolder, window);
     app.shortcuts = layoutExtensionShortcuts(app.extensions.entries, app.panels.layout);
-    ToolIcons& icons = toolIcons();
-    if (app.settings.safeMode)
-        loadSafeIcons(icons, window);
-    else
-        loadAllPacks(icons, window);
-    tintIcons(icons, app.panels.colors);
+    if (read.failedSource) reportFatal(read.failedSource, window);
     resetToolbar();
     resetOptionsStrip();
+}
+
+bool loadToolIcons(sf::RenderWindow& window, ToolIconImages& read, std::size_t count) {
+    ToolIcons& icons = toolIcons();
+    const std::vector<KitTexture*> slots = iconSlots(icons);
+    if (read.loadedSlots >= slots.size()) return true;
+    if (app.settings.safeMode) {
+        KitTexture safe;
+        if (read.images.empty() || !loadTextureImage(safe, read.images.front().image))
+            reportFatal(safeIconFile, window);
+        for (KitTexture* slot : slots)
+            *slot = safe;
+        read.loadedSlots = slots.size();
+    } else {
+        if (read.images.size() != slots.size()) reportFatal(toolbarPackFile, window);
+        const std::size_t end = std::min(slots.size(), read.loadedSlots + count);
+        for (std::size_t& i = read.loadedSlots; i < end; ++i)
+            if (!loadTextureImage(*slots[i], read.images[i].image))
+                reportFatal(read.images[i].source, window);
+    }
+    if (read.loadedSlots < slots.size()) return false;
+    tintIcons(icons, app.panels.colors);
+    return true;
+}
+
+void loadToolbarAssets(sf::RenderWindow& window) {
+    ToolIconImages read = readToolIconImages(app.settings.safeMode);
+    loadToolbarAssets(window, read);
+    loadToolIcons(window, read, read.images.size());
 }

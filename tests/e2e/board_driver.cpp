@@ -76,17 +76,16 @@ bool waitForMainLoop(const Desktop& desktop, Rgb board) {
     return waitUntil([&] { return notificationBarOpen(desktop, board); }, 60s);
 }
 
-bool waitForQuietBoard(const Desktop& desktop, const UserSettings& settings) {
+bool quietBoard(const Desktop& desktop, const UserSettings& settings) {
     const Rgb board = boardColourFor(settings);
     const Rgb clock = settings.whiteBoard ? whiteBoardClock : themeColour;
-    return waitUntil(
-        [&] {
-            return countPixels(desktop, clockProbe.x, clockProbe.y, clockProbe.width, clockProbe.height,
-                               clock, 20) > 20 &&
-                   countPixels(desktop, barRow.x, barRow.y, barRow.width, barRow.height, board, 4) ==
-                       barRow.width;
-        },
-        60s);
+    return countPixels(desktop, clockProbe.x, clockProbe.y, clockProbe.width, clockProbe.height, clock, 20) >
+               20 &&
+           countPixels(desktop, barRow.x, barRow.y, barRow.width, barRow.height, board, 4) == barRow.width;
+}
+
+bool waitForQuietBoard(const Desktop& desktop, const UserSettings& settings) {
+    return waitUntil([&] { return quietBoard(desktop, settings); }, 60s);
 }
 
 bool toolbarRisen(const Desktop& desktop, Rgb icon) {

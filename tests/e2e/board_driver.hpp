@@ -38,6 +38,7 @@ bool waitForClock(const Desktop& desktop, Rgb colour = themeColour);
 bool notificationBarOpen(const Desktop& desktop, Rgb board = darkBoard);
 bool waitForMainLoop(const Desktop& desktop, Rgb board = darkBoard);
 // The clock shows and the bar rests in its capsule, on a board of these settings.
+bool quietBoard(const Desktop& desktop, const UserSettings& settings = UserSettings{});
 bool waitForQuietBoard(const Desktop& desktop, const UserSettings& settings = UserSettings{});
 // The toolbar's last button has risen into its panel.
 bool toolbarRisen(const Desktop& desktop, Rgb icon = iconTint);

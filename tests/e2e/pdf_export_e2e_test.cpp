@@ -271,6 +271,30 @@ TEST_F(PdfExportTest, InkOnTwoPagesAndOverTheScreenComesBackAfterAKillAndBecomes
         10s))
         << "the first page is not back";
 
+    // A window that opens over the resting board and goes again leaves no trace: the board draws
+    // what it uncovered at once, not at its refresh five seconds after its last drawn frame. The
+    // board rests once no notice has shown for a while (the greeting follows the restore's).
+    auto quietSince = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (!quietBoard(desktop)) quietSince = now;
+            return now - quietSince > 1200ms;
+        },
+        60s));
+    const pid_t over = startSystemProgram(desktop, {TIVSLATE_PATTERN_WINDOW, std::to_string(patternX),
+                                                    std::to_string(patternY), std::to_string(patternWidth),
+                                                    std::to_string(patternHeight)});
+    ASSERT_TRUE(waitUntil([&] { return patternShows(0); }, 20s)) << "no pattern window over the board";
+    pause(500ms);
+    killProgram(over);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return patternGone() && inkAt(desktop, {650, 300}, white);
+        },
+        1200ms))
+        << "the window's pixels stayed on the board";
+
     pressExport();
     ASSERT_TRUE(waitUntil([&] { return documents().size() == 1; }, 60s));
     pause(500ms);

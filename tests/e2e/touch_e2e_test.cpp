@@ -1,11 +1,12 @@
 // touch_e2e_test.cpp: the three programs driven with fingers on a real touch screen (an Xorg
 // server with the tests' touch screen driver), checked on the screen and in the files. Each case
 // starts its program once and runs a whole scenario on it, as a lesson would: one finger writes
-// what the mouse writes, taps and presses; two fingers move and zoom the page; a palm erases,
-// a contact whose end never comes is forgotten, also when another window takes the focus, and
-// the pen's strip takes taps; a shortcut opens by finger, and the launcher scrolls, flies on,
-// selects and unpins; the settings program takes taps, drags and flicks, and the repair
-// program goes on whatever fingers do on its window.
+// what the mouse writes, taps and presses; two fingers move and zoom the page, and so do four;
+// a palm erases with the enlarged square or draws a lasso, a contact whose end never comes is
+// forgotten, also when another window takes the focus, and the tools' strips take taps; a
+// shortcut opens by finger, and the launcher scrolls, flies on, selects and unpins; the settings
+// program takes taps, drags, flicks and spreads, and the repair program goes on whatever
+// fingers do on its window.
 #include "tests/e2e/board_driver.hpp"
 #include "tests/e2e/harness.hpp"
 #include "tests/e2e/screen_text.hpp"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -73,13 +75,13 @@ struct TouchTest : testing::Test {
     }
 
     // The box around the pen's ink inside the area, or nothing when it holds none.
-    std::optional<ScreenArea> inkBox(ScreenArea area) {
+    std::optional<ScreenArea> inkBox(ScreenArea area, Rgb ink = white) {
         const std::vector<Rgb> pixels = screenArea(desktop, area.x, area.y, area.width, area.height);
         int left = area.width, top = area.height, right = -1, bottom = -1;
         for (int y = 0; y < area.height; ++y)
             for (int x = 0; x < area.width; ++x) {
                 const Rgb p = pixels[static_cast<std::size_t>(y * area.width + x)];
-                if (std::abs(p.r - 255) > 30 || std::abs(p.g - 255) > 30 || std::abs(p.b - 255) > 30)
+                if (std::abs(p.r - ink.r) > 30 || std::abs(p.g - ink.g) > 30 || std::abs(p.b - ink.b) > 30)
                     continue;
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -91,10 +93,10 @@ struct TouchTest : testing::Test {
     }
 
     // The centre of the pen's ink in the area, once it has stayed in place for a few reads.
-    std::optional<Point> restingInk(ScreenArea area) {
+    std::optional<Point> restingInk(ScreenArea area, Rgb ink = white) {
         std::optional<Point> last;
         for (int reads = 0, same = 0; reads < 200; ++reads) {
-            const std::optional<ScreenArea> box = inkBox(area);
+            const std::optional<ScreenArea> box = inkBox(area, ink);
             const std::optional<Point> centre =
                 box ? std::optional<Point>(Point{box->x + box->width / 2, box->y + box->height / 2})
                     : std::nullopt;
@@ -104,6 +106,24 @@ struct TouchTest : testing::Test {
             pause(50ms);
         }
         return std::nullopt;
+    }
+
+    // The values that `read` gives from now until one has held for a second, each once: a
+    // list that flies on shows several, each further the same way, and rests on the last.
+    std::vector<int> positionsUntilRest(const std::function<int()>& read) {
+        std::vector<int> positions{read()};
+        auto heldSince = std::chrono::steady_clock::now();
+        const auto until = heldSince + 30s;
+        while (std::chrono::steady_clock::now() - heldSince < 1s &&
+               std::chrono::steady_clock::now() < until) {
+            const int position = read();
+            if (position != positions.back()) {
+                positions.push_back(position);
+                heldSince = std::chrono::steady_clock::now();
+            }
+            pause(5ms);
+        }
+        return positions;
     }
 
     // The toolbar's highlight bar under a button: that tool is chosen.
@@ -237,32 +257,43 @@ TEST_F(TouchTest, TwoFingersMoveThePageByTheirMovementAndAPinchZoomsAboutTheirCe
     EXPECT_NEAR(after->y + after->height / 2, centre.y, 3);
 }
 
-// A palm erases under it whatever the tool: six fingertips, or one contact of a palm's size;
-// the pen writes again as soon as the hand has lifted. A contact whose end never comes is
-// forgotten after a while, or at once when another window takes the focus, so the next finger
-// writes; the pen's colour, width and tip chosen by taps on its strip, the finger's stroke is
-// saved in them.
+// A palm erases under it whatever the tool: six fingertips, with the enlarged square around
+// the first of them, or one contact of a palm's size. Four fingertips move the page. The last
+// finger of a hand writes nothing while it stays down, and the pen writes again as soon as the
+// hand has lifted. A contact whose end never comes is forgotten after a while, or at once when
+// another window takes the focus, so the next finger writes; the pen's colour, width and tip
+// chosen by taps on its strip, the finger's stroke is saved in them; the eraser's strip takes
+// a tap on the willow-leaf shape, and then a hand's path is a lasso.
 TEST_F(TouchTest, APalmErasesLostContactsAreForgottenAndThePenStripTakesTaps) {
     const pid_t board = startBoard(desktop, UserSettings{}, BoardReady::MainLoop);
     for (int y = 300; y <= 500; y += 100)
         drawStroke(desktop, {{300, y}, {1500, y + 1}}, white, 300ms);
+    // The straightened lines' highlight has faded before the hand comes.
+    ASSERT_TRUE(waitUntil([&] { return inkAt(desktop, {900, 500}, white); }));
 
-    // Six fingertips laid on the middle line and moved along it: the line goes under the hand
-    // and stays beyond it.
+    // Six fingertips laid on the middle line and moved along it erase with the enlarged square,
+    // 3 x 40 by 5 x 40 around the first of them, which goes from 470 to 570 at y 385: every
+    // segment with an end inside it goes, on the upper line too, and the lower line stays.
     const std::vector<Contact> hand = palmContacts(6, 500, 385);
     std::vector<Contact> moved = hand;
     for (Contact& contact : moved)
         contact.x += 100;
     placeContacts(desktop, hand);
     moveContacts(desktop, hand, moved, 5);
-    liftContacts(desktop, 6);
+    // A frame takes the hand where its last report put it, so it rests there until it erased.
     EXPECT_TRUE(waitUntil(
         [&] {
-            return !inkAt(desktop, {550, 400}, white);
+            return !inkAt(desktop, {620, 300}, white) && !inkAt(desktop, {620, 400}, white);
         },
         10s))
-        << "the palm did not erase";
-    EXPECT_TRUE(inkAt(desktop, {1200, 400}, white));
+        << "the palm did not erase where it rests";
+    // The first fingertip stays down when the others lift and goes on alone: the pen keeps
+    // still while a finger of the hand is down, and the eraser rests with the pen's tool.
+    for (int id = 1; id < 6; ++id)
+        touchUp(desktop, id);
+    syncTouches(desktop);
+    moveContacts(desktop, {moved[0]}, {{moved[0].x, 700}}, 20);
+    liftContacts(desktop, 1);
     // The pen writes at once after the lift: a tap right after it is a dot.
     fingerTap(desktop, 1000, 700);
     EXPECT_TRUE(waitUntil(
@@ -271,6 +302,13 @@ TEST_F(TouchTest, APalmErasesLostContactsAreForgottenAndThePenStripTakesTaps) {
         },
         10s))
         << "the pen stayed locked";
+    for (const Point gone : {Point{530, 300}, Point{620, 300}, Point{530, 400}, Point{620, 400}})
+        EXPECT_FALSE(inkAt(desktop, gone, white)) << "the palm left " << gone.x << "," << gone.y;
+    for (const Point kept :
+         {Point{390, 300}, Point{680, 300}, Point{680, 400}, Point{530, 500}, Point{1200, 400}})
+        EXPECT_TRUE(inkAt(desktop, kept, white)) << "the palm took " << kept.x << "," << kept.y;
+    for (int y = 560; y <= 690; y += 10)
+        EXPECT_FALSE(inkAt(desktop, {570, y}, white)) << "the last fingertip wrote at 570," << y;
 
     // One contact as large as a palm erases as well.
     placeContacts(desktop, {{900, 280, palmSize}});
@@ -284,6 +322,43 @@ TEST_F(TouchTest, APalmErasesLostContactsAreForgottenAndThePenStripTakesTaps) {
         << "the large contact did not erase";
     EXPECT_TRUE(inkAt(desktop, {1300, 400}, white));
     keepScreenshot(desktop, "touch-palm");
+
+    // Four fingertips move the page by exactly their movement, there and back. The first of
+    // them, left alone when the others lift, writes nothing while it stays down; once it has
+    // lifted, a tap is a dot again.
+    const std::optional<Point> inkCentre = restingInk(canvasArea);
+    ASSERT_TRUE(inkCentre.has_value());
+    const std::vector<Contact> four = palmContacts(4, 1000, 800);
+    std::vector<Contact> across = four;
+    for (Contact& contact : across)
+        contact.x += 150;
+    placeContacts(desktop, four);
+    moveContacts(desktop, four, across, 10);
+    const std::optional<Point> away = restingInk(canvasArea);
+    ASSERT_TRUE(away.has_value());
+    EXPECT_EQ(away->x, inkCentre->x + 150);
+    EXPECT_EQ(away->y, inkCentre->y);
+    moveContacts(desktop, across, four, 10);
+    const std::optional<Point> back = restingInk(canvasArea);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->x, inkCentre->x);
+    EXPECT_EQ(back->y, inkCentre->y);
+    for (int id = 1; id < 4; ++id)
+        touchUp(desktop, id);
+    syncTouches(desktop);
+    moveContacts(desktop, {four[0]}, {{four[0].x + 300, four[0].y + 40}}, 20);
+    liftContacts(desktop, 1);
+    fingerTap(desktop, 1400, 870);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return inkAt(desktop, {1400, 870}, white);
+        },
+        10s))
+        << "the pen stayed locked after the four fingers";
+    for (int k = 1; k <= 10; ++k) {
+        const Point p{four[0].x + 30 * k, four[0].y + 4 * k};
+        EXPECT_FALSE(inkAt(desktop, p, white)) << "the last of four fingers wrote at " << p.x << "," << p.y;
+    }
 
     // Contact 5 goes down and its end never reaches the board. While the board counts it, a tap
     // is a second finger and writes nothing; once it has forgotten the contact a tap is a dot
@@ -342,6 +417,35 @@ TEST_F(TouchTest, APalmErasesLostContactsAreForgottenAndThePenStripTakesTaps) {
     // Once the eraser is chosen the board has taken the stroke's lift too.
     fingerTap(desktop, eraserButton.x, eraserButton.y);
     EXPECT_TRUE(waitUntil([&] { return barUnder(eraserButton); }, 10s));
+    // The eraser's strip by finger: the willow-leaf shape, underlined once chosen. A hand then
+    // goes round the dot at 1000,700, and when it lifts the path of its first fingertip is a
+    // lasso that takes the dot and leaves the stroke and the other dots.
+    fingerTap(desktop, eraserButton.x, eraserButton.y);
+    ASSERT_TRUE(waitUntil([&] { return stripAtItsPlace(desktop); }, 10s))
+        << "the eraser's strip did not open";
+    fingerTap(desktop, 875, 899);
+    EXPECT_TRUE(waitUntil([&] { return countPixels(desktop, 865, 942, 20, 4, themeColour, 12) > 40; }, 10s))
+        << "the willow-leaf shape was not chosen";
+    // Contacts 5 and 6, whose ends the board never heard of, lift at last and free their ids;
+    // the board takes the ends of contacts it does not know as nothing.
+    touchUp(desktop, 5);
+    touchUp(desktop, 6);
+    syncTouches(desktop);
+    // The first fingertip of palmContacts stands 30 pixels left of the hand's x.
+    const auto handAt = [](Point first) { return palmContacts(6, first.x + 30, first.y); };
+    const Point loop[] = {{930, 630}, {1070, 630}, {1070, 770}, {930, 770}, {930, 640}};
+    placeContacts(desktop, handAt(loop[0]));
+    for (std::size_t i = 1; i < std::size(loop); ++i)
+        moveContacts(desktop, handAt(loop[i - 1]), handAt(loop[i]), 6);
+    liftContacts(desktop, 6);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return !inkAt(desktop, {1000, 700}, white);
+        },
+        10s))
+        << "the hand's lasso took nothing";
+    EXPECT_TRUE(inkAt(desktop, {1400, 870}, white));
+    EXPECT_TRUE(inkAt(desktop, {550, 789}, red));
     const std::vector<Segment> segments = savedSegments(board);
     const std::string saved = readFile(desktop.installation / "TivSlateBackUpFile");
     // Nothing else was written where the stroke went, so every segment there is the stroke's.
@@ -367,8 +471,9 @@ TEST_F(TouchTest, APalmErasesLostContactsAreForgottenAndThePenStripTakesTaps) {
 }
 
 // The launcher by finger: a tap on the pinned shortcut opens its target, a tap on "更多" opens
-// the launcher, a drag scrolls its list and a flick sends it on after the lift, a tap selects a
-// row and another unpins it, and a tap outside closes it and writes the list.
+// the launcher, a drag scrolls its list by the drag's amount and a flick sends it on after the
+// lift until it rests, a tap selects a row and another unpins it, and a tap outside closes it
+// and writes the list.
 TEST_F(TouchTest, TheLauncherOpensScrollsFliesOnSelectsAndUnpinsByFinger) {
     std::string list;
     for (int i = 0; i < 7; ++i)
@@ -403,51 +508,45 @@ TEST_F(TouchTest, TheLauncherOpensScrollsFliesOnSelectsAndUnpinsByFinger) {
     fingerTap(desktop, 1102, toolbarRowY);
     ASSERT_TRUE(waitUntil([&] { return rowTopAt(537, rowOutline); }, 30s)) << "the launcher did not open";
 
-    // The first row's top once the list has come to rest, looked for from `from` down.
-    const auto restingTop = [&](int from) {
-        int top = -1;
-        const bool rests = waitUntil([&] {
-            int found = -1;
-            for (int y = from; y < 900 && found < 0; ++y)
-                if (rowTopAt(y, rowOutline)) found = y;
-            const bool same = found > 0 && found == top;
-            top = found;
-            pause(100ms);
-            return same;
-        });
-        return rests ? top : -1;
-    };
-    // Up by 60 pixels in small steps: the frame that sees the finger come down takes its place
-    // then as the start, so a slow one swallows a step or two.
-    const Contact from{400, 800};
-    placeContacts(desktop, {from});
-    moveContacts(desktop, {from}, {{from.x, from.y - 60}}, 12);
-    liftContacts(desktop, 1);
-    const int dragged = restingTop(380);
-    ASSERT_GT(dragged, 0) << "the list did not come to rest";
-    ASSERT_LT(dragged, 535) << "the list did not scroll up with the finger";
-
-    // A flick down above the first row, so that its short contact taps no row: the list goes on
-    // after the lift, as one column of it read in one go shows, and rests lower.
+    // The first row's top: its outline's highest line, looked for from the panel's top down.
     const auto firstRowLine = [&]() {
-        const std::vector<Rgb> column = screenArea(desktop, 400, 380, 1, 520);
-        for (int y = 0; y < 520; ++y) {
+        const std::vector<Rgb> column = screenArea(desktop, 400, 140, 1, 760);
+        for (int y = 0; y < 760; ++y) {
             const Rgb p = column[static_cast<std::size_t>(y)];
             if (std::abs(p.r - rowOutline.r) <= 14 && std::abs(p.g - rowOutline.g) <= 14 &&
                 std::abs(p.b - rowOutline.b) <= 14)
-                return 380 + y;
+                return 140 + y;
         }
         return -1;
     };
+    const int listOpened = positionsUntilRest(firstRowLine).back();
+    ASSERT_GT(listOpened, 0) << "no first row";
+
+    // Up by 20 pixels in one step that comes with the touch itself, so that the frame which
+    // takes the touch has the finger 20 pixels on already; held until the list rests: it goes
+    // the step's 20 and the inertia's 18, 16 ... 2 on top.
+    touchDown(desktop, 0, 400, 800);
+    touchMove(desktop, 0, 400, 780);
+    syncTouches(desktop);
+    const int dragged = listOpened - 110;
+    EXPECT_TRUE(waitUntil([&] { return firstRowLine() == dragged; }))
+        << "the list did not scroll by the drag's amount: its first row is at " << firstRowLine();
+    liftContacts(desktop, 1);
+    ASSERT_EQ(positionsUntilRest(firstRowLine), std::vector<int>{dragged});
+
+    // A flick down above the first row, so that its short contact taps no row: the list goes on
+    // after the lift, further down in every frame, and comes to rest lower than the finger
+    // alone took it.
     const Contact flick{400, 200};
     placeContacts(desktop, {flick});
-    moveContacts(desktop, {flick}, {{flick.x, flick.y + 72}}, 6);
+    moveContacts(desktop, {flick}, {{flick.x, flick.y + 120}}, 4);
     liftContacts(desktop, 1);
-    const int lifted = firstRowLine();
-    const int top = restingTop(380);
-    ASSERT_GT(top, 0) << "the list did not come to rest after the flick";
-    EXPECT_GT(lifted, dragged) << "the list did not follow the flick";
-    EXPECT_GT(firstRowLine(), lifted + 5) << "the list did not fly on after the finger lifted";
+    const std::vector<int> flight = positionsUntilRest(firstRowLine);
+    ASSERT_GE(flight.size(), 3u) << "the list did not fly on after the finger lifted";
+    EXPECT_EQ(std::adjacent_find(flight.begin(), flight.end(), std::greater_equal<>()), flight.end())
+        << "the list did not keep going down";
+    const int top = flight.back();
+    EXPECT_GT(top, dragged + 120) << "the list went no further than the finger";
 
     // The first row, still the one the list opened with, is selected and unpinned.
     fingerTap(desktop, 400, top + 40);
@@ -470,8 +569,9 @@ constexpr int noticeStep = 1080 / 60 + 1080 / 13;
 const Rgb notRunningColour{150, 200, 255};
 
 // A tap on a switch flips its setting and rewrites the file; a finger's drag scrolls the list
-// (by more than the finger went, as its inertia adds to every step), and after a flick the list
-// flies on by itself and comes to rest.
+// by its step and the inertia that the step leaves, counted from where the finger came down,
+// after a flick the list flies on by itself and comes to rest, and two fingers spreading apart
+// scroll it as a wheel does.
 TEST_F(TouchTest, TheSettingsProgramTakesATapOnASwitchScrollsWithADragAndFliesOnAfterAFlick) {
     writeSettings(desktop, UserSettings{});
     const pid_t pid = startProgram(desktop, "TivSlateSet");
@@ -518,18 +618,19 @@ TEST_F(TouchTest, TheSettingsProgramTakesATapOnASwitchScrollsWithADragAndFliesOn
     }));
     ASSERT_TRUE(waitUntil(listRests));
 
-    // Up by 30 pixels in small steps, away from the switches: the list goes up by more while the
-    // finger is down, and the first notice may go under the header. The frame that sees the
-    // finger come down takes its place then as the start, so a slow one swallows a step or two.
-    const Contact from{window->x + 640, window->y + 500};
-    placeContacts(desktop, {from});
-    moveContacts(desktop, {from}, {{from.x, from.y - 30}}, 6);
-    EXPECT_TRUE(waitUntil([&] { return noticeBottom() < resting - 20; }))
-        << "the list did not scroll with the finger";
+    // Up by 12 pixels, away from the switches, in one step that comes with the touch itself, so
+    // that the frame which takes the touch has the finger 12 pixels on already; held until the
+    // list rests: it goes the step's 12 and the inertia's 10, 8 ... 2 on top.
+    touchDown(desktop, 0, window->x + 640, window->y + 500);
+    touchMove(desktop, 0, window->x + 640, window->y + 488);
+    syncTouches(desktop);
+    EXPECT_TRUE(waitUntil([&] { return noticeBottom() == resting - 42; }))
+        << "the list did not scroll by the drag's amount: " << resting << " to " << noticeBottom();
     liftContacts(desktop, 1);
+    EXPECT_EQ(positionsUntilRest(noticeBottom), std::vector<int>{resting - 42});
 
-    // A flick up: the list flies on after the finger has lifted, then comes to rest. The scroll
-    // indicator at the right edge goes down as the list goes up, by a quarter of its movement.
+    // A flick up: the list flies on after the finger has lifted, further in every frame, then
+    // comes to rest. The scroll indicator at the right edge goes down as the list goes up.
     const auto indicatorTop = [&]() {
         const std::vector<Rgb> column = screenArea(desktop, window->x + 1261, window->y, 1, window->height);
         const auto grey = [&](int y) {
@@ -540,23 +641,24 @@ TEST_F(TouchTest, TheSettingsProgramTakesATapOnASwitchScrollsWithADragAndFliesOn
             if (grey(y) && grey(y + 3) && grey(y + 6)) return y;
         return -1;
     };
-    int indicatorResting = -1;
-    const auto indicatorRests = [&]() {
-        const int before = indicatorTop();
-        pause(200ms);
-        indicatorResting = indicatorTop();
-        return indicatorResting > 0 && indicatorResting == before;
-    };
-    ASSERT_TRUE(waitUntil(indicatorRests)) << "no scroll indicator";
-    const int beforeFlick = indicatorResting;
+    const int beforeFlick = positionsUntilRest(indicatorTop).back();
+    ASSERT_GT(beforeFlick, 0) << "no scroll indicator";
     const Contact flick{window->x + 640, window->y + 600};
     placeContacts(desktop, {flick});
     moveContacts(desktop, {flick}, {{flick.x, flick.y - 180}}, 6);
     liftContacts(desktop, 1);
-    const int lifted = indicatorTop();
-    ASSERT_TRUE(waitUntil(indicatorRests));
-    EXPECT_GT(lifted, beforeFlick) << "the list did not follow the flick";
-    EXPECT_GT(indicatorResting, lifted + 10) << "the list did not fly on after the finger lifted";
+    const std::vector<int> flight = positionsUntilRest(indicatorTop);
+    ASSERT_GE(flight.size(), 3u) << "the list did not fly on after the finger lifted";
+    EXPECT_EQ(std::adjacent_find(flight.begin(), flight.end(), std::greater_equal<>()), flight.end())
+        << "the list did not keep going up";
+
+    // Two fingers spreading by 4 pixels a report stay within the pinch's dead zone and scroll
+    // nothing; by 12.5 pixels a report they are a wheel of 1500, which sends the list down to
+    // its top, above where the drag had left it.
+    pinch(desktop, window->x + 640, window->y + 400, 200, 240, 5);
+    EXPECT_EQ(positionsUntilRest(indicatorTop), std::vector<int>{flight.back()}) << "a small spread scrolled";
+    pinch(desktop, window->x + 640, window->y + 400, 200, 300, 4);
+    EXPECT_LT(positionsUntilRest(indicatorTop).back(), beforeFlick) << "the spread did not scroll the list";
     keepScreenshot(desktop, "touch-settings");
     EXPECT_TRUE(isRunning(pid));
 }

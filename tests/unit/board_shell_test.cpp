@@ -95,6 +95,28 @@ TEST(LaunchWindow, NinthOfTheScreenAndItsGrowth) {
     EXPECT_EQ(last.height, 1079);
 }
 
+// The splash keeps 60 frames a second: a sleep's small overrun is not carried into the next
+// frame, a late frame moves the pace on without cutting the next one short.
+TEST(LaunchWindow, SplashFramesKeepTheirPaceWithoutAddingUpOverruns) {
+    constexpr std::int64_t frame = splashFrameMicroseconds;
+    struct Case {
+        std::int64_t lateBy;
+        std::int64_t nextDueAfterLastDue;
+    };
+    for (const Case c : {Case{0, frame}, Case{300, frame}, Case{onTimeSlackMicroseconds, frame},
+                         Case{onTimeSlackMicroseconds + 1, onTimeSlackMicroseconds + 1 + frame},
+                         Case{25000, 25000 + frame}}) {
+        SCOPED_TRACE(c.lateBy);
+        const std::int64_t due = 500000;
+        EXPECT_EQ(nextSplashFrameDue(due, due + c.lateBy) - due, c.nextDueAfterLastDue);
+    }
+    // Sixty-six frames each shown a little after they were due take 65 frames from the first.
+    std::int64_t due = nextSplashFrameDue(0, 123456);
+    for (int frameShown = 2; frameShown < 66; ++frameShown)
+        due = nextSplashFrameDue(due, due + 700);
+    EXPECT_EQ(due, 123456 + 65 * frame);
+}
+
 TEST(LaunchWindow, RandomFaceIndexStaysInRange) {
     std::set<int> seen;
     for (int i = 0; i < 2000; ++i) {

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <set>
 #include <thread>
@@ -788,6 +789,33 @@ TEST_F(BackupTest, EveryPageComesBackAtItsOffsetAndZoomWithTheSamePageShown) {
                        withLineEnds(
                            std::string(" ").append(hexCheck(textCheck(backupText(threePages()[1].chunks)))) +
                            "\n")));
+}
+
+// The start-up reads both files on a thread of its own while the window opens, and restores
+// what it read once the window is there: the reading changes nothing of the board, and the
+// restore brings back the very pages that reading both at once brings back, and says so.
+TEST_F(BackupTest, FilesReadOnAnotherThreadRestoreAsTheyDoAtOnce) {
+    showBoard(threePages(), 1);
+    ASSERT_TRUE(saveBackup());
+    const std::string saved = describeBoard();
+    for (const bool withPageFile : {true, false}) {
+        SCOPED_TRACE(withPageFile);
+        if (!withPageFile) std::remove(pageBackupFileName);
+        restartBoard();
+        restoreBackup();
+        const std::string atOnce = describeBoard();
+        restartBoard();
+        currentPage().chunks = {chunkOf({line(9, 9, 9, 9)})};
+        const std::string before = describeBoard();
+        ReadBackup read = std::async(std::launch::async, readBackup).get();
+        EXPECT_EQ(describeBoard(), before);
+        EXPECT_TRUE(noticeTexts().empty());
+        restoreBackup(std::move(read));
+        EXPECT_EQ(describeBoard(), atOnce);
+        EXPECT_EQ(withPageFile, atOnce == saved);
+        EXPECT_TRUE(app.picture.outOfDate);
+        EXPECT_EQ(noticeTexts(), (std::vector<std::string>{"已从备份文件中恢复内容"}));
+    }
 }
 
 TEST_F(BackupTest, AnyPageFileThatDoesNotBelongFallsBackToTheBackupFileAlone) {

@@ -763,20 +763,28 @@ TEST(CanvasFrame, AZoomShowsTheScaledPictureUntilItRests) {
 }
 
 // A restored page drawn off screen during the splash shows on the main loop's first frame the
-// ink that drawing every segment through the window shows; a page that moved in between is
-// drawn through the walk instead.
+// ink that drawing every segment through the window shows, whether the splash finished the
+// picture and made it the board's or left the rest to the first frame; the board's picture then
+// shows in the next frames pixel for pixel as the first frame showed the page. A page that moved
+// before its unfinished picture showed is drawn through the walk instead.
 TEST(CanvasFrame, APicturePreparedOffScreenShowsAsTheWalkDrawsThePage) {
     sf::RenderWindow window;
     openMultisampledWindow(window);
     ASSERT_TRUE(window.isOpen());
-    auto firstFrame = [&](bool prepared, sf::Vector2i moveBefore) {
+    // Six frozen chunks, two a splash frame: a frame makes the target, one clears it, three draw
+    // the chunks, one makes the board's picture's storage and the seventh copies the picture in.
+    constexpr int splashFramesToFinish = 7;
+    auto firstFrame = [&](int splashFrames, sf::Vector2i moveBefore) {
         resetPictureCanvas();
         app.tools.current = 0;
         fillPageWithInk(false);
         app.picture.outOfDate = true;
-        if (prepared)
-            for (int splashFrame = 0; splashFrame < 3; ++splashFrame)
-                prepareBoardPicture(window, 2);
+        for (int splashFrame = 0; splashFrame < splashFrames; ++splashFrame)
+            prepareBoardPicture(window, 2);
+        if (splashFrames >= splashFramesToFinish) {
+            EXPECT_FALSE(app.picturePreparation.target.has_value()) << "the finished preparation is let go";
+            EXPECT_FALSE(app.picture.outOfDate) << "the splash's picture is the board's";
+        }
         currentPage().offX += moveBefore.x;
         currentPage().offY += moveBefore.y;
         window.clear(sf::Color::Magenta);
@@ -786,13 +794,27 @@ TEST(CanvasFrame, APicturePreparedOffScreenShowsAsTheWalkDrawsThePage) {
         EXPECT_FALSE(app.picturePreparation.target.has_value()) << "the preparation is let go";
         EXPECT_TRUE(app.picturePreparation.chunks.empty());
         EXPECT_FALSE(app.picture.outOfDate) << "the first frame's picture is captured";
+        window.clear(sf::Color::Magenta);
+        canvasFrame(window);
+        const sf::Image fromPicture = captureImage(window);
+        window.display();
+        int differing = 0;
+        for (unsigned y = 0; y < targetHeight; ++y)
+            for (unsigned x = 0; x < targetWidth; ++x)
+                differing += pixelAt(fromPicture, x, y) != pixelAt(image, x, y);
+        EXPECT_EQ(differing, 0)
+            << "the next frame shows the board's picture as the first frame showed the page";
         return image;
     };
     // The off-screen target multisamples at positions of its own, so edges differ by a sample
     // here and there (a few pixels that look solid in the window among them); the ink is the same.
-    expectSameInk(firstFrame(true, {0, 0}), firstFrame(false, {0, 0}), 8);
-    const sf::Image walked = firstFrame(false, {25, -10});
-    const sf::Image movedSincePrepared = firstFrame(true, {25, -10});
+    const sf::Image walkedInPlace = firstFrame(0, {0, 0});
+    for (const int splashFrames : {3, splashFramesToFinish}) {
+        SCOPED_TRACE(splashFrames);
+        expectSameInk(firstFrame(splashFrames, {0, 0}), walkedInPlace, 8);
+    }
+    const sf::Image walked = firstFrame(0, {25, -10});
+    const sf::Image movedSincePrepared = firstFrame(3, {25, -10});
     int differing = 0;
     for (unsigned y = 0; y < targetHeight; ++y)
         for (unsigned x = 0; x < targetWidth; ++x)

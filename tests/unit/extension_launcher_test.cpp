@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 const PanelLayout layout = panelLayout(1920, 1080);
@@ -99,6 +101,35 @@ TEST(LauncherList, DragFollowsThePointerAndCoasts) {
     EXPECT_EQ(view.velocity, 0);
     EXPECT_EQ(view.scroll, -(20 + 18 + 16 + 14 + 12 + 10 + 8 + 6 + 4 + 2));
     EXPECT_EQ(view.tappedRow, -1) << "a drag of 3 frames over a row is still a tap";
+}
+
+TEST(LauncherList, ADragStartsWhereItsPressHappenedThoughTheFrameTookItLate) {
+    // A finger down at 600 that goes to 580 in one step, held there, then lifted: the list goes
+    // the step's 20 and coasts 18, 16 ... 2 on top, whichever frame the step came in.
+    struct Case {
+        const char* name;
+        std::vector<LauncherPointer> frames;
+    };
+    LauncherPointer lateStep = at(400, 580, true);
+    lateStep.pressY = 600;
+    LauncherPointer press = at(400, 600, true);
+    press.pressY = 600;
+    const Case cases[] = {
+        {"the step after the frame of the press", {press, at(400, 580, true)}},
+        {"the step before the frame that took the press", {lateStep}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LauncherView view = openView();
+        for (const LauncherPointer& frame : c.frames)
+            followLauncherPointer(view, layout, frame, rowCount);
+        for (int frame = 0; frame < 20; ++frame)
+            followLauncherPointer(view, layout, at(400, 580, true), rowCount);
+        followLauncherPointer(view, layout, at(400, 580, false), rowCount);
+        EXPECT_EQ(view.velocity, 0);
+        EXPECT_EQ(view.scroll, -(20 + 2 * (9 * 10 / 2)));
+        EXPECT_EQ(view.tappedRow, -1);
+    }
 }
 
 TEST(LauncherList, WheelScrollsAThirdOfItsValue) {

@@ -173,6 +173,8 @@ TEST_F(KitInput, APressAndAReleaseTakeTheirOwnPositionAndHeldState) {
     EXPECT_EQ(pointerPosition(testWindow()), sf::Vector2i(40, 50));
     EXPECT_EQ(kitState.input.pointerX, 40);
     EXPECT_EQ(kitState.input.pointerY, 50);
+    EXPECT_EQ(kitState.input.pressX, 40);
+    EXPECT_EQ(kitState.input.pressY, 50);
     EXPECT_TRUE(kitState.input.leftHeld);
 
     // The next frame: the system says the button is still down, but its release came.
@@ -590,36 +592,46 @@ constexpr TouchPhase ended = TouchPhase::Ended;
 } // namespace
 
 TEST_F(KitInput, FirstContactIsTheLeftButtonAndMovesThePointer) {
+    // `press`: where the frame's press happened, for the frames that have one.
     struct Frame {
         std::vector<TouchMessage> messages;
         bool pressed, held, released;
         sf::Vector2i pointer;
+        sf::Vector2i press;
     };
     struct Case {
         const char* name;
         std::vector<Frame> frames;
     };
+    const sf::Vector2i none;
     const Case cases[] = {
         {"tap within one frame",
-         {{{touch(began, 7, 10, 20), touch(ended, 7, 12, 22)}, true, false, true, {12, 22}}}},
+         {{{touch(began, 7, 10, 20), touch(ended, 7, 12, 22)}, true, false, true, {12, 22}, {10, 20}}}},
         {"press, hold and drag, lift",
-         {{{touch(began, 3, 50, 60)}, true, true, false, {50, 60}},
-          {{touch(moved, 3, 55, 66)}, false, true, false, {55, 66}},
-          {{}, false, true, false, {55, 66}},
-          {{touch(ended, 3, 56, 67)}, false, false, true, {56, 67}}}},
+         {{{touch(began, 3, 50, 60)}, true, true, false, {50, 60}, {50, 60}},
+          {{touch(moved, 3, 55, 66)}, false, true, false, {55, 66}, none},
+          {{}, false, true, false, {55, 66}, none},
+          {{touch(ended, 3, 56, 67)}, false, false, true, {56, 67}, none}}},
+        {"a finger that moves on in the frame of its press keeps the press where it came down",
+         {{{touch(began, 3, 50, 60), touch(moved, 3, 58, 90), touch(moved, 3, 61, 120)},
+           true,
+           true,
+           false,
+           {61, 120},
+           {50, 60}}}},
         {"a second finger neither presses nor moves the pointer",
-         {{{touch(began, 1, 10, 10)}, true, true, false, {10, 10}},
-          {{touch(began, 2, 200, 200), touch(moved, 2, 210, 210)}, false, true, false, {10, 10}},
-          {{touch(ended, 2, 210, 210)}, false, true, false, {10, 10}},
-          {{touch(ended, 1, 11, 11)}, false, false, true, {11, 11}}}},
+         {{{touch(began, 1, 10, 10)}, true, true, false, {10, 10}, {10, 10}},
+          {{touch(began, 2, 200, 200), touch(moved, 2, 210, 210)}, false, true, false, {10, 10}, none},
+          {{touch(ended, 2, 210, 210)}, false, true, false, {10, 10}, none},
+          {{touch(ended, 1, 11, 11)}, false, false, true, {11, 11}, none}}},
         {"a contact that comes down beside another never becomes the first",
-         {{{touch(began, 1, 10, 10), touch(began, 2, 90, 90)}, true, true, false, {10, 10}},
-          {{touch(ended, 1, 12, 12)}, false, false, true, {12, 12}},
-          {{touch(began, 5, 40, 40), touch(moved, 2, 300, 300)}, false, false, false, {12, 12}},
-          {{touch(ended, 2, 300, 300), touch(ended, 5, 40, 40)}, false, false, false, {12, 12}},
-          {{touch(began, 2, 5, 6)}, true, true, false, {5, 6}}}},
+         {{{touch(began, 1, 10, 10), touch(began, 2, 90, 90)}, true, true, false, {10, 10}, {10, 10}},
+          {{touch(ended, 1, 12, 12)}, false, false, true, {12, 12}, none},
+          {{touch(began, 5, 40, 40), touch(moved, 2, 300, 300)}, false, false, false, {12, 12}, none},
+          {{touch(ended, 2, 300, 300), touch(ended, 5, 40, 40)}, false, false, false, {12, 12}, none},
+          {{touch(began, 2, 5, 6)}, true, true, false, {5, 6}, {5, 6}}}},
         {"an end or move of an unknown contact does nothing",
-         {{{touch(ended, 9, 10, 10), touch(moved, 8, 20, 20)}, false, false, false, {0, 0}}}},
+         {{{touch(ended, 9, 10, 10), touch(moved, 8, 20, 20)}, false, false, false, {0, 0}, none}}},
     };
     sf::RenderWindow& window = testWindow();
     for (const Case& c : cases) {
@@ -635,6 +647,9 @@ TEST_F(KitInput, FirstContactIsTheLeftButtonAndMovesThePointer) {
             EXPECT_EQ(kitState.input.leftHeld, frame.held);
             EXPECT_EQ(kitState.input.leftReleased, frame.released);
             EXPECT_EQ(pointerPosition(window), frame.pointer);
+            if (frame.pressed) {
+                EXPECT_EQ(sf::Vector2i(kitState.input.pressX, kitState.input.pressY), frame.press);
+            }
             // The contact count is the touch algorithms' business, not the button rule's.
             EXPECT_EQ(kitState.input.touchCount, 0);
         }

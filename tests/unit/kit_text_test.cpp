@@ -357,17 +357,25 @@ TEST_F(KitText, FontOpensFromAFolderWithChineseCharactersAndASpace) {
     ASSERT_TRUE(openUiFont(fontPath));
 }
 
-TEST_F(KitText, MissingFontFileFailsAndTheFontOpensAgain) {
-    EXPECT_FALSE(openUiFont("/nonexistent/Fonter.dll"));
-    // Every draw goes on without a font and draws nothing.
-    EXPECT_EQ(litBox(render([](sf::RenderTarget& t) {
-                  drawText(20, 20, "字", t);
-                  drawTextColored(20, 60, "字", sf::Color::Red, t);
-                  drawTextSized(20, 100, "字", sf::Color::Green, 60, t);
-              })).count,
-              0);
-    ASSERT_TRUE(openUiFont(fontPath));
-    EXPECT_GT(litBox(render([](sf::RenderTarget& t) { drawText(20, 20, "字", t); })).count, 0);
+TEST_F(KitText, AFontFileThatDoesNotReadFailsAndTheFontOpensAgain) {
+    ScratchFolder folder("kit-text-no-font");
+    std::filesystem::create_directories(folder.path / "folder.dll");
+    writeFile(folder.path / "empty.dll", "");
+    for (const std::filesystem::path& file : {std::filesystem::path("/nonexistent/Fonter.dll"),
+                                              folder.path / "folder.dll", folder.path / "empty.dll"}) {
+        SCOPED_TRACE(file.string());
+        EXPECT_TRUE(readFontFile(file).empty());
+        EXPECT_FALSE(openUiFont(file));
+        // Every draw goes on without a font and draws nothing.
+        EXPECT_EQ(litBox(render([](sf::RenderTarget& t) {
+                      drawText(20, 20, "字", t);
+                      drawTextColored(20, 60, "字", sf::Color::Red, t);
+                      drawTextSized(20, 100, "字", sf::Color::Green, 60, t);
+                  })).count,
+                  0);
+        ASSERT_TRUE(openUiFont(fontPath));
+        EXPECT_GT(litBox(render([](sf::RenderTarget& t) { drawText(20, 20, "字", t); })).count, 0);
+    }
 }
 
 } // namespace

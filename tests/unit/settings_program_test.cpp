@@ -333,8 +333,8 @@ TEST_F(SettingsProgram, APressHeldOneToSixFramesIsATapSevenIsNot) {
     for (int frames = 1; frames <= 8; ++frames) {
         settingsState.pressFrames = 0;
         for (int i = 0; i < frames; ++i)
-            EXPECT_FALSE(stepPointer(settingsState, true, 300, 0));
-        EXPECT_EQ(stepPointer(settingsState, false, 300, 0), frames <= 6) << frames << " frames";
+            EXPECT_FALSE(stepPointer(settingsState, true, 0, 300, 0));
+        EXPECT_EQ(stepPointer(settingsState, false, 0, 300, 0), frames <= 6) << frames << " frames";
         EXPECT_EQ(settingsState.pressFrames, 0);
         EXPECT_EQ(settingsState.previousPointerY, 0);
     }
@@ -342,24 +342,53 @@ TEST_F(SettingsProgram, APressHeldOneToSixFramesIsATapSevenIsNot) {
 
 TEST_F(SettingsProgram, DragMovesTheListAndInertiaRunsOut) {
     settingsState.listOffset = 0;
-    stepPointer(settingsState, true, 300, 0);
+    stepPointer(settingsState, true, 300, 300, 0);
     EXPECT_EQ(settingsState.listOffset, 0);
     // A drag step of 10 moves by 10 and by the velocity it leaves (10 - 2).
-    stepPointer(settingsState, true, 310, 0);
+    stepPointer(settingsState, true, 0, 310, 0);
     EXPECT_EQ(settingsState.listOffset, 18);
     EXPECT_EQ(settingsState.velocity, 8);
     // Released: the list coasts 6, 4, 2, then stops.
-    stepPointer(settingsState, false, 310, 0);
-    stepPointer(settingsState, false, 310, 0);
-    stepPointer(settingsState, false, 310, 0);
+    stepPointer(settingsState, false, 0, 310, 0);
+    stepPointer(settingsState, false, 0, 310, 0);
+    stepPointer(settingsState, false, 0, 310, 0);
     EXPECT_EQ(settingsState.listOffset, 30);
-    stepPointer(settingsState, false, 310, 0);
+    stepPointer(settingsState, false, 0, 310, 0);
     EXPECT_EQ(settingsState.velocity, 0);
     EXPECT_EQ(settingsState.listOffset, 30);
 
     // One wheel notch up: 40 pixels and a velocity of 20 - 2.
-    stepPointer(settingsState, false, 310, 120);
+    stepPointer(settingsState, false, 0, 310, 120);
     EXPECT_EQ(settingsState.listOffset, 30 + 40 + 18);
+}
+
+TEST_F(SettingsProgram, ADragStartsWhereItsPressHappenedThoughTheFrameTookItLate) {
+    // A finger down at 300 that goes to 330 in one step, held there, then lifted: the list goes
+    // the step's 30 and coasts 28, 26 ... 2 on top, whichever frame the step came in.
+    struct Frame {
+        int pressY;
+        int pointerY;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Frame> frames;
+    };
+    const Case cases[] = {
+        {"the step after the frame of the press", {{300, 300}, {0, 330}}},
+        {"the step before the frame that took the press", {{300, 330}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settingsState.listOffset = 0;
+        settingsState.velocity = 0;
+        for (const Frame& frame : c.frames)
+            EXPECT_FALSE(stepPointer(settingsState, true, frame.pressY, frame.pointerY, 0));
+        for (int frame = 0; frame < 20; ++frame)
+            stepPointer(settingsState, true, 0, 330, 0);
+        EXPECT_FALSE(stepPointer(settingsState, false, 0, 330, 0)) << "a drag is no tap";
+        EXPECT_EQ(settingsState.velocity, 0);
+        EXPECT_EQ(settingsState.listOffset, 30 + 2 * (14 * 15 / 2));
+    }
 }
 
 TEST_F(SettingsProgram, ScrollLimitsHoldOnlyAfterTheSlideIn) {

@@ -10,6 +10,7 @@
 #include "board/toolbar/options_strip.hpp"
 #include "board/toolbar/tool_assets.hpp"
 #include "board/toolbar/toolbar.hpp"
+#include "kit/window.hpp"
 #include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
@@ -332,6 +333,47 @@ TEST(ToolAssets, IconsLoadFromAPackAndLeaveNoFileBehind) {
     EXPECT_FALSE(loadPackTextures("Virodi.PenCap.dll", wrong, icons, 2));
     EXPECT_FALSE(std::filesystem::exists(folder.path / "Soft.png"));
     EXPECT_FALSE(loadPackTextures("Virodi.Absent.dll", names, icons, 3));
+}
+
+// The start-up reads every icon's picture apart from the graphics, in the order of the slots;
+// a pack that does not read is named, and the packs after it stay closed. The slots are filled
+// a few at a time, and the icons take their colours with the last.
+TEST(ToolAssets, PicturesReadAheadFillTheSlotsInOrder) {
+    ScratchFolder folder("toolbar-pictures");
+    for (const auto& entry : std::filesystem::directory_iterator(TIVSLATE_STAGE_DIR))
+        if (entry.path().extension() == ".dll")
+            std::filesystem::copy_file(entry.path(), folder.path / entry.path().filename());
+    WorkingDirectory inside(folder.path);
+    ToolIconImages read = readToolIconImages(false);
+    EXPECT_EQ(read.failedSource, nullptr);
+    ASSERT_EQ(read.images.size(), 21u);
+    EXPECT_STREQ(read.images.front().source, toolbarPackFile);
+    EXPECT_STREQ(read.images[5].source, "Virodi.PenCap.dll");
+    EXPECT_STREQ(read.images[19].source, openIconFile);
+    EXPECT_STREQ(read.images[20].source, pinIconFile);
+    EXPECT_EQ(read.images[5].image.getSize().x, 512u);
+    EXPECT_EQ(readToolIconImages(true).images.size(), 1u);
+
+    sf::RenderWindow window;
+    createKitWindow(window, 64, 64, "icons", sf::Style::None, sf::ContextSettings());
+    app.settings = UserSettings{};
+    setupPanels(1920, 1080);
+    toolIcons() = ToolIcons{};
+    EXPECT_FALSE(loadToolIcons(window, read, 8));
+    EXPECT_EQ(toolIcons().penTipIcons[2].texture.getSize().x, 512u);
+    EXPECT_EQ(toolIcons().eraserShapeIcons[0].texture.getSize().x, 0u) << "the ninth slot waits";
+    EXPECT_TRUE(loadToolIcons(window, read, 100));
+    EXPECT_EQ(toolIcons().pinIcon.texture.getSize(), read.images[20].image.getSize());
+    EXPECT_EQ(toolIcons().toolIcons[toolbarPen].tint, app.panels.colors.highlightColor);
+    EXPECT_EQ(toolIcons().toolIcons[toolbarMove].tint, app.panels.colors.iconTint);
+
+    std::filesystem::remove(folder.path / "Virodi.Erase.dll");
+    const ToolIconImages broken = readToolIconImages(false);
+    EXPECT_STREQ(broken.failedSource, "Virodi.Erase.dll");
+    EXPECT_EQ(broken.images.size(), 10u) << "the packs before it";
+    for (const char* extracted : {"pen.png", "Soft.png", "EraseRect.png"})
+        EXPECT_FALSE(std::filesystem::exists(folder.path / extracted))
+            << "no file is left behind: " << extracted;
 }
 
 } // namespace

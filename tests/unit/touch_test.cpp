@@ -181,6 +181,12 @@ TEST(BoardTouch, TheCentreMovesTheHandOnlyWhileTheSameContactsAreDown) {
     boardFrame({moved(2, 320, 96), moved(3, 710, 400)}, touch);
     EXPECT_EQ(touch.panX, 10);
     EXPECT_EQ(touch.panY, 0);
+    // One lifts and the finger left goes on alone, in that frame and the next: no hand moves.
+    touch.panX = touch.panY = 0;
+    boardFrame({ended(3, 710, 400), moved(2, 340, 120)}, touch);
+    boardFrame({moved(2, 360, 140)}, touch);
+    EXPECT_EQ(touch.panX, 0);
+    EXPECT_EQ(touch.panY, 0);
 }
 
 TEST(FingerTouch, PointerIsTheAverageOfTheFingersDown) {
