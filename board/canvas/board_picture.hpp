@@ -23,6 +23,6 @@ void drawFrozenChunks(sf::RenderWindow& window);
 // While the splash shows, once a frame: makes the off-screen target of the board's picture
 // with the window's antialiasing (the first call), clears it (the second), draws the next
 // `chunks` of the shown page's frozen chunks into it (the calls after), and once all are drawn
-// makes it the board's picture (two calls more). A picture left unfinished is finished by the main loop's first frame,
-// which shows the page from it when the page is still as it was.
+// makes it the board's picture (two calls more). A picture left unfinished is finished by the main loop's
+// first frame, which shows the page from it when the page is still as it was.
 void prepareBoardPicture(const sf::RenderWindow& window, std::size_t chunks);

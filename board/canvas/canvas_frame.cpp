@@ -83,6 +83,7 @@ void drawPageInk(sf::RenderWindow& window) {
 } // namespace
 
 void canvasFrame(sf::RenderWindow& window) {
+    forgetTakenBetweenFrames();
     app.canvasInput.touchCount = kitState.input.touchCount;
     app.canvasInput.pointer = pointerPosition(window);
     moveFrame(app.canvasInput.pointer);
@@ -114,14 +115,10 @@ bool penWritesBetweenFrames(const sf::RenderWindow& window) {
 std::optional<sf::IntRect> drawPenBetweenFrames(sf::RenderWindow& window) {
     const std::optional<sf::IntRect> area = penPieceAreaBetweenFrames(window);
     // On a panel or beside one the frame's own test of the pointer decides.
-    if (!area || !clearOfOverlays(*area)) return std::nullopt;
-    const std::size_t segments = app.pen.liveStroke.size();
-    const sf::Vector2u size = window.getSize();
-    samplePen(pointerPosition(window), sf::Vector2i(static_cast<int>(size.x), static_cast<int>(size.y)));
-    if (app.pen.liveStroke.size() == segments) return std::nullopt;
+    if (!area || !clearOfOverlays(*area) || !takeBetweenFrames(pointerPosition(window))) return std::nullopt;
     limitCanvasTo(window, area);
     drawPageInk(window);
-    drawLiveStrokeAsItStands(window);
+    drawLiveStrokeBetweenFrames(window);
     limitCanvasTo(window, std::nullopt);
     return area;
 }

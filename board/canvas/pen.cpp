@@ -38,11 +38,9 @@ sf::Vector2f roundedScreenPoint(std::int32_t x, std::int32_t y, const Page& page
             static_cast<float>(toScreen(y, page.offY, zoom))};
 }
 
-// The segment from the previous sample to p, in board coordinates.
-Segment penSegment(sf::Vector2i p, const Page& page, float zoom) {
+// The segment from the screen point `from` to p, in board coordinates.
+Segment penSegmentFrom(sf::Vector2f from, sf::Vector2i p, const Page& page, float zoom) {
     Segment segment;
-    sf::Vector2f from = app.pen.lastSample;
-    if (app.tools.penKind == leafPenKind && app.tools.leafPenFill) from = app.pen.strokeStart;
     const std::int32_t startX = truncated(from.x - static_cast<float>(page.offX));
     const std::int32_t startY = truncated(from.y - static_cast<float>(page.offY));
     if (app.tools.penKind == leafPenKind && app.tools.leafPenFill) {
@@ -66,6 +64,30 @@ Segment penSegment(sf::Vector2i p, const Page& page, float zoom) {
     segment.width = static_cast<float>(width) * app.screenScale;
     segment.layer = app.book.layerGeneration;
     return segment;
+}
+
+// The segment from the previous sample to p.
+Segment penSegment(sf::Vector2i p, const Page& page, float zoom) {
+    const bool fan = app.tools.penKind == leafPenKind && app.tools.leafPenFill;
+    return penSegmentFrom(fan ? app.pen.strokeStart : app.pen.lastSample, p, page, zoom);
+}
+
+// Where the ink drawn so far ends: the last sample, or the last point taken between frames.
+sf::Vector2f inkEnd() {
+    const std::vector<sf::Vector2f>& taken = app.pen.takenBetweenFrames;
+    return taken.empty() ? app.pen.lastSample : taken.back();
+}
+
+// The pieces from the last sample through the points taken between frames.
+std::vector<Segment> piecesTakenBetweenFrames(const Page& page, float zoom) {
+    std::vector<Segment> pieces;
+    sf::Vector2f from = app.pen.lastSample;
+    for (const sf::Vector2f point : app.pen.takenBetweenFrames) {
+        pieces.push_back(penSegmentFrom(
+            from, sf::Vector2i(static_cast<int>(point.x), static_cast<int>(point.y)), page, zoom));
+        from = point;
+    }
+    return pieces;
 }
 
 void drawLeafStroke(const Page& page, float zoom, sf::RenderTarget& target) {
@@ -152,7 +174,8 @@ std::optional<sf::IntRect> pieceArea(const sf::RenderTarget& target, bool inAFra
         return std::nullopt;
     const Page& page = currentPage();
     const float zoom = zoomFactor();
-    float left = pen.lastSample.x, top = pen.lastSample.y, right = left, bottom = top;
+    const sf::Vector2f start = inAFrame ? pen.lastSample : inkEnd();
+    float left = start.x, top = start.y, right = left, bottom = top;
     auto take = [&](sf::Vector2f from, sf::Vector2f to, float width) {
         // The smoothed edge fades out half a pixel beyond the ink, and multisampling may reach
         // the pixel beyond that.
@@ -162,7 +185,8 @@ std::optional<sf::IntRect> pieceArea(const sf::RenderTarget& target, bool inAFra
         right = std::max({right, from.x + reach, to.x + reach});
         bottom = std::max({bottom, from.y + reach, to.y + reach});
     };
-    const Segment piece = penSegment(pointerPosition(target), page, zoom);
+    const Segment piece = inAFrame ? penSegment(pointerPosition(target), page, zoom)
+                                   : penSegmentFrom(start, pointerPosition(target), page, zoom);
     take(roundedScreenPoint(piece.x0, piece.y0, page, zoom),
          roundedScreenPoint(piece.x1, piece.y1, page, zoom), piece.width);
     if (inAFrame) {
@@ -230,7 +254,8 @@ void sampleRelease(sf::RenderTarget& target) {
 
 namespace {
 
-void drawLiveStrokeGrowing(sf::RenderTarget& target, bool growing) {
+// The live stroke and, after it, `pieces` that are not part of it.
+void drawLiveStrokeGrowing(sf::RenderTarget& target, bool growing, const std::vector<Segment>& pieces) {
     const Page& page = currentPage();
     const float zoom = zoomFactor();
     if (app.tools.penKind == leafPenKind) {
@@ -239,27 +264,43 @@ void drawLiveStrokeGrowing(sf::RenderTarget& target, bool growing) {
     }
     const auto w = static_cast<float>(app.screenWidth);
     const auto h = static_cast<float>(app.screenHeight);
-    const float fullWidth = static_cast<float>(app.tools.penWidth) * app.screenScale;
-    for (Segment& segment : app.pen.liveStroke) {
+    auto add = [&](const Segment& segment) {
         const sf::Vector2f from = roundedScreenPoint(segment.x0, segment.y0, page, zoom);
         const sf::Vector2f to = roundedScreenPoint(segment.x1, segment.y1, page, zoom);
         auto outside = [&](sf::Vector2f q) { return (q.x < 0 && q.y < 0) || (q.x > w && q.y > h); };
-        if (outside(from) || outside(to)) continue;
-        if (growing) segment.width = grownSoftPenWidth(segment.width, fullWidth, app.screenScale);
+        if (outside(from) || outside(to)) return;
         addBatchLine(liveBatch, from, to, std::trunc(std::round(segment.width) * zoom),
                      inkColor(segment.red, segment.green, segment.blue));
+    };
+    const float fullWidth = static_cast<float>(app.tools.penWidth) * app.screenScale;
+    for (Segment& segment : app.pen.liveStroke) {
+        if (growing) segment.width = grownSoftPenWidth(segment.width, fullWidth, app.screenScale);
+        add(segment);
     }
+    for (const Segment& piece : pieces)
+        add(piece);
     drawLineBatch(liveBatch, target, app.settings.antialiasing > 0);
 }
 
 } // namespace
 
 void drawLiveStroke(sf::RenderTarget& target) {
-    drawLiveStrokeGrowing(target, app.tools.penKind == softPenKind && pointerDown());
+    drawLiveStrokeGrowing(target, app.tools.penKind == softPenKind && pointerDown(), {});
 }
 
-void drawLiveStrokeAsItStands(sf::RenderTarget& target) {
-    drawLiveStrokeGrowing(target, false);
+bool takeBetweenFrames(sf::Vector2i p) {
+    const sf::Vector2f point(static_cast<float>(p.x), static_cast<float>(p.y));
+    if (point == inkEnd()) return false;
+    app.pen.takenBetweenFrames.push_back(point);
+    return true;
+}
+
+void drawLiveStrokeBetweenFrames(sf::RenderTarget& target) {
+    drawLiveStrokeGrowing(target, false, piecesTakenBetweenFrames(currentPage(), zoomFactor()));
+}
+
+void forgetTakenBetweenFrames() {
+    app.pen.takenBetweenFrames.clear();
 }
 
 void finishStroke() {

@@ -40,8 +40,14 @@ void sampleRelease(sf::RenderTarget& target);
 float grownSoftPenWidth(float width, float fullWidth, float screenScale);
 // Draws the live stroke; while the pointer is down the soft pen's segments grow.
 void drawLiveStroke(sf::RenderTarget& target);
-// The same without the growth, which counts frames: the live stroke drawn between two frames.
-void drawLiveStrokeAsItStands(sf::RenderTarget& target);
+// Between two frames: the pointer at p (window pixels) is drawn on from where the ink ends, but
+// joins no stroke, so that the strokes are those that frames taking one sample each make: the
+// next frame's own sample replaces what was taken since the last. False where p adds nothing.
+bool takeBetweenFrames(sf::Vector2i p);
+// The live stroke as it stands (its growth counts frames) and the pieces taken between frames.
+void drawLiveStrokeBetweenFrames(sf::RenderTarget& target);
+// Before the frame's own sample: what was taken between frames is drawn no more.
+void forgetTakenBetweenFrames();
 // Straightens the live stroke if it qualifies, gives taps and very short strokes the full
 // width, and appends it to the page.
 void finishStroke();

@@ -495,11 +495,11 @@ TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
 // before) shows on every frame what whole frames show: the soft pen's segments that grow, the
 // fading line of a straightened stroke and the frozen ink under them included. The same strokes
 // run three times on a multisampled window: with whole frames, as the main loop draws them, and
-// so with each sample taken between frames, where it can be, at the position its frame then
-// finds. A pixel on the part's top or left edge, where the renderer takes some of its samples,
+// so with two more positions taken between each two frames, where they can be, off the way that
+// the frames take. A pixel on the part's top or left edge, where the renderer takes some of its samples,
 // may round a level apart; ink missing from a part, or blended in twice, differs by far more.
-// The samples taken between frames save the strokes that the frames would have saved; between
-// frames the window shows the frame before, and the hard pen's new piece as its frame shows it.
+// The positions taken between frames leave the strokes that the frames save as they are, and the
+// next frame shows what whole frames show; between frames only the part drawn changes.
 TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
     sf::RenderWindow window;
     openMultisampledWindow(window);
@@ -511,12 +511,11 @@ TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
     enum class Frames { Whole, InParts, SampledBetween };
     struct Run {
         std::vector<sf::Image> frames;
-        // The window after the ink drawn between frames, the part drawn, and the frame that
-        // followed.
+        // The window before and after the ink drawn between frames, and the part drawn.
         struct Between {
-            sf::Image image;
+            sf::Image before;
+            sf::Image after;
             sf::IntRect area;
-            std::size_t next = 0;
         };
         std::vector<Between> between;
         int partial = 0;
@@ -553,11 +552,16 @@ TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
             Run result;
             auto frame = [&](sf::Vector2i pointer, bool held) {
                 app.redraw.sceneKept = mode != Frames::Whole && !result.frames.empty();
-                if (mode == Frames::SampledBetween && held && penWritesBetweenFrames(window)) {
-                    kitState.pointer = pointer;
+                // Off the way that the frames take, and never where the next frame samples.
+                const sf::Vector2i last = kitState.pointer;
+                for (const sf::Vector2i taken :
+                     {last + (pointer - last) / 2 + sf::Vector2i(0, 4), pointer + sf::Vector2i(0, -3)}) {
+                    if (mode != Frames::SampledBetween || !held || !penWritesBetweenFrames(window)) break;
+                    sf::Image before = captureImage(window);
+                    kitState.pointer = taken;
                     if (const std::optional<sf::IntRect> drawn = drawPenBetweenFrames(window)) {
                         showBetweenFrames(window, *drawn);
-                        result.between.push_back({captureImage(window), *drawn, result.frames.size()});
+                        result.between.push_back({std::move(before), captureImage(window), *drawn});
                     }
                 }
                 kitState.pointer = pointer;
@@ -610,33 +614,32 @@ TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
                 EXPECT_EQ(beyondRounding, 0) << "pen kind " << kind << ", frame " << f;
             }
         }
-        // Every held frame after the first of each stroke but those beside the fading line.
-        EXPECT_GE(between.between.size(), 50u) << kind;
+        // Twice before every held frame after the first of each stroke but those beside the
+        // fading line.
+        EXPECT_GE(between.between.size(), 100u) << kind;
         ASSERT_EQ(between.saved.size(), whole.saved.size()) << kind;
         for (std::size_t s = 0; s < whole.saved.size(); ++s)
             EXPECT_EQ(std::memcmp(&whole.saved[s], &between.saved[s], sizeof(Segment)), 0)
                 << "pen kind " << kind << ", segment " << s;
-        // Between frames the window shows the frame before but for the part drawn, which shows
-        // the hard pen's ink as the next frame does.
+        // Between frames only the part drawn changes, and the pen's piece shows in it.
         for (const Run::Between& drawn : between.between) {
             const sf::Vector2i from = rectPosition(drawn.area);
             const sf::Vector2i to = from + rectSize(drawn.area);
-            int differing = 0;
-            int beyondRounding = 0;
+            int inside = 0;
+            int outside = 0;
+            int outsideBeyondRounding = 0;
             for (unsigned y = 0; y < targetHeight; ++y)
                 for (unsigned x = 0; x < targetWidth; ++x) {
                     const bool inPart = static_cast<int>(x) >= from.x && static_cast<int>(x) < to.x &&
                                         static_cast<int>(y) >= from.y && static_cast<int>(y) < to.y;
-                    if (inPart && kind != hardPenKind) continue;
-                    const sf::Image& shown =
-                        inPart ? whole.frames[drawn.next] : between.frames[drawn.next - 1];
-                    const int distance = channelDistance(pixelAt(shown, x, y), pixelAt(drawn.image, x, y));
-                    differing += distance > 0;
-                    beyondRounding += distance > 2;
+                    const int distance =
+                        channelDistance(pixelAt(drawn.before, x, y), pixelAt(drawn.after, x, y));
+                    (inPart ? inside : outside) += distance > 0;
+                    outsideBeyondRounding += !inPart && distance > 2;
                 }
-            EXPECT_LE(differing, static_cast<int>(targetWidth * targetHeight / 400))
-                << "pen kind " << kind << ", before frame " << drawn.next;
-            EXPECT_EQ(beyondRounding, 0) << "pen kind " << kind << ", before frame " << drawn.next;
+            EXPECT_GT(inside, 0) << "pen kind " << kind;
+            EXPECT_LE(outside, static_cast<int>(targetWidth * targetHeight / 400)) << "pen kind " << kind;
+            EXPECT_EQ(outsideBeyondRounding, 0) << "pen kind " << kind;
         }
     }
     kitState.input = InputRecord{};
@@ -690,11 +693,11 @@ TEST(CanvasFrame, InkBetweenFramesKeepsClearOfWhatLiesOverTheCanvas) {
     for (const Case c : {Case{{135, 100}, true}, Case{{146, 100}, false}, Case{{138, 180}, true},
                          Case{{140, 194}, false}, Case{{130, 120}, true}}) {
         SCOPED_TRACE(c.pointer.x * 1000 + c.pointer.y);
-        const std::size_t segments = app.pen.liveStroke.size();
+        const std::size_t taken = app.pen.takenBetweenFrames.size();
         kitState.pointer = c.pointer;
         EXPECT_EQ(drawPenBetweenFrames(window).has_value(), c.drawn);
-        EXPECT_EQ(app.pen.liveStroke.size(), segments + (c.drawn ? 1u : 0u));
-        EXPECT_EQ(app.pen.lastSample == sf::Vector2f(c.pointer), c.drawn);
+        EXPECT_EQ(app.pen.takenBetweenFrames.size(), taken + (c.drawn ? 1u : 0u));
+        EXPECT_EQ(app.pen.liveStroke.size(), 2u);
     }
     kitState.input = InputRecord{};
     kitState.desktop = DesktopInput{};
