@@ -13,6 +13,12 @@
  *                                  from (X, Y), rows 40 pixels apart, each move after a quiet
  *                                  pause; prints the milliseconds from each move to the pixel
  *                                  halfway along the new piece changing, one a line
+ *   phases ROWS X Y                as latency, with the moves timed by the program's own
+ *                                  frames while the pen rests (a program that shows every frame
+ *                                  while its pen is down): each move comes a step of half a
+ *                                  millisecond later after the last frame showed, through a whole
+ *                                  frame's time, so that some come just before the next frame
+ *                                  begins; prints the step's delay and the latency, a pair a line
  *   write SECONDS X Y              writes strokes of one second across 500 pixels from (X, Y)
  *                                  with a move every 8 ms (a 125 Hz pen); prints the updates
  *   drag SECONDS X Y BUTTON        drags with BUTTON held back and forth around (X, Y)
@@ -134,6 +140,39 @@ static void latency(int rows, int samples, int x0, int y0) {
             x = next;
             /* A quiet pause of a random length, so that the moves fall anywhere in a frame. */
             rest(0.02 + 0.03 * (double)rand() / (double)RAND_MAX);
+        }
+        button(1, 0);
+        rest(0.15);
+    }
+}
+
+static void phases(int rows, int x0, int y0) {
+    for (int row = 0; row < rows; ++row) {
+        const int y = y0 + 40 * row;
+        int x = x0;
+        moveTo(x, y);
+        rest(0.05);
+        button(1, 1);
+        rest(0.1);
+        for (int step = 0; step < 34; ++step) {
+            const double delay = 0.0005 * step;
+            /* The last piece settles, then the next frame that shows sets the beat. */
+            rest(0.04);
+            waitUntil(now() + 0.1, 1);
+            if (!damaged) continue;
+            const double shown = lastDamage;
+            const int next = x + 20;
+            const unsigned long before = pixelAt(x + 10, y);
+            waitUntil(shown + delay, 0);
+            const double since = now();
+            moveTo(next, y);
+            const double took = waitForChange(x + 10, y, before, since, 0.5);
+            if (took >= 0)
+                printf("%.1f %.2f\n", 1000.0 * delay, 1000.0 * took);
+            else
+                printf("timeout\n");
+            fflush(stdout);
+            x = next;
         }
         button(1, 0);
         rest(0.15);
@@ -287,6 +326,8 @@ int main(int argc, char** argv) {
     char** a = argv + first + 1;
     if (strcmp(mode, "latency") == 0 && left == 5)
         latency(atoi(a[0]), atoi(a[1]), atoi(a[2]), atoi(a[3]));
+    else if (strcmp(mode, "phases") == 0 && left == 4)
+        phases(atoi(a[0]), atoi(a[1]), atoi(a[2]));
     else if (strcmp(mode, "write") == 0 && left == 4)
         writeStrokes(atof(a[0]), atoi(a[1]), atoi(a[2]));
     else if (strcmp(mode, "drag") == 0 && left == 5)
@@ -296,7 +337,7 @@ int main(int argc, char** argv) {
     else if (strcmp(mode, "ready") == 0 && left == 5)
         ready(atof(a[0]), atoi(a[1]), atoi(a[2]), atof(a[3]));
     else {
-        fprintf(stderr, "usage: ink_probe [--click X Y] latency|write|drag|wheel|ready ...\n");
+        fprintf(stderr, "usage: ink_probe [--click X Y] latency|phases|write|drag|wheel|ready ...\n");
         return 2;
     }
     XCloseDisplay(display);

@@ -12,8 +12,11 @@
 # Printed, each with the medians over the rounds, the ratio TivSlate ÷ peer and the load
 # average that the situation ran at:
 # - pen-to-ink latency: pointer moved → the pixel halfway along the new piece of the stroke
-#   changed on the screen, median and 95th percentile, on the quiet machine and with one busy
-#   loop per core beside it;
+#   changed on the screen, median, 95th percentile and largest (the moves come after pauses of
+#   random length, so they fall anywhere in the board's frame, just before its boundary too), on
+#   the quiet machine and with one busy loop per core beside it;
+# - the board's latency with the moves timed by its own frames (the probe's phases mode), every
+#   half millisecond of a frame's time after a frame showed: median and largest;
 # - writing continuously: CPU share, screen updates a second and core-milliseconds an update;
 # - start → ready: from the program's start to the first probe stroke that shows;
 # - a page of 100,000 segments (TivSlate's backup, the same strokes as a Xournal++ document):
@@ -155,6 +158,11 @@ for round in $(seq "$rounds"); do
     sleep 10 # what the program animates after its start (the board's greeting) settles
     load >> "$results/latency-load-$program"
     "$probe" latency 3 20 "$inkX" "$inkY" | grep -v timeout >> "$results/latency-$program" || true
+    # The board shows every frame while its pen is down: its moves timed at every phase of it.
+    if [ "$program" = tivslate ]; then
+      load >> "$results/phases-load-$program"
+      "$probe" phases 2 "$inkX" $((inkY + 90)) | grep -v timeout >> "$results/phases-$program" || true
+    fi
     busyLoops
     sleep 1
     load >> "$results/busy-load-$program"
@@ -188,7 +196,7 @@ column() { cut -d' ' -f"$2" "$1" 2> /dev/null | median; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > 0 && a != "nan") printf "%.1f×", a / b; else printf "—" }'; }
 
 row() { # title, unit, TivSlate, Xournal++, OpenBoard, load
-  printf '| %s | %s %s | %s %s | %s | %s, %s | %s |\n' "$1" "$3" "$2" "$4" "$2" "${5:+$5 $2}" \
+  printf '| %s | %s %s | %s | %s | %s, %s | %s |\n' "$1" "$3" "$2" "${4:+$4 $2}" "${5:+$5 $2}" \
     "$(ratio "$3" "$4")" "$(ratio "$3" "${5:-0}")" "$6"
 }
 echo "| Situation | TivSlate (antialiasing $antialiasing) | Xournal++ | OpenBoard | ratio (÷ Xournal++, ÷ OpenBoard) | load |"
@@ -196,16 +204,21 @@ echo "|---|---|---|---|---|---|"
 for kind in latency busy; do
   title="pen-to-ink latency, median"
   [ "$kind" = busy ] && title="pen-to-ink latency, busy machine, median"
-  m=() p=()
+  m=() p=() w=()
   for program in tivslate xournalpp openboard; do
     m+=("$(median < "$results/$kind-$program")")
     p+=("$(percentile 0.95 < "$results/$kind-$program")")
+    w+=("$(percentile 1 < "$results/$kind-$program")")
   done
   loadFile=latency-load
   [ "$kind" = busy ] && loadFile=busy-load
   row "$title" ms "${m[0]}" "${m[1]}" "${m[2]}" "$(median < "$results/$loadFile-tivslate")"
   row "${title%median}95th percentile" ms "${p[0]}" "${p[1]}" "${p[2]}" ""
+  row "${title%median}largest" ms "${w[0]}" "${w[1]}" "${w[2]}" ""
 done
+row "pen-to-ink latency, moves at every phase of the board's frame, median" ms \
+  "$(column "$results/phases-tivslate" 2)" "" "" "$(median < "$results/phases-load-tivslate")"
+row "same, largest" ms "$(cut -d' ' -f2 "$results/phases-tivslate" | percentile 1)" "" "" ""
 row "CPU while writing continuously" % "$(column "$results/write-tivslate" 1)" \
   "$(column "$results/write-xournalpp" 1)" "$(column "$results/write-openboard" 1)" "$(column "$results/write-tivslate" 4)"
 row "screen updates a second while writing" /s "$(column "$results/write-tivslate" 2)" \

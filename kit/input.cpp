@@ -387,8 +387,50 @@ void applyTouchMessages(const std::vector<TouchMessage>& messages) {
     if (contacts.firstDown) input.leftHeld = true;
 }
 
+std::optional<sf::Vector2i> takeMotionBetweenFrames(sf::RenderWindow& window) {
+    const NativeWindow native = nativeHandle(window);
+    // A press held back for its own frame, or a cool-down that swallows the next frames: the
+    // next frame decides.
+    if (native != kitState.touchWindow || kitState.waitingEvent || kitState.inputCooldownFrames > 0)
+        return std::nullopt;
+    while (std::optional<InputEvent> event = nextInputEvent(window)) {
+        // The mouse that takes the pointer back from a touch is the frame's to apply.
+        if (event->kind != InputEventKind::MouseMoved || kitState.pointerFollowsTouch) {
+            kitState.waitingEvent = event;
+            kitState.waitingEventWindow = native;
+            return std::nullopt;
+        }
+        kitState.movedBetweenFrames = true;
+    }
+    // The frame's pump takes the waiting messages first, those held back by the last frame (a
+    // contact that comes down) among them.
+    takeTouchMessages(native, kitState.waitingTouches);
+    const TouchContacts& contacts = kitState.touchContacts;
+    std::optional<sf::Vector2i> touched;
+    for (const TouchMessage& message : kitState.waitingTouches) {
+        if (message.phase != TouchPhase::Moved || !contacts.firstDown || contacts.down.size() != 1 ||
+            message.id != contacts.first)
+            return std::nullopt;
+        touched = sf::Vector2i(message.x, message.y);
+    }
+    // The button's or a key's event may not have come yet: their state has.
+    const DesktopInput desktop = readDesktopInput(native);
+    if (desktop.keysDown != kitState.desktop.keysDown ||
+        desktop.windowFocused != kitState.desktop.windowFocused)
+        return std::nullopt;
+    if (!kitState.pointerFollowsTouch)
+        kitState.pointer = sf::Vector2i(desktop.pointerX, desktop.pointerY);
+    else if (touched)
+        kitState.pointer = *touched;
+    kitState.input.pointerX = kitState.pointer.x;
+    kitState.input.pointerY = kitState.pointer.y;
+    return kitState.pointer;
+}
+
 void pollInput(sf::RenderWindow& window) {
     clearInputRecord();
+    if (kitState.movedBetweenFrames) kitState.input.moved = true;
+    kitState.movedBetweenFrames = false;
     const NativeWindow native = nativeHandle(window);
     if (kitState.touchWindow == 0) {
         kitState.touchWindow = native;

@@ -10,6 +10,7 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,13 @@ inline constexpr std::int32_t lostContactFrames = 300;
 void endLostContacts(TouchContacts& contacts, bool windowFocused, std::vector<TouchMessage>& messages);
 // The key's name in the queue: "0x" and two lowercase hexadecimal digits.
 std::string keyName(sf::Keyboard::Key key);
+
+// Between two frames of the touch window (the program's main window): takes the pointer motion
+// and the first contact's moves that wait, and moves the frame's pointer to where they brought
+// it. Anything else that waits (a press, a release, a key, any other event or touch message, a
+// changed button or key, the focus) stays for the next frame, which is then due at once: no
+// position then.
+std::optional<sf::Vector2i> takeMotionBetweenFrames(sf::RenderWindow& window);
 
 // The touch position while the record reports contacts, else the pointer read at the start of
 // the frame (the window is the one the pump read it for).

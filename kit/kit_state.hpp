@@ -183,6 +183,9 @@ struct KitState {
     // the pump applies it first in that window's next frame (another window's pump drops it).
     std::optional<InputEvent> waitingEvent;
     NativeWindow waitingEventWindow = 0;
+    // Pointer motion taken between two frames (takeMotionBetweenFrames): the next frame reports
+    // it as its own.
+    bool movedBetweenFrames = false;
 
     // The window whose touch messages the pump reads: the first window it pumps.
     NativeWindow touchWindow = 0;

@@ -286,6 +286,11 @@ void drawText(float x, float y, std::string_view utf8, sf::RenderTarget& target)
     if (placeSharedText(x, y, utf8)) drawSharedTextIn(kitState.style.textColor, target);
 }
 
+sf::FloatRect textBox(float x, float y, std::string_view utf8) {
+    if (!placeSharedText(x, y, utf8)) return {};
+    return kitState.sharedText.getGlobalBounds();
+}
+
 void drawTextColored(float x, float y, std::string_view utf8, sf::Color color, sf::RenderTarget& target) {
     if (placeSharedText(x, y, utf8)) drawSharedTextIn(color, target);
 }

@@ -46,6 +46,9 @@ void setTextSize(unsigned size);
 void setTextColorAndSize(sf::Color color, unsigned size);
 
 void drawText(float x, float y, std::string_view utf8, sf::RenderTarget& target);
+// The box (window pixels) that drawText(x, y, utf8) covers at the style's size and anchors; empty
+// while no font is open.
+sf::FloatRect textBox(float x, float y, std::string_view utf8);
 // Draws in the given colour; the style's text colour is unchanged afterwards.
 void drawTextColored(float x, float y, std::string_view utf8, sf::Color color, sf::RenderTarget& target);
 // Draws in the given colour and size; size and colour are restored afterwards.

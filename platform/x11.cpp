@@ -25,6 +25,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -457,6 +458,9 @@ struct TouchSource {
     bool touchAvailable = false;
     // The raw input of every device, asked for on the root window by the first waitForInput.
     bool rawInputSelected = false;
+    // Raw input that the touch messages' reading took from the connection since the last wait:
+    // it may have come after the frame read the pointer, and then ends the next wait at once.
+    bool inputTaken = false;
     int opcode = -1;
     // Per touch device: how many pixels one unit of its "Abs MT Touch Major" valuator spans,
     // and that valuator's number (-1 where the device has none).
@@ -593,7 +597,7 @@ void takeTouchMessages(NativeWindow window, std::vector<TouchMessage>& messages)
     Display* display = connection();
     TouchSource& source = touchSource();
     if (display == nullptr || !source.touchAvailable) return;
-    readTouchEvents(display);
+    if (readTouchEvents(display)) source.inputTaken = true;
     auto forWindow = [window](const auto& entry) { return entry.first == static_cast<Window>(window); };
     for (const auto& entry : source.pending)
         if (forWindow(entry)) messages.push_back(entry.second);
@@ -671,8 +675,9 @@ bool waitForInput(int milliseconds) {
         trapped(display, [&] { XISelectEvents(display, DefaultRootWindow(display), &mask, 1); });
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const bool taken = std::exchange(source.inputTaken, false);
     for (;;) {
-        if (readTouchEvents(display)) return true;
+        if (readTouchEvents(display) || taken) return true;
         const auto left =
             std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) return false;

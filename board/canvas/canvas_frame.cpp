@@ -11,6 +11,7 @@
 #include "board/canvas/page_background.hpp"
 #include "board/canvas/pen.hpp"
 #include "board/records/app_state.hpp"
+#include "board/services/redraw.hpp"
 #include "kit/input.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/scene.hpp"
@@ -62,15 +63,12 @@ void limitCanvasTo(sf::RenderTarget& target, const std::optional<sf::IntRect>& a
     target.draw(board, sf::RenderStates(sf::BlendNone));
 }
 
-void canvasFrame(sf::RenderWindow& window) {
-    sf::RenderTarget& target = drawingTarget(window);
-    app.canvasInput.touchCount = kitState.input.touchCount;
-    app.canvasInput.pointer = pointerPosition(target);
-    moveFrame(app.canvasInput.pointer);
-    keepScreenPicturesNear();
-    // Before any ink is drawn: a lasso that reaches frozen ink marks the picture out of date.
-    applyLasso();
+namespace {
 
+// The ink under the live stroke: the picture or the page's background, the frozen chunks and the
+// active one.
+void drawPageInk(sf::RenderWindow& window) {
+    sf::RenderTarget& target = drawingTarget(window);
     // The picture drawn whole replaces every pixel: then the clear is left out.
     const bool pictureCoversScreen =
         currentPage().chunks.size() > 1 && !app.picture.outOfDate && pictureFits(currentPage());
@@ -82,6 +80,20 @@ void canvasFrame(sf::RenderWindow& window) {
     kitState.style.lineCap = LineCap::Round;
     drawFrozenChunks(window);
     drawChunks(0, 0, target);
+}
+
+} // namespace
+
+void canvasFrame(sf::RenderWindow& window) {
+    sf::RenderTarget& target = drawingTarget(window);
+    forgetTakenBetweenFrames();
+    app.canvasInput.touchCount = kitState.input.touchCount;
+    app.canvasInput.pointer = pointerPosition(target);
+    moveFrame(app.canvasInput.pointer);
+    keepScreenPicturesNear();
+    // Before any ink is drawn: a lasso that reaches frozen ink marks the picture out of date.
+    applyLasso();
+    drawPageInk(window);
     // The pen samples after the canvas's own tests (a drag, a palm) and before the live stroke is
     // drawn, so that a sample shows in the frame that takes it; a release waits until the stroke
     // is finished.
@@ -96,4 +108,21 @@ void canvasFrame(sf::RenderWindow& window) {
     eraserCursor(target, app.canvasInput.pointer, pointerDown());
     drawFadeLines(target);
     drawPageFlash(target);
+}
+
+bool penWritesBetweenFrames(const sf::RenderWindow& window) {
+    return kitState.desktop.windowFocused && !app.redraw.presentSkipped && onlyThePenMovesBetweenFrames() &&
+           penPieceAreaBetweenFrames(window).has_value();
+}
+
+std::optional<sf::IntRect> drawPenBetweenFrames(sf::RenderWindow& window) {
+    sf::RenderTarget& target = drawingTarget(window);
+    const std::optional<sf::IntRect> area = penPieceAreaBetweenFrames(target);
+    // On a panel or beside one the frame's own test of the pointer decides.
+    if (!area || !clearOfOverlays(*area) || !takeBetweenFrames(pointerPosition(target))) return std::nullopt;
+    limitCanvasTo(target, area);
+    drawPageInk(window);
+    drawLiveStrokeBetweenFrames(target);
+    limitCanvasTo(target, std::nullopt);
+    return area;
 }

@@ -20,6 +20,15 @@
 #include <optional>
 
 void canvasFrame(sf::RenderWindow& window);
+// Before the wait for the next frame: the pen writes on a focused board on which nothing else
+// changes, and the window keeps the last frame, which was drawn: its motion may be drawn as it
+// comes, between the frames.
+bool penWritesBetweenFrames(const sf::RenderWindow& window);
+// Between two frames, the pointer moved on: draws the pen's new piece to it over the last frame
+// (takeBetweenFrames: the stroke takes the next frame's own sample), advancing nothing that counts
+// frames. The part of the window drawn; none where the piece adds nothing or comes near what
+// lies over the canvas (the next frame then draws it).
+std::optional<sf::IntRect> drawPenBetweenFrames(sf::RenderWindow& window);
 // Before a frame that redraws only `area` (window pixels) over the last frame the window kept:
 // what the frame draws reaches only that area, which starts as the board's colour. Without an
 // area, the whole window again.

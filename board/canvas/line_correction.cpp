@@ -3,6 +3,7 @@
 #include "board/canvas/line_correction.hpp"
 
 #include "board/records/app_state.hpp"
+#include "board/services/redraw.hpp"
 #include "kit/image_effects.hpp"
 #include "kit/shapes.hpp"
 
@@ -85,13 +86,17 @@ void drawFadeLines(sf::RenderTarget& target) {
     lines.erase(
         std::remove_if(lines.begin(), lines.end(), [](const FadeLine& line) { return line.color.a == 0; }),
         lines.end());
+    const auto width = static_cast<float>(app.screenWidth / 200);
     for (FadeLine& line : lines) {
         kitState.style.lineColor = line.color;
-        kitState.style.lineWidth = static_cast<float>(app.screenWidth / 200);
-        drawLine(static_cast<float>(toScreen(line.ax, page.offX, zoom)),
-                 static_cast<float>(toScreen(line.ay, page.offY, zoom)),
-                 static_cast<float>(toScreen(line.bx, page.offX, zoom)),
-                 static_cast<float>(toScreen(line.by, page.offY, zoom)), target);
+        kitState.style.lineWidth = width;
+        const auto ax = static_cast<float>(toScreen(line.ax, page.offX, zoom));
+        const auto ay = static_cast<float>(toScreen(line.ay, page.offY, zoom));
+        const auto bx = static_cast<float>(toScreen(line.bx, page.offX, zoom));
+        const auto by = static_cast<float>(toScreen(line.by, page.offY, zoom));
+        drawLine(ax, ay, bx, by, target);
+        noteOverlay(std::min(ax, bx) - width / 2.0f, std::min(ay, by) - width / 2.0f,
+                    std::abs(bx - ax) + width, std::abs(by - ay) + width);
         line.color.a = static_cast<std::uint8_t>(std::max(0, line.color.a - 5));
     }
 }

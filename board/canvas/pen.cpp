@@ -38,11 +38,9 @@ sf::Vector2f roundedScreenPoint(std::int32_t x, std::int32_t y, const Page& page
             static_cast<float>(toScreen(y, page.offY, zoom))};
 }
 
-// The segment from the previous sample to p, in board coordinates.
-Segment penSegment(sf::Vector2i p, const Page& page, float zoom) {
+// The segment from the screen point `from` to p, in board coordinates.
+Segment penSegmentFrom(sf::Vector2f from, sf::Vector2i p, const Page& page, float zoom) {
     Segment segment;
-    sf::Vector2f from = app.pen.lastSample;
-    if (app.tools.penKind == leafPenKind && app.tools.leafPenFill) from = app.pen.strokeStart;
     const std::int32_t startX = truncated(from.x - static_cast<float>(page.offX));
     const std::int32_t startY = truncated(from.y - static_cast<float>(page.offY));
     if (app.tools.penKind == leafPenKind && app.tools.leafPenFill) {
@@ -66,6 +64,30 @@ Segment penSegment(sf::Vector2i p, const Page& page, float zoom) {
     segment.width = static_cast<float>(width) * app.screenScale;
     segment.layer = app.book.layerGeneration;
     return segment;
+}
+
+// The segment from the previous sample to p.
+Segment penSegment(sf::Vector2i p, const Page& page, float zoom) {
+    const bool fan = app.tools.penKind == leafPenKind && app.tools.leafPenFill;
+    return penSegmentFrom(fan ? app.pen.strokeStart : app.pen.lastSample, p, page, zoom);
+}
+
+// Where the ink drawn so far ends: the last sample, or the last point taken between frames.
+sf::Vector2f inkEnd() {
+    const std::vector<sf::Vector2f>& taken = app.pen.takenBetweenFrames;
+    return taken.empty() ? app.pen.lastSample : taken.back();
+}
+
+// The pieces from the last sample through the points taken between frames.
+std::vector<Segment> piecesTakenBetweenFrames(const Page& page, float zoom) {
+    std::vector<Segment> pieces;
+    sf::Vector2f from = app.pen.lastSample;
+    for (const sf::Vector2f point : app.pen.takenBetweenFrames) {
+        pieces.push_back(penSegmentFrom(
+            from, sf::Vector2i(static_cast<int>(point.x), static_cast<int>(point.y)), page, zoom));
+        from = point;
+    }
+    return pieces;
 }
 
 void drawLeafStroke(const Page& page, float zoom, sf::RenderTarget& target) {
@@ -141,9 +163,7 @@ sf::Vector2i targetSize(const sf::RenderTarget& target) {
     return {static_cast<int>(size.x), static_cast<int>(size.y)};
 }
 
-} // namespace
-
-std::optional<sf::IntRect> penPieceArea(const sf::RenderTarget& target) {
+std::optional<sf::IntRect> pieceArea(const sf::RenderTarget& target, bool inAFrame) {
     const PenState& pen = app.pen;
     // A stroke that goes on: not its first sample, not its end, not the leaf pen's fan, and
     // nothing else that the sample changes (the options strip closes on it).
@@ -154,7 +174,8 @@ std::optional<sf::IntRect> penPieceArea(const sf::RenderTarget& target) {
         return std::nullopt;
     const Page& page = currentPage();
     const float zoom = zoomFactor();
-    float left = pen.lastSample.x, top = pen.lastSample.y, right = left, bottom = top;
+    const sf::Vector2f start = inAFrame ? pen.lastSample : inkEnd();
+    float left = start.x, top = start.y, right = left, bottom = top;
     auto take = [&](sf::Vector2f from, sf::Vector2f to, float width) {
         // The smoothed edge fades out half a pixel beyond the ink, and multisampling may reach
         // the pixel beyond that.
@@ -164,19 +185,22 @@ std::optional<sf::IntRect> penPieceArea(const sf::RenderTarget& target) {
         right = std::max({right, from.x + reach, to.x + reach});
         bottom = std::max({bottom, from.y + reach, to.y + reach});
     };
-    const Segment piece = penSegment(pointerPosition(target), page, zoom);
+    const Segment piece = inAFrame ? penSegment(pointerPosition(target), page, zoom)
+                                   : penSegmentFrom(start, pointerPosition(target), page, zoom);
     take(roundedScreenPoint(piece.x0, piece.y0, page, zoom),
          roundedScreenPoint(piece.x1, piece.y1, page, zoom), piece.width);
-    // The straightened lines fade frame by frame.
-    const auto fadeReach = static_cast<float>(app.screenWidth / 200);
-    for (const FadeLine& line : app.lineCorrection.fadeLines)
-        take(sf::Vector2f(static_cast<float>(toScreen(line.ax, page.offX, zoom)),
-                          static_cast<float>(toScreen(line.ay, page.offY, zoom))),
-             sf::Vector2f(static_cast<float>(toScreen(line.bx, page.offX, zoom)),
-                          static_cast<float>(toScreen(line.by, page.offY, zoom))),
-             fadeReach / zoom);
+    if (inAFrame) {
+        // The straightened lines fade frame by frame.
+        const auto fadeReach = static_cast<float>(app.screenWidth / 200);
+        for (const FadeLine& line : app.lineCorrection.fadeLines)
+            take(sf::Vector2f(static_cast<float>(toScreen(line.ax, page.offX, zoom)),
+                              static_cast<float>(toScreen(line.ay, page.offY, zoom))),
+                 sf::Vector2f(static_cast<float>(toScreen(line.bx, page.offX, zoom)),
+                              static_cast<float>(toScreen(line.by, page.offY, zoom))),
+                 fadeReach / zoom);
+    }
     // The soft pen's segments grow while it stays down: those that grow this frame change too.
-    if (app.tools.penKind == softPenKind) {
+    if (inAFrame && app.tools.penKind == softPenKind) {
         const float fullWidth = static_cast<float>(app.tools.penWidth) * app.screenScale;
         for (const Segment& segment : pen.liveStroke) {
             const float grown = grownSoftPenWidth(segment.width, fullWidth, app.screenScale);
@@ -192,6 +216,16 @@ std::optional<sf::IntRect> penPieceArea(const sf::RenderTarget& target) {
     const int y1 = std::clamp(static_cast<int>(std::ceil(bottom)), 0, size.y);
     if (x1 <= x0 || y1 <= y0) return std::nullopt;
     return sf::IntRect({x0, y0}, {x1 - x0, y1 - y0});
+}
+
+} // namespace
+
+std::optional<sf::IntRect> penPieceArea(const sf::RenderTarget& target) {
+    return pieceArea(target, true);
+}
+
+std::optional<sf::IntRect> penPieceAreaBetweenFrames(const sf::RenderTarget& target) {
+    return pieceArea(target, false);
 }
 
 void penFrame(sf::RenderTarget& target) {
@@ -218,7 +252,10 @@ void sampleRelease(sf::RenderTarget& target) {
     samplePen(pointerPosition(target), targetSize(target));
 }
 
-void drawLiveStroke(sf::RenderTarget& target) {
+namespace {
+
+// The live stroke and, after it, `pieces` that are not part of it.
+void drawLiveStrokeGrowing(sf::RenderTarget& target, bool growing, const std::vector<Segment>& pieces) {
     const Page& page = currentPage();
     const float zoom = zoomFactor();
     if (app.tools.penKind == leafPenKind) {
@@ -227,18 +264,43 @@ void drawLiveStroke(sf::RenderTarget& target) {
     }
     const auto w = static_cast<float>(app.screenWidth);
     const auto h = static_cast<float>(app.screenHeight);
-    const bool growing = app.tools.penKind == softPenKind && pointerDown();
-    const float fullWidth = static_cast<float>(app.tools.penWidth) * app.screenScale;
-    for (Segment& segment : app.pen.liveStroke) {
+    auto add = [&](const Segment& segment) {
         const sf::Vector2f from = roundedScreenPoint(segment.x0, segment.y0, page, zoom);
         const sf::Vector2f to = roundedScreenPoint(segment.x1, segment.y1, page, zoom);
         auto outside = [&](sf::Vector2f q) { return (q.x < 0 && q.y < 0) || (q.x > w && q.y > h); };
-        if (outside(from) || outside(to)) continue;
-        if (growing) segment.width = grownSoftPenWidth(segment.width, fullWidth, app.screenScale);
+        if (outside(from) || outside(to)) return;
         addBatchLine(liveBatch, from, to, std::trunc(std::round(segment.width) * zoom),
                      inkColor(segment.red, segment.green, segment.blue));
+    };
+    const float fullWidth = static_cast<float>(app.tools.penWidth) * app.screenScale;
+    for (Segment& segment : app.pen.liveStroke) {
+        if (growing) segment.width = grownSoftPenWidth(segment.width, fullWidth, app.screenScale);
+        add(segment);
     }
+    for (const Segment& piece : pieces)
+        add(piece);
     drawLineBatch(liveBatch, target, app.settings.antialiasing > 0);
+}
+
+} // namespace
+
+void drawLiveStroke(sf::RenderTarget& target) {
+    drawLiveStrokeGrowing(target, app.tools.penKind == softPenKind && pointerDown(), {});
+}
+
+bool takeBetweenFrames(sf::Vector2i p) {
+    const sf::Vector2f point(static_cast<float>(p.x), static_cast<float>(p.y));
+    if (point == inkEnd()) return false;
+    app.pen.takenBetweenFrames.push_back(point);
+    return true;
+}
+
+void drawLiveStrokeBetweenFrames(sf::RenderTarget& target) {
+    drawLiveStrokeGrowing(target, false, piecesTakenBetweenFrames(currentPage(), zoomFactor()));
+}
+
+void forgetTakenBetweenFrames() {
+    app.pen.takenBetweenFrames.clear();
 }
 
 void finishStroke() {

@@ -23,6 +23,9 @@ void penFrame(sf::RenderTarget& target);
 // straightened lines change, where the pen goes on with its stroke and changes nothing else (a
 // press, a release, the leaf pen's fan or the options strip closing change more); none otherwise.
 std::optional<sf::IntRect> penPieceArea(const sf::RenderTarget& target);
+// The same for a sample between two frames, which changes nothing but the pen's new piece: the
+// fading lines and the soft pen's growth wait for the next frame.
+std::optional<sf::IntRect> penPieceAreaBetweenFrames(const sf::RenderTarget& target);
 // One frame of the pen down at p (window pixels) on a target of `targetSize`.
 void samplePen(sf::Vector2i p, sf::Vector2i targetSize);
 // One frame of the pen up: the next sample starts a new chain of segments.
@@ -37,6 +40,14 @@ void sampleRelease(sf::RenderTarget& target);
 float grownSoftPenWidth(float width, float fullWidth, float screenScale);
 // Draws the live stroke; while the pointer is down the soft pen's segments grow.
 void drawLiveStroke(sf::RenderTarget& target);
+// Between two frames: the pointer at p (window pixels) is drawn on from where the ink ends, but
+// joins no stroke, so that the strokes are those that frames taking one sample each make: the
+// next frame's own sample replaces what was taken since the last. False where p adds nothing.
+bool takeBetweenFrames(sf::Vector2i p);
+// The live stroke as it stands (its growth counts frames) and the pieces taken between frames.
+void drawLiveStrokeBetweenFrames(sf::RenderTarget& target);
+// Before the frame's own sample: what was taken between frames is drawn no more.
+void forgetTakenBetweenFrames();
 // Straightens the live stroke if it qualifies, gives taps and very short strokes the full
 // width, and appends it to the page.
 void finishStroke();

@@ -17,8 +17,11 @@
 #include "board/services/notifications.hpp"
 #include "board/services/redraw.hpp"
 #include "board/toolbar/control_centre.hpp"
+#include "board/toolbar/panel_style.hpp"
 #include "kit/image_effects.hpp"
+#include "kit/input.hpp"
 #include "kit/scene.hpp"
+#include "kit/sfml_compat.hpp"
 #include "kit/text.hpp"
 #include "platform/platform.hpp"
 
@@ -92,13 +95,28 @@ bool refreshClockText() {
     return true;
 }
 
+void noteTextOverlay(float x, float y, const std::string& text) {
+    const sf::FloatRect box = textBox(x, y, text);
+    const sf::Vector2f corner = rectPosition(box);
+    const sf::Vector2f size = rectSize(box);
+    noteOverlay(corner.x, corner.y, size.x, size.y);
+}
+
+void noteBarOverlay() {
+    noteOverlay(static_cast<float>(app.barX), static_cast<float>(app.barY), static_cast<float>(app.barWidth),
+                static_cast<float>(app.barHeight));
+}
+
 void drawClock(sf::RenderTarget& target, unsigned width) {
     // The clock fades out while a notification slides out of its corner.
     if (app.barAlpha >= 255) return;
     setTextAlign(TextAlign::Center, TextAlign::Center);
     setTextColorAndSize(clockTextColor(app.settings, app.channel, app.barAlpha), width / 45);
     const int w = static_cast<int>(width);
-    drawText(static_cast<float>(w * 95 / 100), static_cast<float>(w / 48), app.clockText, target);
+    const auto x = static_cast<float>(w * 95 / 100);
+    const auto y = static_cast<float>(w / 48);
+    drawText(x, y, app.clockText, target);
+    noteTextOverlay(x, y, app.clockText);
 }
 
 void drawModeLabel(sf::RenderTarget& target, unsigned width, unsigned height) {
@@ -113,11 +131,15 @@ void drawModeLabel(sf::RenderTarget& target, unsigned width, unsigned height) {
     } else if (app.settings.safeMode) {
         setTextAlign(TextAlign::Left, TextAlign::Top);
         setTextColorAndSize(sf::Color(200, 0, 0, 255), width / 70);
-        drawText(x, y, "安全模式 " + app.version, target);
+        const std::string label = "安全模式 " + app.version;
+        drawText(x, y, label, target);
+        noteTextOverlay(x, y, label);
     } else if (app.channel != "Alpha") {
         setTextAlign(TextAlign::Left, TextAlign::Top);
         setTextColorAndSize(sf::Color(255, 50, 50, 255), width / 60);
-        drawText(x, y, app.channel + "  " + app.version, target);
+        const std::string label = app.channel + "  " + app.version;
+        drawText(x, y, label, target);
+        noteTextOverlay(x, y, label);
     }
 }
 
@@ -153,11 +175,17 @@ void boardFrame(sf::RenderWindow& window) {
             // as they last stood.
             claimPointerForPanels(target);
             // A frame in which only the pen's stroke grows redraws and shows only that part.
-            if (!clockChanged && onlyThePenMayChange()) app.redraw.partialArea = penPieceArea(target);
+            if (!clockChanged && onlyThePenMayChange())
+                app.redraw.partialArea = penFrameArea(penPieceArea(target));
             limitCanvasTo(target, app.redraw.partialArea);
             canvasFrame(window);
             drawControlCentre(window);
+            for (const PanelRect& cover : app.panels.covers)
+                noteOverlay(cover.x, cover.y, cover.w, cover.h);
+            // The bar is drawn where it stood, its notice where it moves to.
+            noteBarOverlay();
             drawNotifications(target);
+            noteBarOverlay();
             const sf::Vector2u size = target.getSize();
             drawClock(target, size.x);
             drawModeLabel(target, size.x, size.y);
@@ -177,10 +205,31 @@ void boardFrame(sf::RenderWindow& window) {
         skipFrame();
 }
 
+namespace {
+
+// Input came while the loop waited for its frame and the pen writes: its motion is sampled,
+// drawn and shown at once. False where anything else came: the frame is due at once.
+bool inkBetweenFrames(sf::RenderWindow& window) {
+    if (!takeMotionBetweenFrames(window)) return false;
+    if (const std::optional<sf::IntRect> area = drawPenBetweenFrames(window))
+        showBetweenFrames(window, *area);
+    return true;
+}
+
+} // namespace
+
 void runMainFrame(sf::RenderWindow& window) {
     // The focus as the last frame's pump read it; this frame's pump reads it again below.
     setTaskbarVisible(app.nativeWindow, !kitState.desktop.windowFocused);
-    waitForMainFrame(window);
+    const bool penWrites = penWritesBetweenFrames(window);
+    bool early = false;
+    while (waitForMainFrame(window, penWrites)) {
+        if (!penWrites || !inkBetweenFrames(window)) {
+            early = true;
+            break;
+        }
+    }
+    beginMainFrame(early);
     takeFrameInput(window);
     boardFrame(window);
     presentMainFrame(window);

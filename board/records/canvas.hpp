@@ -65,6 +65,9 @@ struct PenState {
     // While above 0 the pen ignores the pointer (moving, two to five fingers, a palm); with no
     // contact down the lock ends.
     std::int32_t lockFrames = 0;
+    // Screen points taken between the last frame and the next, drawn on from the last sample: not
+    // part of the stroke, which takes the next frame's own sample as a frame always does.
+    std::vector<sf::Vector2f> takenBetweenFrames;
 };
 
 // The square and the lasso eraser between frames.

@@ -9,6 +9,7 @@
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/System/Clock.hpp>
+#include <SFML/System/Time.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Kinds of notification. Any other value draws the text alone and times out like Information.
 inline constexpr std::int32_t notificationInformation = 0;
@@ -91,6 +93,15 @@ struct RedrawState {
     bool sceneKept = false;
     // The part of the window that this frame redraws and shows; none for the whole window.
     std::optional<sf::IntRect> partialArea;
+    // What the pen's ink drawn between the last frame and the next one showed: the next frame
+    // redraws it too.
+    std::optional<sf::IntRect> shownBetweenFrames;
+    // What the last drawn frame drew over the canvas (the panels, the notification bar, the
+    // clock, the mode label): ink drawn between frames stays clear of it.
+    std::vector<sf::IntRect> overlays;
+    // How much later than its time the frame began: the wait for the next one is that much
+    // shorter, so that the frames keep their pace.
+    sf::Time frameLate;
     // The window's size at the last swap of the main loop.
     sf::Vector2u swappedSize;
     sf::Clock frameClock;

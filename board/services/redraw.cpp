@@ -6,10 +6,12 @@
 #include "board/records/app_state.hpp"
 #include "board/services/notifications.hpp"
 #include "kit/scene.hpp"
+#include "kit/sfml_compat.hpp"
 #include "platform/platform.hpp"
 
 #include <SFML/System/Sleep.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -84,12 +86,26 @@ bool boardAtRest() {
     return !penCounting && app.pen.liveStroke.empty() && atRestBesidesThePen(false);
 }
 
-bool onlyThePenMayChange() {
+bool onlyThePenMovesBetweenFrames() {
     const RedrawState& redraw = app.redraw;
     // A shifted or mended picture is captured again at once.
     const bool pictureStill = app.picture.stale.empty() && app.picture.dropping.empty();
-    return redraw.sceneKept && !redraw.lastFrameMoved && !app.settings.debugMode && !notificationsWaiting() &&
-           pictureStill && atRestBesidesThePen(true);
+    return redraw.sceneKept && !redraw.lastFrameMoved && !app.settings.debugMode && pictureStill &&
+           atRestBesidesThePen(true);
+}
+
+bool onlyThePenMayChange() {
+    return onlyThePenMovesBetweenFrames() && !notificationsWaiting();
+}
+
+void noteOverlay(float x, float y, float width, float height) {
+    // Outlines and smoothed edges reach a little beyond what was drawn.
+    const float margin = static_cast<float>(app.panels.layout.outline) + 3.0f;
+    const int left = static_cast<int>(std::floor(x - margin));
+    const int top = static_cast<int>(std::floor(y - margin));
+    const int right = static_cast<int>(std::ceil(x + width + margin));
+    const int bottom = static_cast<int>(std::ceil(y + height + margin));
+    app.redraw.overlays.emplace_back(sf::Vector2i(left, top), sf::Vector2i(right - left, bottom - top));
 }
 
 void setupRedraw() {
@@ -109,6 +125,7 @@ bool mainFrameMustDraw(bool changed) {
         redraw.framesToDraw = redraw.framesToDraw > 0 ? redraw.framesToDraw - 1 : 0;
         redraw.framesSinceDrawn = 0;
         redraw.drawnFrames += 1;
+        redraw.overlays.clear();
         return true;
     }
     return false;
@@ -152,24 +169,72 @@ void presentOrWait(int frameLimit, sf::RenderWindow& window) {
     redraw.frameClock.restart();
 }
 
-void waitForMainFrame(sf::RenderWindow& window) {
+namespace {
+
+sf::Time mainFrameTime() {
+    return sf::seconds(1.0f / static_cast<float>(mainFrameRate));
+}
+
+std::optional<sf::IntRect> rectUnion(const std::optional<sf::IntRect>& a, const sf::IntRect& b) {
+    if (!a) return b;
+    const sf::Vector2i aFrom = rectPosition(*a), aTo = aFrom + rectSize(*a);
+    const sf::Vector2i bFrom = rectPosition(b), bTo = bFrom + rectSize(b);
+    const sf::Vector2i from(std::min(aFrom.x, bFrom.x), std::min(aFrom.y, bFrom.y));
+    const sf::Vector2i to(std::max(aTo.x, bTo.x), std::max(aTo.y, bTo.y));
+    return sf::IntRect(from, to - from);
+}
+
+bool rectsOverlap(const sf::IntRect& a, const sf::IntRect& b) {
+    const sf::Vector2i aFrom = rectPosition(a), aTo = aFrom + rectSize(a);
+    const sf::Vector2i bFrom = rectPosition(b), bTo = bFrom + rectSize(b);
+    return aFrom.x < bTo.x && bFrom.x < aTo.x && aFrom.y < bTo.y && bFrom.y < aTo.y;
+}
+
+} // namespace
+
+bool waitForMainFrame(sf::RenderWindow& window, bool penWrites) {
     RedrawState& redraw = app.redraw;
-    redraw.frameDriverCalls += 1;
     // The main loop presents at the end of its frame and keeps the pace itself.
     window.setFramerateLimit(0);
-    const sf::Time left =
-        sf::seconds(1.0f / static_cast<float>(mainFrameRate)) - redraw.frameClock.getElapsedTime();
-    if (left > sf::Time::Zero) {
-        if (redraw.presentSkipped) {
-            // After a skipped frame the last drawn one began a frame's time ago or more, so input
-            // starts the next frame at once: the pen's first sample is not held back a frame.
-            waitForInput(static_cast<int>(std::ceil(left.asSeconds() * 1000.0f)));
-        } else {
-            sf::sleep(left);
-        }
-    }
+    const sf::Time left = mainFrameTime() - redraw.frameLate - redraw.frameClock.getElapsedTime();
+    if (left <= sf::Time::Zero) return false;
+    // After a skipped frame the last drawn one began a frame's time ago or more, so input starts
+    // the next frame at once: the pen's first sample is not held back a frame. While the pen
+    // writes, its samples are drawn as they come, between the frames.
+    if (redraw.presentSkipped || penWrites)
+        return waitForInput(static_cast<int>(std::ceil(left.asSeconds() * 1000.0f))) &&
+               redraw.frameClock.getElapsedTime() < mainFrameTime() - redraw.frameLate;
+    sf::sleep(left);
+    return false;
+}
+
+void beginMainFrame(bool early) {
+    RedrawState& redraw = app.redraw;
+    redraw.frameDriverCalls += 1;
+    const sf::Time late = redraw.frameClock.getElapsedTime() + redraw.frameLate - mainFrameTime();
+    redraw.frameLate = !early && !redraw.presentSkipped && late > sf::Time::Zero && late < mainFrameTime()
+                           ? late
+                           : sf::Time::Zero;
     redraw.presentSkipped = false;
     redraw.frameClock.restart();
+}
+
+void showBetweenFrames(sf::RenderWindow& window, const sf::IntRect& area) {
+    RedrawState& redraw = app.redraw;
+    // Where nothing was shown the back buffer no longer holds the last frame alone.
+    if (!presentFrameArea(window, area)) redraw.sceneKept = false;
+    redraw.shownBetweenFrames = rectUnion(redraw.shownBetweenFrames, area);
+}
+
+std::optional<sf::IntRect> penFrameArea(const std::optional<sf::IntRect>& piece) {
+    if (!piece || !app.redraw.shownBetweenFrames) return piece;
+    return rectUnion(piece, *app.redraw.shownBetweenFrames);
+}
+
+bool clearOfOverlays(const sf::IntRect& area) {
+    const std::vector<sf::IntRect>& overlays = app.redraw.overlays;
+    return std::none_of(overlays.begin(), overlays.end(),
+                        [&](const sf::IntRect& overlay) { return rectsOverlap(overlay, area); });
 }
 
 void presentMainFrame(sf::RenderWindow& window) {
@@ -188,4 +253,5 @@ void presentMainFrame(sf::RenderWindow& window) {
     }
     redraw.sceneKept = kept && (redraw.sceneKept || !redraw.partialArea);
     redraw.partialArea.reset();
+    redraw.shownBetweenFrames.reset();
 }

@@ -21,6 +21,7 @@
 #include <SFML/System/Clock.hpp>
 
 #include <cstdint>
+#include <optional>
 
 // Something drawn this frame will look different in the next one.
 void noteMotion();
@@ -37,6 +38,14 @@ bool mainFrameMustDraw(bool changed);
 // the fading straightened lines can change in this one (no motion reported, no notice queued, the
 // board at rest besides them): then penPieceArea is all that the frame changes.
 bool onlyThePenMayChange();
+// Between two frames: the same, but a notice may be under way. The notification bar and the fading
+// straightened lines then lie where the last frame noted them (noteOverlay), and ink drawn
+// between frames keeps clear of them.
+bool onlyThePenMovesBetweenFrames();
+// Something drawn over the canvas's ink in this frame (the fading straightened lines, the panels,
+// the notification bar, the clock, the mode label), in window pixels: what the window shows there
+// is not the ink alone until the next frame.
+void noteOverlay(float x, float y, float width, float height);
 // After a drawn frame: keeps drawing while the frame reported motion or the board moves.
 void finishDrawnFrame();
 // A skipped frame: the next frame driver call waits instead of presenting.
@@ -47,8 +56,20 @@ void presentOrWait(int frameLimit, sf::RenderWindow& window);
 // The main loop's frames per second.
 inline constexpr int mainFrameRate = 60;
 // Before a frame of the main loop: waits until a frame's time has passed since the last frame
-// began; after a skipped frame, input that arrives ends the wait at once.
-void waitForMainFrame(sf::RenderWindow& window);
+// began. After a skipped frame, and while `penWrites` (the pen's ink is drawn between frames),
+// input that arrives ends the wait at once: true then, false when the frame's time has come.
+bool waitForMainFrame(sf::RenderWindow& window, bool penWrites);
+// The frame of the main loop begins: the next one is due a frame's time after its own time, or
+// after now where it comes `early` (input ended the wait) or more than a frame late.
+void beginMainFrame(bool early);
+// Between two frames: shows `area`, into which the pen's new piece was drawn over the last frame,
+// and has the next frame redraw it too.
+void showBetweenFrames(sf::RenderWindow& window, const sf::IntRect& area);
+// A frame in which only the pen changes redraws the pen's piece and what was shown between frames
+// since the last frame.
+std::optional<sf::IntRect> penFrameArea(const std::optional<sf::IntRect>& piece);
+// Whether `area` stays clear of everything that the last drawn frame noted over the canvas.
+bool clearOfOverlays(const sf::IntRect& area);
 // After a frame of the main loop: presents it, unless it was skipped; a frame that drew only
 // `partialArea` shows only that.
 void presentMainFrame(sf::RenderWindow& window);

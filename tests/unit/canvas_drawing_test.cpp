@@ -10,6 +10,7 @@
 #include "board/canvas/canvas_model.hpp"
 #include "board/canvas/eraser.hpp"
 #include "board/canvas/ink_look.hpp"
+#include "board/canvas/line_correction.hpp"
 #include "board/canvas/move.hpp"
 #include "board/canvas/page_background.hpp"
 #include "board/canvas/pen.hpp"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -493,118 +495,251 @@ TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
 
 // A stroke whose frames redraw only the pen's part (the rest keeps the frame before) shows on every
 // frame what whole frames show: the soft pen's segments that grow, the fading line of a
-// straightened stroke and the frozen ink under them included. The same strokes run as whole frames
-// on a multisampled window, the way the board drew before it had a scene, and then as the main
-// loop draws them, in each of two ways: into a multisampled window itself, and into the scene of
-// a window that does not multisample, with each frame's part alone resolved into the window. What
-// is compared is the window's back buffer after the frame's present, the pixels that the present
-// shows. A pixel on the part's top or left edge, where the renderer takes some of its samples,
-// may round a level apart; ink missing from a part, or blended in twice, differs by far more.
+// straightened stroke and the frozen ink under them included. The same strokes run four times: on
+// a multisampled window with whole frames (the way the board drew before it had a scene), as the
+// main loop draws them, and so with two more positions taken between each two frames, where they
+// can be, off the way that the frames take; and that last way again into the scene of a window
+// that does not multisample (which takes no positions between frames), each frame's part alone
+// resolved into the window. What is compared is the window's back buffer after each present, the pixels that
+// the present shows (where the system copies no part of a window, the scene's frames are shown
+// whole, and the scene is compared). A pixel on the part's top or left edge, where the renderer
+// takes some of its samples, may round a level apart; ink missing from a part, or blended in
+// twice, differs by far more. The positions taken between frames leave the strokes that the
+// frames save as they are, and the next frame shows what whole frames show; between frames only
+// the part drawn changes.
 TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
+    sf::RenderWindow multisampled;
+    openMultisampledWindow(multisampled);
+    ASSERT_TRUE(multisampled.isOpen());
+    sf::RenderWindow withScene;
+    createSceneWindow(withScene, targetWidth, targetHeight, "canvas", sf::Style::None, 4);
+    ASSERT_TRUE(hasScene(withScene)) << "the graphics take no scene: the window multisampled itself";
+    EXPECT_EQ(antialiasingLevel(withScene.getSettings()), 0u);
+    EXPECT_EQ(drawingAntialiasing(withScene), 4u);
     const ToolSettings tools = app.tools;
     const PanelState panels = app.panels;
     const ControlCentreState centre = app.centre;
     kitState.desktop.windowFocused = true;
-    enum class Way { WholeInWindow, PartsInWindow, PartsFromScene };
-    auto run = [&](Way way, std::int32_t kind) {
-        sf::RenderWindow window;
-        if (way == Way::PartsFromScene) {
-            createSceneWindow(window, targetWidth, targetHeight, "canvas", sf::Style::None, 4);
-            EXPECT_TRUE(hasScene(window)) << "the graphics take no scene: the window multisampled itself";
-            EXPECT_EQ(antialiasingLevel(window.getSettings()), 0u);
-        } else {
-            openMultisampledWindow(window);
-        }
-        EXPECT_TRUE(window.isOpen());
-        EXPECT_EQ(drawingAntialiasing(window), 4u);
-        resetPictureCanvas();
-        app.settings.fixLine = true;
-        app.tools.current = toolbarPen;
-        app.tools.penKind = kind;
-        app.tools.penWidth = 9;
-        app.pen = PenState{};
-        app.moving = MoveState{};
-        app.lineCorrection.fadeLines.clear();
-        app.redraw = RedrawState{};
-        app.notificationQueue.entries.clear();
-        // The panels long at rest since the start.
-        app.panels.startupSlideFrame = 21;
-        app.panels.framesSinceStart = 120;
-        app.centre.pageIndicatorFrames = 121;
-        fillPageWithInk(false);
+    enum class Frames { Whole, InParts, SampledBetween, FromScene };
+    struct Run {
         std::vector<sf::Image> frames;
+        // The window before and after the ink drawn between frames, and the part drawn.
+        struct Between {
+            sf::Image before;
+            sf::Image after;
+            sf::IntRect area;
+        };
+        std::vector<Between> between;
         int partial = 0;
-        const sf::IntRect wholeWindow({0, 0},
-                                      {static_cast<int>(targetWidth), static_cast<int>(targetHeight)});
-        auto frame = [&](sf::Vector2i pointer, bool held) {
-            kitState.pointer = pointer;
-            kitState.input.leftPressed = held && !kitState.input.leftHeld;
-            kitState.input.leftReleased = !held && kitState.input.leftHeld;
-            kitState.input.leftHeld = held;
+        int held = 0;
+        std::vector<Segment> saved;
+    };
+    auto differences = [](const sf::Image& a, const sf::Image& b) {
+        std::pair<int, int> counts{0, 0};
+        for (unsigned y = 0; y < targetHeight; ++y)
+            for (unsigned x = 0; x < targetWidth; ++x) {
+                const int distance = channelDistance(pixelAt(a, x, y), pixelAt(b, x, y));
+                counts.first += distance > 0;
+                counts.second += distance > 2;
+            }
+        return counts;
+    };
+    for (const std::int32_t kind : {softPenKind, hardPenKind}) {
+        auto run = [&](Frames mode) {
+            sf::RenderWindow& window = mode == Frames::FromScene ? withScene : multisampled;
+            // Each run draws in its own window's context, as the board draws in its window's.
+            EXPECT_TRUE(window.setActive(true));
             sf::RenderTarget& target = drawingTarget(window);
-            app.redraw.sceneKept = way != Way::WholeInWindow && !frames.empty();
-            const std::optional<sf::IntRect> area =
-                app.redraw.sceneKept && onlyThePenMayChange() ? penPieceArea(target) : std::nullopt;
-            partial += area.has_value();
-            // The whole frame starts from a colour the board never shows.
-            if (!area) target.clear(sf::Color::Magenta);
-            limitCanvasTo(target, area);
-            canvasFrame(window);
-            limitCanvasTo(target, std::nullopt);
-            // Shown by a copy, which keeps the back buffer, as the main loop shows its frames.
-            // Where the system copies no part of a window (Windows) a scene's frames are shown
-            // whole, as the scene holds them.
-            if (presentFrameArea(window, area.value_or(wholeWindow)) || way != Way::PartsFromScene) {
-                frames.push_back(captureImage(window));
-            } else {
+            const sf::IntRect wholeWindow({0, 0},
+                                          {static_cast<int>(targetWidth), static_cast<int>(targetHeight)});
+            // What the presents show: the back buffer, which a copy of a part keeps; where the
+            // system copies no part of a window, the scene's frames are shown whole from the scene.
+            bool partsShown = true;
+            auto shown = [&] {
+                if (partsShown || mode != Frames::FromScene) return captureImage(window);
                 sf::Image scene;
                 EXPECT_TRUE(captureWindowImage(window, scene, static_cast<int>(targetWidth),
                                                static_cast<int>(targetHeight)));
-                frames.push_back(scene);
-            }
+                return scene;
+            };
+            resetPictureCanvas();
+            app.settings.fixLine = true;
+            app.tools.current = toolbarPen;
+            app.tools.penKind = kind;
+            app.tools.penWidth = 9;
+            app.pen = PenState{};
+            app.moving = MoveState{};
+            app.lineCorrection.fadeLines.clear();
+            app.redraw = RedrawState{};
+            app.notificationQueue.entries.clear();
+            // The panels long at rest since the start.
+            app.panels.startupSlideFrame = 21;
+            app.panels.framesSinceStart = 120;
+            app.centre.pageIndicatorFrames = 121;
+            fillPageWithInk(false);
+            Run result;
+            auto frame = [&](sf::Vector2i pointer, bool held) {
+                app.redraw.sceneKept = mode != Frames::Whole && !result.frames.empty();
+                // Off the way that the frames take, and never where the next frame samples.
+                const sf::Vector2i last = kitState.pointer;
+                for (const sf::Vector2i taken :
+                     {last + (pointer - last) / 2 + sf::Vector2i(0, 4), pointer + sf::Vector2i(0, -3)}) {
+                    if (mode < Frames::SampledBetween || !held || !penWritesBetweenFrames(window)) break;
+                    sf::Image before = shown();
+                    kitState.pointer = taken;
+                    if (const std::optional<sf::IntRect> drawn = drawPenBetweenFrames(window)) {
+                        showBetweenFrames(window, *drawn);
+                        result.between.push_back({std::move(before), shown(), *drawn});
+                    }
+                }
+                kitState.pointer = pointer;
+                kitState.input.leftPressed = held && !kitState.input.leftHeld;
+                kitState.input.leftReleased = !held && kitState.input.leftHeld;
+                kitState.input.leftHeld = held;
+                const std::optional<sf::IntRect> area = app.redraw.sceneKept && onlyThePenMayChange()
+                                                            ? penFrameArea(penPieceArea(target))
+                                                            : std::nullopt;
+                result.partial += area.has_value();
+                result.held += held;
+                // The whole frame starts from a colour the board never shows.
+                if (!area) target.clear(sf::Color::Magenta);
+                // As the main loop's drawn frame does, before the canvas notes its fading lines.
+                app.redraw.overlays.clear();
+                limitCanvasTo(target, area);
+                canvasFrame(window);
+                limitCanvasTo(target, std::nullopt);
+                app.redraw.shownBetweenFrames.reset();
+                partsShown = presentFrameArea(window, area.value_or(wholeWindow)) && partsShown;
+                result.frames.push_back(shown());
+            };
+            // A straight stroke, straightened when it ends, and a wave beside its fading line,
+            // and one more once the line has faded.
+            for (int k = 0; k <= 20; ++k)
+                frame({40 + 15 * k, 100}, true);
+            frame({340, 100}, false);
+            for (int k = 0; k <= 30; ++k)
+                frame({30 + 11 * k, 150 + ((k % 4) - 2) * 12}, true);
+            frame({360, 150}, false);
+            while (!app.lineCorrection.fadeLines.empty())
+                frame({360, 150}, false);
+            for (int k = 0; k <= 20; ++k)
+                frame({50 + 13 * k, 220 + ((k % 5) - 2) * 9}, true);
+            frame({330, 230}, false);
+            result.saved = chunkAt(currentPage(), 0).segments;
+            return result;
         };
-        // A straight stroke, straightened when it ends, and a wave beside its fading line.
-        for (int k = 0; k <= 20; ++k)
-            frame({40 + 15 * k, 100}, true);
-        frame({340, 100}, false);
-        for (int k = 0; k <= 30; ++k)
-            frame({30 + 11 * k, 150 + ((k % 4) - 2) * 12}, true);
-        frame({360, 150}, false);
-        closeScene();
-        return std::pair{frames, partial};
-    };
-    for (const std::int32_t kind : {softPenKind, hardPenKind}) {
-        const auto [whole, wholeParts] = run(Way::WholeInWindow, kind);
-        EXPECT_EQ(wholeParts, 0);
-        for (const Way way : {Way::PartsInWindow, Way::PartsFromScene}) {
-            const std::string name =
-                std::string(way == Way::PartsInWindow ? "in the window" : "from the scene") + ", pen kind " +
-                std::to_string(kind);
-            const auto [parts, partCount] = run(way, kind);
-            ASSERT_EQ(whole.size(), parts.size()) << name;
-            // All but the presses, the releases and the first frame draw in parts.
-            EXPECT_GE(partCount, static_cast<int>(parts.size()) - 5) << name;
-            for (std::size_t f = 0; f < whole.size(); ++f) {
-                int differing = 0;
-                int beyondRounding = 0;
+        const Run whole = run(Frames::Whole);
+        const Run parts = run(Frames::InParts);
+        const Run between = run(Frames::SampledBetween);
+        const Run fromScene = run(Frames::FromScene);
+        EXPECT_EQ(whole.partial, 0);
+        for (const Run* drawn : {&parts, &between, &fromScene}) {
+            SCOPED_TRACE(drawn == &parts     ? "in parts"
+                         : drawn == &between ? "sampled between frames"
+                                             : "from the scene");
+            ASSERT_EQ(whole.frames.size(), drawn->frames.size());
+            // All but the presses draw in parts while the pen is down.
+            EXPECT_GE(drawn->partial, drawn->held - 3) << kind;
+            for (std::size_t f = 0; f < whole.frames.size(); ++f) {
+                const auto [differing, beyondRounding] = differences(whole.frames[f], drawn->frames[f]);
+                EXPECT_LE(differing, static_cast<int>(targetWidth * targetHeight / 400))
+                    << "pen kind " << kind << ", frame " << f;
+                EXPECT_EQ(beyondRounding, 0) << "pen kind " << kind << ", frame " << f;
+            }
+        }
+        for (const Run* sampled : {&between, &fromScene}) {
+            // Twice before every held frame after the first of each stroke but those beside the
+            // fading line.
+            EXPECT_GE(sampled->between.size(), 100u) << kind;
+            ASSERT_EQ(sampled->saved.size(), whole.saved.size()) << kind;
+            for (std::size_t s = 0; s < whole.saved.size(); ++s)
+                EXPECT_EQ(std::memcmp(&whole.saved[s], &sampled->saved[s], sizeof(Segment)), 0)
+                    << "pen kind " << kind << ", segment " << s;
+            // Between frames only the part drawn changes, and the pen's piece shows in it.
+            for (const Run::Between& drawn : sampled->between) {
+                const sf::Vector2i from = rectPosition(drawn.area);
+                const sf::Vector2i to = from + rectSize(drawn.area);
+                int inside = 0;
+                int outside = 0;
+                int outsideBeyondRounding = 0;
                 for (unsigned y = 0; y < targetHeight; ++y)
                     for (unsigned x = 0; x < targetWidth; ++x) {
+                        const bool inPart = static_cast<int>(x) >= from.x && static_cast<int>(x) < to.x &&
+                                            static_cast<int>(y) >= from.y && static_cast<int>(y) < to.y;
                         const int distance =
-                            channelDistance(pixelAt(whole[f], x, y), pixelAt(parts[f], x, y));
-                        differing += distance > 0;
-                        beyondRounding += distance > 2;
+                            channelDistance(pixelAt(drawn.before, x, y), pixelAt(drawn.after, x, y));
+                        (inPart ? inside : outside) += distance > 0;
+                        outsideBeyondRounding += !inPart && distance > 2;
                     }
-                EXPECT_LE(differing, static_cast<int>(targetWidth * targetHeight / 400))
-                    << name << ", frame " << f;
-                EXPECT_EQ(beyondRounding, 0) << name << ", frame " << f;
+                EXPECT_GT(inside, 0) << "pen kind " << kind;
+                EXPECT_LE(outside, static_cast<int>(targetWidth * targetHeight / 400)) << "pen kind " << kind;
+                EXPECT_EQ(outsideBeyondRounding, 0) << "pen kind " << kind;
             }
         }
     }
     kitState.input = InputRecord{};
     kitState.desktop = DesktopInput{};
     app.pen = PenState{};
+    app.redraw = RedrawState{};
     app.lineCorrection.fadeLines.clear();
     app.notificationQueue.entries.clear();
+    app.tools = tools;
+    app.panels = panels;
+    app.centre = centre;
+    closeScene();
+}
+
+// Ink between frames keeps clear of what the last frame drew over the canvas: beside a panel or
+// a fading straightened line the sample waits for the frame, which takes it as its own.
+TEST(CanvasFrame, InkBetweenFramesKeepsClearOfWhatLiesOverTheCanvas) {
+    sf::RenderWindow window;
+    openMultisampledWindow(window);
+    ASSERT_TRUE(window.isOpen());
+    const ToolSettings tools = app.tools;
+    const PanelState panels = app.panels;
+    const ControlCentreState centre = app.centre;
+    resetPictureCanvas();
+    // The panels long at rest since the start.
+    app.panels.startupSlideFrame = 21;
+    app.panels.framesSinceStart = 120;
+    app.centre.pageIndicatorFrames = 121;
+    app.tools.current = toolbarPen;
+    app.tools.penKind = hardPenKind;
+    app.pen = PenState{};
+    app.moving = MoveState{};
+    app.redraw = RedrawState{};
+    kitState.desktop.windowFocused = true;
+    kitState.input.leftHeld = true;
+    for (const sf::Vector2i pointer : {sf::Vector2i(100, 100), sf::Vector2i(120, 100)}) {
+        kitState.pointer = pointer;
+        canvasFrame(window);
+        kitState.input.leftPressed = false;
+    }
+    app.redraw.sceneKept = true;
+    // A panel's cover from (150, 90) and a fading line along y = 200, as the last frame noted
+    // them; the pen's piece reaches a few pixels beyond the ink.
+    noteOverlay(150.0f, 90.0f, 60.0f, 30.0f);
+    app.lineCorrection.fadeLines = {{sf::Color(255, 255, 255, 200), 50, 200, 350, 200}};
+    drawFadeLines(window);
+    ASSERT_TRUE(penWritesBetweenFrames(window));
+    struct Case {
+        sf::Vector2i pointer;
+        bool drawn;
+    };
+    for (const Case c : {Case{{135, 100}, true}, Case{{146, 100}, false}, Case{{138, 180}, true},
+                         Case{{140, 194}, false}, Case{{130, 120}, true}}) {
+        SCOPED_TRACE(c.pointer.x * 1000 + c.pointer.y);
+        const std::size_t taken = app.pen.takenBetweenFrames.size();
+        kitState.pointer = c.pointer;
+        EXPECT_EQ(drawPenBetweenFrames(window).has_value(), c.drawn);
+        EXPECT_EQ(app.pen.takenBetweenFrames.size(), taken + (c.drawn ? 1u : 0u));
+        EXPECT_EQ(app.pen.liveStroke.size(), 2u);
+    }
+    kitState.input = InputRecord{};
+    kitState.desktop = DesktopInput{};
+    app.pen = PenState{};
+    app.redraw = RedrawState{};
+    app.lineCorrection.fadeLines.clear();
     app.tools = tools;
     app.panels = panels;
     app.centre = centre;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -403,6 +404,82 @@ TEST_F(KitInput, CooldownSwallowsExactlyItsFramesThenInputFlows) {
     EXPECT_EQ(kitState.input.pointerX, 120);
     EXPECT_EQ(kitState.input.pointerY, 80);
     EXPECT_EQ(kitState.inputCooldownFrames, 0);
+}
+
+// Between two frames the pointer's motion is taken and moves the frame's pointer; the next frame
+// still reports the motion as its own.
+TEST_F(KitInput, MotionBetweenFramesMovesThePointerForTheNextFrameToReport) {
+    sf::RenderWindow& window = testWindow();
+    placeMouse(sf::Vector2i(30, 20), window);
+    pollInput(window);
+    pollInput(window);
+    placeMouse(sf::Vector2i(90, 60), window);
+    EXPECT_EQ(takeMotionBetweenFrames(window), sf::Vector2i(90, 60));
+    EXPECT_EQ(pointerPosition(window), sf::Vector2i(90, 60));
+    pollInput(window);
+    EXPECT_TRUE(kitState.input.moved);
+    EXPECT_EQ(pointerPosition(window), sf::Vector2i(90, 60));
+    EXPECT_FALSE(kitState.waitingEvent.has_value());
+
+    // The first contact's moves move the pointer that follows it, and stay queued for the frame.
+    kitState.pointerFollowsTouch = true;
+    kitState.touchContacts.firstDown = true;
+    kitState.touchContacts.first = 4;
+    kitState.touchContacts.down = {{4, 10, 10, 0}};
+    kitState.waitingTouches = {{4, TouchPhase::Moved, 140, 90, 0.0f}, {4, TouchPhase::Moved, 150, 95, 0.0f}};
+    EXPECT_EQ(takeMotionBetweenFrames(window), sf::Vector2i(150, 95));
+    EXPECT_EQ(kitState.pointer, sf::Vector2i(150, 95));
+    EXPECT_EQ(kitState.waitingTouches.size(), 2u);
+    kitState.waitingTouches.clear();
+}
+
+// Anything but motion that waits leaves the pointer where the frame put it, for the next frame
+// to take at once.
+TEST_F(KitInput, AnythingButMotionBetweenFramesIsLeftForTheNextFrame) {
+    sf::RenderWindow& window = testWindow();
+    const NativeWindow native = nativeHandle(window);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"a press held back for its own frame",
+         [native] {
+             kitState.waitingEvent = buttonEvent(InputEventKind::ButtonPressed, PointerButton::Left);
+             kitState.waitingEventWindow = native;
+         }},
+        {"the cool-down after a modal screen", [] { kitState.inputCooldownFrames = 1; }},
+        {"a button that went up before its event came",
+         [] { kitState.desktop.keysDown ^= 1u << static_cast<unsigned>(AsyncKey::LeftButton); }},
+        {"the focus", [] { kitState.desktop.windowFocused = !kitState.desktop.windowFocused; }},
+        {"a contact that came down",
+         [] {
+             kitState.waitingTouches = {{7, TouchPhase::Began, 50, 50, 0.0f}};
+         }},
+        {"a second contact's move",
+         [] {
+             kitState.touchContacts.firstDown = true;
+             kitState.touchContacts.first = 4;
+             kitState.touchContacts.down = {{4, 10, 10, 0}, {5, 60, 60, 0}};
+             kitState.waitingTouches = {{4, TouchPhase::Moved, 12, 12, 0.0f}};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        placeMouse(sf::Vector2i(40, 30), window);
+        pollInput(window);
+        placeMouse(sf::Vector2i(80, 50), window);
+        c.arrange();
+        EXPECT_FALSE(takeMotionBetweenFrames(window).has_value());
+        EXPECT_EQ(pointerPosition(window), sf::Vector2i(40, 30));
+        kitState.waitingEvent.reset();
+        kitState.inputCooldownFrames = 0;
+        kitState.waitingTouches.clear();
+        kitState.touchContacts = TouchContacts{};
+    }
+    // Nor from a window that is not the program's main one.
+    kitState.touchWindow = 0;
+    EXPECT_FALSE(takeMotionBetweenFrames(window).has_value());
 }
 
 // ---------------------------------------------------------------------------------------------

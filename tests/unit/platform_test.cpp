@@ -250,7 +250,9 @@ TEST(Platform, SleepWaitsAtLeastTheTimeAsked) {
 }
 
 // The wait lasts its whole time while nothing comes, and ends when the pointer moves or a button
-// goes down. The test's own window lies under the pointer, where Windows sends its moves.
+// goes down. The test's own window lies under the pointer, where Windows sends its moves. The
+// input comes from another thread, as a device's does: the test's own helpers handle the messages
+// of the thread that calls them, and would take the input out of the waiting thread's queue.
 TEST(Platform, WaitingForInputEndsWhenInputComes) {
     const NativeWindow window = openPlainWindow("等待输入");
     ASSERT_NE(window, NativeWindow{0});
@@ -261,17 +263,25 @@ TEST(Platform, WaitingForInputEndsWhenInputComes) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(waitForInput(30));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
-#ifndef _WIN32
-    // Under wine the moves and presses that this test makes do not wake the wait, so the waking
-    // half runs on X11 alone. The board's wait is bounded by its frame time: a wait that does not
-    // wake costs latency, never a frame.
-    movePointerTo(120, 60);
+    auto fromAnotherThread = [](auto send) { std::thread(send).join(); };
+    fromAnotherThread([] { movePointerTo(120, 60); });
     EXPECT_TRUE(waitForInput(10000));
     plainWindowHasFocus(window);
-    sendDeviceKey(DeviceKey::LeftButton, true);
+    fromAnotherThread([] { sendDeviceKey(DeviceKey::LeftButton, true); });
     EXPECT_TRUE(waitForInput(10000));
     sendDeviceKey(DeviceKey::LeftButton, false);
-#endif
+    plainWindowHasFocus(window);
+    waitForInput(0);
+    // A move that came after the frame's pump read the pointer, and that the pump's reading of
+    // the touch messages took away, still ends the next wait at once; once the pump has handled
+    // it, the wait after that lasts.
+    fromAnotherThread([] { movePointerTo(60, 40); });
+    static_cast<void>(readDesktopInput(window));
+    std::vector<TouchMessage> messages;
+    takeTouchMessages(window, messages);
+    EXPECT_TRUE(waitForInput(10000));
+    plainWindowHasFocus(window);
+    EXPECT_FALSE(waitForInput(30));
     closePlainWindow(window);
 }
 
