@@ -117,15 +117,20 @@ static double waitForChange(int x, int y, unsigned long before, double since, do
 
 static void rest(double seconds) { waitUntil(now() + seconds, 0); }
 
+/* The pen comes down at (x, y) and rests there, as a stroke begins. */
+static void pressAt(int x, int y) {
+    moveTo(x, y);
+    rest(0.05);
+    button(1, 1);
+    rest(0.1);
+}
+
 static void latency(int rows, int samples, int x0, int y0) {
     srand(7);
     for (int row = 0; row < rows; ++row) {
         const int y = y0 + 40 * row;
         int x = x0;
-        moveTo(x, y);
-        rest(0.05);
-        button(1, 1);
-        rest(0.1);
+        pressAt(x, y);
         for (int sample = 0; sample < samples; ++sample) {
             const int next = x + 20;
             const unsigned long before = pixelAt(x + 10, y);
@@ -150,10 +155,7 @@ static void phases(int rows, int x0, int y0) {
     for (int row = 0; row < rows; ++row) {
         const int y = y0 + 40 * row;
         int x = x0;
-        moveTo(x, y);
-        rest(0.05);
-        button(1, 1);
-        rest(0.1);
+        pressAt(x, y);
         for (int step = 0; step < 34; ++step) {
             const double delay = 0.0005 * step;
             /* The last piece settles, then the next frame that shows sets the beat. */
