@@ -516,6 +516,10 @@ TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
     ASSERT_TRUE(hasScene(withScene)) << "the graphics take no scene: the window multisampled itself";
     EXPECT_EQ(antialiasingLevel(withScene.getSettings()), 0u);
     EXPECT_EQ(drawingAntialiasing(withScene), 4u);
+    // Where the system shows no part of a window (Windows) the board keeps no frame between its
+    // frames, so it takes no positions between them either.
+    const bool partsShowable =
+        multisampled.setActive(true) && showWindowArea(multisampled, sf::IntRect({0, 0}, {1, 1}));
     const ToolSettings tools = app.tools;
     const PanelState panels = app.panels;
     const ControlCentreState centre = app.centre;
@@ -584,7 +588,9 @@ TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
                 const sf::Vector2i last = kitState.pointer;
                 for (const sf::Vector2i taken :
                      {last + (pointer - last) / 2 + sf::Vector2i(0, 4), pointer + sf::Vector2i(0, -3)}) {
-                    if (mode < Frames::SampledBetween || !held || !penWritesBetweenFrames(window)) break;
+                    if (mode < Frames::SampledBetween || !partsShowable || !held ||
+                        !penWritesBetweenFrames(window))
+                        break;
                     sf::Image before = shown();
                     kitState.pointer = taken;
                     if (const std::optional<sf::IntRect> drawn = drawPenBetweenFrames(window)) {
@@ -650,7 +656,9 @@ TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
         for (const Run* sampled : {&between, &fromScene}) {
             // Twice before every held frame after the first of each stroke but those beside the
             // fading line.
-            EXPECT_GE(sampled->between.size(), 100u) << kind;
+            if (partsShowable) {
+                EXPECT_GE(sampled->between.size(), 100u) << kind;
+            }
             ASSERT_EQ(sampled->saved.size(), whole.saved.size()) << kind;
             for (std::size_t s = 0; s < whole.saved.size(); ++s)
                 EXPECT_EQ(std::memcmp(&whole.saved[s], &sampled->saved[s], sizeof(Segment)), 0)

@@ -409,6 +409,9 @@ TEST_F(KitInput, CooldownSwallowsExactlyItsFramesThenInputFlows) {
 // Between two frames the pointer's motion is taken and moves the frame's pointer; the next frame
 // still reports the motion as its own.
 TEST_F(KitInput, MotionBetweenFramesMovesThePointerForTheNextFrameToReport) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows shows no part of a window, so the board takes no motion between frames there";
+#endif
     sf::RenderWindow& window = testWindow();
     placeMouse(sf::Vector2i(30, 20), window);
     pollInput(window);
