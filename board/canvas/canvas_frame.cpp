@@ -110,6 +110,12 @@ void canvasFrame(sf::RenderWindow& window) {
     drawPageFlash(target);
 }
 
+void redrawCanvasInk(sf::RenderWindow& window) {
+    drawPageInk(window);
+    // With the pieces taken between frames, of which none are left once a frame has sampled.
+    drawLiveStrokeBetweenFrames(drawingTarget(window));
+}
+
 bool penWritesBetweenFrames(const sf::RenderWindow& window) {
     return kitState.desktop.windowFocused && !app.redraw.presentSkipped && onlyThePenMovesBetweenFrames() &&
            penPieceAreaBetweenFrames(window).has_value();
@@ -121,8 +127,7 @@ std::optional<sf::IntRect> drawPenBetweenFrames(sf::RenderWindow& window) {
     // On a panel or beside one the frame's own test of the pointer decides.
     if (!area || !clearOfOverlays(*area) || !takeBetweenFrames(pointerPosition(target))) return std::nullopt;
     limitCanvasTo(target, area);
-    drawPageInk(window);
-    drawLiveStrokeBetweenFrames(target);
+    redrawCanvasInk(window);
     limitCanvasTo(target, std::nullopt);
     return area;
 }

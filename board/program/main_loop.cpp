@@ -10,6 +10,7 @@
 #include "board/canvas/canvas_frame.hpp"
 #include "board/canvas/canvas_model.hpp"
 #include "board/canvas/ink_look.hpp"
+#include "board/canvas/ink_walk.hpp"
 #include "board/canvas/pen.hpp"
 #include "board/services/backup.hpp"
 #include "board/services/crash.hpp"
@@ -28,6 +29,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <vector>
 
 // -------------------------------------------------------------------------------------------------
 // Overlay rules
@@ -107,16 +110,20 @@ void noteBarOverlay() {
                 static_cast<float>(app.barHeight));
 }
 
-void drawClock(sf::RenderTarget& target, unsigned width) {
-    // The clock fades out while a notification slides out of its corner.
-    if (app.barAlpha >= 255) return;
+// Sets the clock's text style and gives where its text is centred.
+sf::Vector2f placeClock(unsigned width) {
     setTextAlign(TextAlign::Center, TextAlign::Center);
     setTextColorAndSize(clockTextColor(app.settings, app.channel, app.barAlpha), width / 45);
     const int w = static_cast<int>(width);
-    const auto x = static_cast<float>(w * 95 / 100);
-    const auto y = static_cast<float>(w / 48);
-    drawText(x, y, app.clockText, target);
-    noteTextOverlay(x, y, app.clockText);
+    return {static_cast<float>(w * 95 / 100), static_cast<float>(w / 48)};
+}
+
+void drawClock(sf::RenderTarget& target, unsigned width) {
+    // The clock fades out while a notification slides out of its corner.
+    if (app.barAlpha >= 255) return;
+    const sf::Vector2f at = placeClock(width);
+    drawText(at.x, at.y, app.clockText, target);
+    noteTextOverlay(at.x, at.y, app.clockText);
 }
 
 void drawModeLabel(sf::RenderTarget& target, unsigned width, unsigned height) {
@@ -157,6 +164,26 @@ void countOverlayFrames() {
     app.overlayCountFrames = 0;
 }
 
+// Every pixel that the notification bar and the clock under it may change while a notice is out.
+sf::IntRect noticeReach(unsigned width) {
+    const sf::Vector2f at = placeClock(width);
+    const sf::FloatRect clock = textBox(at.x, at.y, app.clockText);
+    const sf::Vector2f corner = rectPosition(clock);
+    const sf::Vector2f size = rectSize(clock);
+    return unionOf(notificationBarReach(app.notificationLayout),
+                   overlayArea(corner.x, corner.y, size.x, size.y));
+}
+
+// The frame's parts while a notice is out: the pen's and the bar's, where they can be drawn apart.
+void chooseNoticeParts(const std::optional<sf::IntRect>& pen, unsigned width) {
+    std::vector<sf::IntRect> panels;
+    for (const PanelRect& cover : app.panels.covers)
+        panels.push_back(overlayArea(cover.x, cover.y, cover.w, cover.h));
+    const FrameParts parts = noticeFrameParts(pen, noticeReach(width), panels);
+    app.redraw.partialArea = parts.first;
+    app.redraw.noticeArea = parts.second;
+}
+
 } // namespace
 
 void boardFrame(sf::RenderWindow& window) {
@@ -174,19 +201,29 @@ void boardFrame(sf::RenderWindow& window) {
             // The canvas runs first, and clears the window: the panels claim the pointer for it
             // as they last stood.
             claimPointerForPanels(target);
-            // A frame in which only the pen's stroke grows redraws and shows only that part.
+            // A frame in which only the pen's stroke grows redraws and shows only that part; one
+            // in which a notice moves too, that part and the bar's.
+            const sf::Vector2u size = target.getSize();
+            const std::optional<sf::IntRect> piece = clockChanged ? std::nullopt : penPieceArea(target);
             if (!clockChanged && onlyThePenMayChange())
-                app.redraw.partialArea = penFrameArea(penPieceArea(target));
+                app.redraw.partialArea = penFrameArea(piece);
+            else if (!clockChanged && onlyANoticeAndThePenMayChange(piece.has_value()))
+                chooseNoticeParts(piece ? penFrameArea(piece) : std::nullopt, size.x);
             limitCanvasTo(target, app.redraw.partialArea);
             canvasFrame(window);
             drawControlCentre(window);
             for (const PanelRect& cover : app.panels.covers)
                 noteOverlay(cover.x, cover.y, cover.w, cover.h);
+            if (app.redraw.noticeArea) {
+                // The bar and the clock lie in the second part alone, and no panel does.
+                drawModeLabel(target, size.x, size.y);
+                limitCanvasTo(target, app.redraw.noticeArea);
+                redrawCanvasInk(window);
+            }
             // The bar is drawn where it stood, its notice where it moves to.
             noteBarOverlay();
             drawNotifications(target);
             noteBarOverlay();
-            const sf::Vector2u size = target.getSize();
             drawClock(target, size.x);
             drawModeLabel(target, size.x, size.y);
             limitCanvasTo(target, std::nullopt);

@@ -93,6 +93,11 @@ struct RedrawState {
     bool sceneKept = false;
     // The part of the window that this frame redraws and shows; none for the whole window.
     std::optional<sf::IntRect> partialArea;
+    // A second part, apart from the first, that a frame drawn in parts redraws after the canvas
+    // and the panels: the notification bar's, which no panel covers.
+    std::optional<sf::IntRect> noticeArea;
+    // This frame's input differs from the last frame's.
+    bool inputChanged = false;
     // What the pen's ink drawn between the last frame and the next one showed: the next frame
     // redraws it too.
     std::optional<sf::IntRect> shownBetweenFrames;

@@ -234,6 +234,37 @@ int lerp(int from, int to, double t) {
     return static_cast<int>((to - from) * t + from);
 }
 
+struct BarBox {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Where the bar stands at `progress` (0 to 1) of its way out of the capsule, with a springy
+// overshoot of the height and drop.
+BarBox openingBar(const NotificationLayout& layout, double progress) {
+    const double q = 1.0 - std::pow(1.0 - progress, 4.0);
+    const double u = 1.0 + 6.0 * std::pow(progress - 1.0, 3.0) + 5.0 * std::pow(progress - 1.0, 2.0);
+    return {lerp(layout.restX, layout.openX, q), static_cast<int>(layout.restY + layout.drop * u),
+            lerp(layout.restWidth, layout.openWidth, q), lerp(layout.restHeight, layout.openHeight, u)};
+}
+
+// The same back into the capsule, slow at both ends.
+BarBox closingBar(const NotificationLayout& layout, double progress) {
+    const double t = progress;
+    const double u = t < 0.5 ? 0.5 * std::pow(2.0 * t, 8.0) : 1.0 - 0.5 * std::pow(2.0 * (1.0 - t), 8.0);
+    return {lerp(layout.openX, layout.restX, u), static_cast<int>(layout.openY - layout.drop * u),
+            lerp(layout.openWidth, layout.restWidth, u), lerp(layout.openHeight, layout.restHeight, u)};
+}
+
+void placeBar(const BarBox& bar) {
+    app.barX = bar.x;
+    app.barY = bar.y;
+    app.barWidth = bar.width;
+    app.barHeight = bar.height;
+}
+
 void restBar(const NotificationLayout& layout) {
     app.barX = layout.restX;
     app.barY = layout.restY;
@@ -294,6 +325,30 @@ void drawIconAndLine(const Notification& shown, sf::RenderTarget& target) {
 
 } // namespace
 
+sf::IntRect notificationBarReach(const NotificationLayout& layout) {
+    int left = layout.screenWidth, top = layout.screenHeight, right = 0, bottom = 0;
+    auto take = [&](const BarBox& bar) {
+        left = std::min(left, bar.x);
+        top = std::min(top, bar.y);
+        right = std::max(right, bar.x + bar.width);
+        bottom = std::max(bottom, bar.y + bar.height);
+    };
+    take({layout.restX, layout.restY, layout.restWidth, layout.restHeight});
+    for (int frame = 0; frame <= 20; ++frame) {
+        take(openingBar(layout, frame / 20.0));
+        take(closingBar(layout, frame / 20.0));
+    }
+    // The outline, the smoothed edges and the busy line's width reach beyond the bar; the text
+    // of a narrow bar runs on to the screen's edge.
+    const int margin = std::max(layout.drop, 4);
+    left = std::max(left - margin, 0);
+    top = std::max(top - margin, 0);
+    bottom = std::min(bottom + margin, layout.screenHeight);
+    right = layout.screenWidth;
+    if (right <= left || bottom <= top) return {};
+    return sf::IntRect({left, top}, {right - left, bottom - top});
+}
+
 bool advanceNotifications(Notification& shown) {
     const NotificationLayout& layout = app.notificationLayout;
     const std::lock_guard<std::mutex> hold(app.notificationQueue.lock);
@@ -307,14 +362,9 @@ bool advanceNotifications(Notification& shown) {
     const int step = app.settings.enableAnimation ? 1 : 20;
 
     if (!first.closing && first.inFrames <= 20) {
-        // Out of the capsule with a springy overshoot of the height and drop.
         const double x = first.inFrames / 20.0;
         const double q = 1.0 - std::pow(1.0 - x, 4.0);
-        const double u = 1.0 + 6.0 * std::pow(x - 1.0, 3.0) + 5.0 * std::pow(x - 1.0, 2.0);
-        app.barX = lerp(layout.restX, layout.openX, q);
-        app.barWidth = lerp(layout.restWidth, layout.openWidth, q);
-        app.barHeight = lerp(layout.restHeight, layout.openHeight, u);
-        app.barY = static_cast<int>(layout.restY + layout.drop * u);
+        placeBar(openingBar(layout, x));
         first.alpha = app.barAlpha = static_cast<int>(q * 255.0);
         app.toastBackground = blendColor(app.accentColor, tint, x);
         first.inFrames += step;
@@ -328,13 +378,8 @@ bool advanceNotifications(Notification& shown) {
             }
         }
     } else if (first.outFrames <= 20) {
-        // Back into the capsule, slow at both ends.
         const double t = first.outFrames / 20.0;
-        const double u = t < 0.5 ? 0.5 * std::pow(2.0 * t, 8.0) : 1.0 - 0.5 * std::pow(2.0 * (1.0 - t), 8.0);
-        app.barX = lerp(layout.openX, layout.restX, u);
-        app.barWidth = lerp(layout.openWidth, layout.restWidth, u);
-        app.barHeight = lerp(layout.openHeight, layout.restHeight, u);
-        app.barY = static_cast<int>(layout.openY - layout.drop * u);
+        placeBar(closingBar(layout, t));
         first.alpha = app.barAlpha = static_cast<int>(std::pow(1.0 - t, 4.0) * 255.0);
         app.toastBackground = blendColor(tint, app.accentColor, t);
         first.outFrames += step;

@@ -12,6 +12,7 @@
 #include "kit/busy_line.hpp"
 
 #include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
 
 #include <cstdint>
@@ -24,6 +25,10 @@ NotificationLayout notificationLayout(int screenWidth, int screenHeight);
 sf::Color notificationColor(std::int32_t kind, sf::Color color, bool safeMode);
 // The resting colour of the capsule, a dark (or, on the white board, light) grey of the theme.
 sf::Color notificationAccentColor(sf::Color mainColor, bool whiteBoard);
+
+// Every pixel that the bar, its notice and its outline can reach while a notice opens, stays
+// and closes, in window pixels: a frame in which only a notice changes redraws this part.
+sf::IntRect notificationBarReach(const NotificationLayout& layout);
 
 // Computes the layout from the screen and the accent colour from the settings. Called once,
 // first thing in the board's initialisation.

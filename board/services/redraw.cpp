@@ -41,6 +41,21 @@ bool modalFramesBetween() {
     return between;
 }
 
+std::optional<sf::IntRect> rectUnion(const std::optional<sf::IntRect>& a, const sf::IntRect& b) {
+    if (!a) return b;
+    const sf::Vector2i aFrom = rectPosition(*a), aTo = aFrom + rectSize(*a);
+    const sf::Vector2i bFrom = rectPosition(b), bTo = bFrom + rectSize(b);
+    const sf::Vector2i from(std::min(aFrom.x, bFrom.x), std::min(aFrom.y, bFrom.y));
+    const sf::Vector2i to(std::max(aTo.x, bTo.x), std::max(aTo.y, bTo.y));
+    return sf::IntRect(from, to - from);
+}
+
+bool rectsOverlap(const sf::IntRect& a, const sf::IntRect& b) {
+    const sf::Vector2i aFrom = rectPosition(a), aTo = aFrom + rectSize(a);
+    const sf::Vector2i bFrom = rectPosition(b), bTo = bFrom + rectSize(b);
+    return aFrom.x < bTo.x && bFrom.x < aTo.x && aFrom.y < bTo.y && bFrom.y < aTo.y;
+}
+
 } // namespace
 
 void noteMotion() {
@@ -98,14 +113,36 @@ bool onlyThePenMayChange() {
     return onlyThePenMovesBetweenFrames() && !notificationsWaiting();
 }
 
-void noteOverlay(float x, float y, float width, float height) {
+bool onlyANoticeAndThePenMayChange(bool penWrites) {
+    const RedrawState& redraw = app.redraw;
+    // A still pen leaves nothing to redraw of its own: then whatever the input would change (a
+    // panel under the pointer, a press) counts as a change.
+    const bool stillBoard = boardAtRest() && !redraw.inputChanged && !redraw.shownBetweenFrames;
+    return onlyThePenMovesBetweenFrames() && notificationsWaiting() && (penWrites || stillBoard);
+}
+
+FrameParts noticeFrameParts(const std::optional<sf::IntRect>& pen, const sf::IntRect& notice,
+                            const std::vector<sf::IntRect>& panels) {
+    if (!pen) return {notice, std::nullopt};
+    // The second part draws the canvas and the bar alone: a panel in it would be lost.
+    const bool panelInNotice = std::any_of(
+        panels.begin(), panels.end(), [&](const sf::IntRect& panel) { return rectsOverlap(panel, notice); });
+    if (rectsOverlap(*pen, notice) || panelInNotice) return {*rectUnion(pen, notice), std::nullopt};
+    return {*pen, notice};
+}
+
+sf::IntRect overlayArea(float x, float y, float width, float height) {
     // Outlines and smoothed edges reach a little beyond what was drawn.
     const float margin = static_cast<float>(app.panels.layout.outline) + 3.0f;
     const int left = static_cast<int>(std::floor(x - margin));
     const int top = static_cast<int>(std::floor(y - margin));
     const int right = static_cast<int>(std::ceil(x + width + margin));
     const int bottom = static_cast<int>(std::ceil(y + height + margin));
-    app.redraw.overlays.emplace_back(sf::Vector2i(left, top), sf::Vector2i(right - left, bottom - top));
+    return sf::IntRect(sf::Vector2i(left, top), sf::Vector2i(right - left, bottom - top));
+}
+
+void noteOverlay(float x, float y, float width, float height) {
+    app.redraw.overlays.push_back(overlayArea(x, y, width, height));
 }
 
 void setupRedraw() {
@@ -116,6 +153,7 @@ bool mainFrameMustDraw(bool changed) {
     RedrawState& redraw = app.redraw;
     // Each test runs every frame: each one also remembers what it saw for the next.
     const bool inputMoved = inputChanged();
+    redraw.inputChanged = inputMoved;
     const bool modal = modalFramesBetween();
     const bool notices = kitState.desktop.windowFocused && notificationsWaiting();
     redraw.framesSinceDrawn += 1;
@@ -175,21 +213,6 @@ sf::Time mainFrameTime() {
     return sf::seconds(1.0f / static_cast<float>(mainFrameRate));
 }
 
-std::optional<sf::IntRect> rectUnion(const std::optional<sf::IntRect>& a, const sf::IntRect& b) {
-    if (!a) return b;
-    const sf::Vector2i aFrom = rectPosition(*a), aTo = aFrom + rectSize(*a);
-    const sf::Vector2i bFrom = rectPosition(b), bTo = bFrom + rectSize(b);
-    const sf::Vector2i from(std::min(aFrom.x, bFrom.x), std::min(aFrom.y, bFrom.y));
-    const sf::Vector2i to(std::max(aTo.x, bTo.x), std::max(aTo.y, bTo.y));
-    return sf::IntRect(from, to - from);
-}
-
-bool rectsOverlap(const sf::IntRect& a, const sf::IntRect& b) {
-    const sf::Vector2i aFrom = rectPosition(a), aTo = aFrom + rectSize(a);
-    const sf::Vector2i bFrom = rectPosition(b), bTo = bFrom + rectSize(b);
-    return aFrom.x < bTo.x && bFrom.x < aTo.x && aFrom.y < bTo.y && bFrom.y < aTo.y;
-}
-
 } // namespace
 
 bool waitForMainFrame(sf::RenderWindow& window, bool penWrites) {
@@ -246,12 +269,14 @@ void presentMainFrame(sf::RenderWindow& window) {
     // part; where the system has no such copy, the frame is swapped and drawn whole each time.
     // The renderer takes a new window size on a swap only, so a frame of a new size is swapped.
     const bool resized = size != redraw.swappedSize;
-    const bool kept = !resized && presentFrameArea(window, redraw.partialArea.value_or(whole));
+    const bool kept = !resized && presentFrameArea(window, redraw.partialArea.value_or(whole)) &&
+                      (!redraw.noticeArea || presentFrameArea(window, *redraw.noticeArea));
     if (!kept) {
         presentFrame(window);
         redraw.swappedSize = size;
     }
     redraw.sceneKept = kept && (redraw.sceneKept || !redraw.partialArea);
     redraw.partialArea.reset();
+    redraw.noticeArea.reset();
     redraw.shownBetweenFrames.reset();
 }

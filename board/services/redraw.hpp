@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // Something drawn this frame will look different in the next one.
 void noteMotion();
@@ -38,6 +39,24 @@ bool mainFrameMustDraw(bool changed);
 // the fading straightened lines can change in this one (no motion reported, no notice queued, the
 // board at rest besides them): then penPieceArea is all that the frame changes.
 bool onlyThePenMayChange();
+// Before a drawn frame while a notice is out: the window holds the whole last frame and nothing
+// but the notice and the pen's ink can change, `penWrites` saying whether the pen goes on with its
+// stroke (penPieceArea); where it does not, the pen, the input and the rest of the board are
+// still.
+bool onlyANoticeAndThePenMayChange(bool penWrites);
+// The parts of a frame drawn in parts.
+struct FrameParts {
+    // Drawn first, the whole frame clipped to it.
+    sf::IntRect first;
+    // Apart from the first: the canvas under it is drawn again, then what lies over the canvas.
+    std::optional<sf::IntRect> second;
+};
+// The parts of a frame in which the pen's part `pen` (none while the pen is still) and the
+// notification bar's reach `notice` change: the notice's part alone, or both as one part where
+// they overlap or a panel (`panels`, as the last frame drew them) reaches into the notice's part,
+// or else the two apart.
+FrameParts noticeFrameParts(const std::optional<sf::IntRect>& pen, const sf::IntRect& notice,
+                            const std::vector<sf::IntRect>& panels);
 // Between two frames: the same, but a notice may be under way. The notification bar and the fading
 // straightened lines then lie where the last frame noted them (noteOverlay), and ink drawn
 // between frames keeps clear of them.
@@ -46,6 +65,8 @@ bool onlyThePenMovesBetweenFrames();
 // the notification bar, the clock, the mode label), in window pixels: what the window shows there
 // is not the ink alone until the next frame.
 void noteOverlay(float x, float y, float width, float height);
+// The window pixels that something drawn over the canvas at this box may change.
+sf::IntRect overlayArea(float x, float y, float width, float height);
 // After a drawn frame: keeps drawing while the frame reported motion or the board moves.
 void finishDrawnFrame();
 // A skipped frame: the next frame driver call waits instead of presenting.
