@@ -23,16 +23,28 @@
 #   start → ready, dragging the page (TivSlate's move tool, Xournal++'s hand on the middle
 #   button) and wheel zoom (TivSlate's move tool, Xournal++'s Control and wheel): CPU and
 #   updates a second.
-# The board runs at its default antialiasing (4) unless given another level.
-# Usage: bench/peer_comparison.sh [build-dir] [rounds] [seconds] [antialiasing]
+# The board runs at its default antialiasing (4) unless given another level. With "ink" as the
+# fifth argument only the latency and writing rows are measured (no page of 100,000 segments).
+# With a second build (a build dir with its stage/, or a stage itself) as the sixth, that board
+# runs in every round beside the first, as "base", in a column of its own.
+# Usage: bench/peer_comparison.sh [build-dir] [rounds] [seconds] [antialiasing] [all|ink] [base-build]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 rounds=${2:-3}
 seconds=${3:-10}
 antialiasing=${4:-4}
+rows=${5:-all}
 stage=$build/stage
 [ -x "$stage/TivSlate" ] || { echo "no staged board in $build: build first" >&2; exit 1; }
+boards=(tivslate)
+baseStage=
+if [ -n "${6:-}" ]; then
+  baseStage=$(cd "$6" && pwd)
+  [ -x "$baseStage/TivSlate" ] || baseStage=$baseStage/stage
+  [ -x "$baseStage/TivSlate" ] || { echo "no staged board in $6" >&2; exit 1; }
+  boards+=(base)
+fi
 for tool in xournalpp OpenBoard xdotool cc; do
   command -v "$tool" > /dev/null || {
     echo "needs $tool: apt-get install xournalpp openboard libxdamage-dev xdotool (for this benchmark only)" >&2
@@ -75,9 +87,9 @@ launch() {
   local name=$1 page=${2:-}
   began=$(date +%s.%N)
   case $name in
-  tivslate)
+  tivslate | base)
     rm -rf "$work/stage"
-    cp -r "$stage" "$work/stage"
+    if [ "$name" = base ]; then cp -r "$baseStage" "$work/stage"; else cp -r "$stage" "$work/stage"; fi
     printf 'MainColor: 160,200,255\nFixLine: true\nEnableMsg: true\nDebugMode: false\nWhiteBorad: false\nAntialiasing: %s\nSafeMode: false\nEnableAnimationCharacterModel: false\nEnableSave: true\nEnableAnimation: true\n' "$antialiasing" > "$work/stage/User.ini"
     [ "$page" = page ] && cp "$work/backup" "$work/stage/TivSlateBackUpFile"
     began=$(date +%s.%N)
@@ -152,14 +164,14 @@ done
 results=$work/results
 mkdir -p "$results"
 for round in $(seq "$rounds"); do
-  for program in tivslate xournalpp openboard; do
+  for program in "${boards[@]}" xournalpp openboard; do
     launch "$program"
     "$probe" ready "$began" "$inkX" "$inkY" 30 >> "$results/ready-$program"
     sleep 10 # what the program animates after its start (the board's greeting) settles
     load >> "$results/latency-load-$program"
     "$probe" latency 3 20 "$inkX" "$inkY" | grep -v timeout >> "$results/latency-$program" || true
     # The board shows every frame while its pen is down: its moves timed at every phase of it.
-    if [ "$program" = tivslate ]; then
+    if [ "$program" = tivslate ] || [ "$program" = base ]; then
       load >> "$results/phases-load-$program"
       "$probe" phases 2 "$inkX" $((inkY + 90)) | grep -v timeout >> "$results/phases-$program" || true
     fi
@@ -171,11 +183,11 @@ for round in $(seq "$rounds"); do
     measureSpan write "$seconds" "$inkX" $((inkY + 300)) >> "$results/write-$program"
     stop
   done
-  for program in tivslate xournalpp; do
+  [ "$rows" = ink ] || for program in "${boards[@]}" xournalpp; do
     launch "$program" page
     "$probe" ready "$began" "$inkX" "$inkY" 60 >> "$results/page-ready-$program"
     sleep 2
-    if [ "$program" = tivslate ]; then
+    if [ "$program" != xournalpp ]; then
       # shellcheck disable=SC2086
       measureSpan --click $moveButton drag "$seconds" 600 300 1 >> "$results/drag-$program"
       # shellcheck disable=SC2086
@@ -195,45 +207,65 @@ median() { percentile 0.5; }
 column() { cut -d' ' -f"$2" "$1" 2> /dev/null | median; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > 0 && a != "nan") printf "%.1f×", a / b; else printf "—" }'; }
 
-row() { # title, unit, TivSlate, Xournal++, OpenBoard, load
-  printf '| %s | %s %s | %s | %s | %s, %s | %s |\n' "$1" "$3" "$2" "${4:+$4 $2}" "${5:+$5 $2}" \
+row() { # title, unit, TivSlate, Xournal++, OpenBoard, load, base
+  local baseCell=
+  [ -n "$baseStage" ] && baseCell=" ${7:+$7 $2} | $(ratio "$3" "${7:-0}") |"
+  printf '| %s | %s %s |%s %s | %s | %s, %s | %s |\n' "$1" "$3" "$2" "$baseCell" "${4:+$4 $2}" "${5:+$5 $2}" \
     "$(ratio "$3" "$4")" "$(ratio "$3" "${5:-0}")" "$6"
 }
-echo "| Situation | TivSlate (antialiasing $antialiasing) | Xournal++ | OpenBoard | ratio (÷ Xournal++, ÷ OpenBoard) | load |"
-echo "|---|---|---|---|---|---|"
+if [ -n "$baseStage" ]; then
+  echo "| Situation | TivSlate (antialiasing $antialiasing) | base | ÷ base | Xournal++ | OpenBoard | ratio (÷ Xournal++, ÷ OpenBoard) | load |"
+  echo "|---|---|---|---|---|---|---|---|"
+else
+  echo "| Situation | TivSlate (antialiasing $antialiasing) | Xournal++ | OpenBoard | ratio (÷ Xournal++, ÷ OpenBoard) | load |"
+  echo "|---|---|---|---|---|---|"
+fi
 for kind in latency busy; do
   title="pen-to-ink latency, median"
   [ "$kind" = busy ] && title="pen-to-ink latency, busy machine, median"
-  m=() p=() w=()
-  for program in tivslate xournalpp openboard; do
-    m+=("$(median < "$results/$kind-$program")")
-    p+=("$(percentile 0.95 < "$results/$kind-$program")")
-    w+=("$(percentile 1 < "$results/$kind-$program")")
+  declare -A m=() p=() w=()
+  for program in "${boards[@]}" xournalpp openboard; do
+    m[$program]=$(median < "$results/$kind-$program")
+    p[$program]=$(percentile 0.95 < "$results/$kind-$program")
+    w[$program]=$(percentile 1 < "$results/$kind-$program")
   done
   loadFile=latency-load
   [ "$kind" = busy ] && loadFile=busy-load
-  row "$title" ms "${m[0]}" "${m[1]}" "${m[2]}" "$(median < "$results/$loadFile-tivslate")"
-  row "${title%median}95th percentile" ms "${p[0]}" "${p[1]}" "${p[2]}" ""
-  row "${title%median}largest" ms "${w[0]}" "${w[1]}" "${w[2]}" ""
+  row "$title" ms "${m[tivslate]}" "${m[xournalpp]}" "${m[openboard]}" "$(median < "$results/$loadFile-tivslate")" "${m[base]:-}"
+  row "${title%median}95th percentile" ms "${p[tivslate]}" "${p[xournalpp]}" "${p[openboard]}" "" "${p[base]:-}"
+  row "${title%median}largest" ms "${w[tivslate]}" "${w[xournalpp]}" "${w[openboard]}" "" "${w[base]:-}"
+  unset m p w
 done
+largest() { cut -d' ' -f2 "$1" | percentile 1; }
+phase() { column "$1" 2; }
 row "pen-to-ink latency, moves at every phase of the board's frame, median" ms \
-  "$(column "$results/phases-tivslate" 2)" "" "" "$(median < "$results/phases-load-tivslate")"
-row "same, largest" ms "$(cut -d' ' -f2 "$results/phases-tivslate" | percentile 1)" "" "" ""
-row "CPU while writing continuously" % "$(column "$results/write-tivslate" 1)" \
-  "$(column "$results/write-xournalpp" 1)" "$(column "$results/write-openboard" 1)" "$(column "$results/write-tivslate" 4)"
-row "screen updates a second while writing" /s "$(column "$results/write-tivslate" 2)" \
-  "$(column "$results/write-xournalpp" 2)" "$(column "$results/write-openboard" 2)" ""
-row "CPU per screen update while writing" core-ms "$(column "$results/write-tivslate" 3)" \
-  "$(column "$results/write-xournalpp" 3)" "$(column "$results/write-openboard" 3)" ""
+  "$(phase "$results/phases-tivslate")" "" "" "$(median < "$results/phases-load-tivslate")" \
+  "$([ -z "$baseStage" ] || phase "$results/phases-base")"
+row "same, largest" ms "$(largest "$results/phases-tivslate")" "" "" "" \
+  "$([ -z "$baseStage" ] || largest "$results/phases-base")"
+writeRow() { # title, unit, column
+  row "$1" "$2" "$(column "$results/write-tivslate" "$3")" "$(column "$results/write-xournalpp" "$3")" \
+    "$(column "$results/write-openboard" "$3")" "${4:-}" "$([ -z "$baseStage" ] || column "$results/write-base" "$3")"
+}
+writeRow "CPU while writing continuously" % 1 "$(column "$results/write-tivslate" 4)"
+writeRow "screen updates a second while writing" /s 2
+writeRow "CPU per screen update while writing" core-ms 3
 row "start → ready" s "$(median < "$results/ready-tivslate")" "$(median < "$results/ready-xournalpp")" \
-  "$(median < "$results/ready-openboard")" ""
-row "page of 100,000 segments: start → ready" s "$(median < "$results/page-ready-tivslate")" \
-  "$(median < "$results/page-ready-xournalpp")" "" ""
-row "same page, dragging: CPU" % "$(column "$results/drag-tivslate" 1)" "$(column "$results/drag-xournalpp" 1)" "" \
-  "$(column "$results/drag-tivslate" 4)"
-row "same page, dragging: updates a second" /s "$(column "$results/drag-tivslate" 2)" \
-  "$(column "$results/drag-xournalpp" 2)" "" ""
-row "same page, wheel zoom: CPU" % "$(column "$results/zoom-tivslate" 1)" "$(column "$results/zoom-xournalpp" 1)" "" \
-  "$(column "$results/zoom-tivslate" 4)"
-row "same page, wheel zoom: updates a second" /s "$(column "$results/zoom-tivslate" 2)" \
-  "$(column "$results/zoom-xournalpp" 2)" "" ""
+  "$(median < "$results/ready-openboard")" "" "$([ -z "$baseStage" ] || median < "$results/ready-base")"
+[ "$rows" = ink ] && exit 0
+pageRow() { # title, unit, file, column (none: the file's one figure)
+  local t x b=
+  if [ -n "$4" ]; then t=$(column "$results/$3-tivslate" "$4"); x=$(column "$results/$3-xournalpp" "$4")
+  else t=$(median < "$results/$3-tivslate"); x=$(median < "$results/$3-xournalpp"); fi
+  if [ -n "$baseStage" ]; then
+    if [ -n "$4" ]; then b=$(column "$results/$3-base" "$4"); else b=$(median < "$results/$3-base"); fi
+  fi
+  local l=
+  [ "$4" = 1 ] && l=$(column "$results/$3-tivslate" 4)
+  row "$1" "$2" "$t" "$x" "" "$l" "$b"
+}
+pageRow "page of 100,000 segments: start → ready" s page-ready ""
+pageRow "same page, dragging: CPU" % drag 1
+pageRow "same page, dragging: updates a second" /s drag 2
+pageRow "same page, wheel zoom: CPU" % zoom 1
+pageRow "same page, wheel zoom: updates a second" /s zoom 2

@@ -13,11 +13,13 @@
 #include "board/records/app_state.hpp"
 #include "board/services/frame.hpp"
 #include "board/services/notifications.hpp"
+#include "board/services/redraw.hpp"
 #include "board/toolbar/control_centre.hpp"
 #include "board/toolbar/extension_shortcuts.hpp"
 #include "board/toolbar/options_strip.hpp"
 #include "board/toolbar/panel_style.hpp"
 #include "board/toolbar/toolbar.hpp"
+#include "kit/scene.hpp"
 #include "kit/sfml_compat.hpp"
 #include "kit/text.hpp"
 #include "kit/textures.hpp"
@@ -27,10 +29,13 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,6 +147,22 @@ struct ScreenRun {
     std::vector<std::string> steps;
 };
 
+// The frame's input as the pump would have read it from the hand.
+void applyHand(const Hand& hand) {
+    InputRecord& input = kitState.input;
+    input.pointerX = hand.pointer.x;
+    input.pointerY = hand.pointer.y;
+    input.leftHeld = hand.held;
+    input.leftPressed = hand.pressed;
+    input.leftReleased = hand.released;
+    kitState.pointer = hand.pointer;
+    kitState.desktop.pointerX = hand.pointer.x;
+    kitState.desktop.pointerY = hand.pointer.y;
+    kitState.desktop.keysDown = hand.keys | (hand.held ? leftButtonBit : 0u);
+    kitState.desktop.windowFocused = hand.focused;
+    if (hand.asked) kitState.keyQueue.push_back("0x22");
+}
+
 ScreenRun runScript(sf::RenderWindow& window, const std::vector<Step>& script, bool skipping) {
     resetBoard();
     app.redraw.skipping = skipping;
@@ -153,18 +174,7 @@ ScreenRun runScript(sf::RenderWindow& window, const std::vector<Step>& script, b
             hand.pressed = hand.released = hand.asked = false;
             step.act(frame, hand);
             runFrame(0, window);
-            InputRecord& input = kitState.input;
-            input.pointerX = hand.pointer.x;
-            input.pointerY = hand.pointer.y;
-            input.leftHeld = hand.held;
-            input.leftPressed = hand.pressed;
-            input.leftReleased = hand.released;
-            kitState.pointer = hand.pointer;
-            kitState.desktop.pointerX = hand.pointer.x;
-            kitState.desktop.pointerY = hand.pointer.y;
-            kitState.desktop.keysDown = hand.keys | (hand.held ? leftButtonBit : 0u);
-            kitState.desktop.windowFocused = hand.focused;
-            if (hand.asked) kitState.keyQueue.push_back("0x22");
+            applyHand(hand);
             const std::uint64_t drawnBefore = app.redraw.drawnFrames;
             boardFrame(window);
             const bool drawn = app.redraw.drawnFrames != drawnBefore;
@@ -346,6 +356,139 @@ TEST_F(BoardRedraw, TheClocksMinuteReachesTheScreenInItsFrame) {
     frame();
     EXPECT_EQ(app.redraw.drawnFrames, drawn + 1);
     EXPECT_NE(app.clockText, "99:99");
+}
+
+// While a notice is out a frame redraws the pen's part and the bar's apart, or both as one part
+// where they touch or a panel lies in the bar's part (the second part draws no panels).
+TEST(NoticeFrameParts, ThePensPartAndTheBarsApartOrJoined) {
+    const sf::IntRect bar({240, 0}, {240, 45});
+    const sf::IntRect pen({60, 140}, {30, 20});
+    const sf::IntRect panel({200, 230}, {80, 40});
+    struct Case {
+        const char* name;
+        std::optional<sf::IntRect> pen;
+        std::vector<sf::IntRect> panels;
+        sf::IntRect first;
+        std::optional<sf::IntRect> second;
+    };
+    const Case cases[] = {
+        {"the pen still", std::nullopt, {panel}, bar, std::nullopt},
+        {"apart", pen, {panel}, pen, bar},
+        {"the pen under the bar",
+         sf::IntRect({230, 30}, {30, 20}),
+         {},
+         sf::IntRect({230, 0}, {250, 50}),
+         std::nullopt},
+        {"a panel in the bar's part",
+         pen,
+         {panel, sf::IntRect({440, 40}, {40, 100})},
+         sf::IntRect({60, 0}, {420, 160}),
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FrameParts parts = noticeFrameParts(c.pen, bar, c.panels);
+        EXPECT_EQ(parts.first, c.first);
+        EXPECT_EQ(parts.second, c.second);
+    }
+}
+
+// A notice opens, stays and closes while the pen writes under the bar, again while it writes
+// apart from the bar (over the ink left under it), and once more while the pen rests: each frame drawn in parts (the pen's
+// and the bar's, both as one, or the bar's alone) shows on the screen what the whole frame shows,
+// in the board's scene at its antialiasing. A pixel on a part's top or left edge, where the
+// renderer takes some of its samples, may round a level apart; anything missing from a part or
+// blended in twice differs by far more.
+TEST_F(BoardRedraw, NoticeFramesDrawnInPartsShowWhatWholeFramesShow) {
+    sf::RenderWindow board;
+    createSceneWindow(board, width, height, "notice frames", sf::Style::None, 4);
+    ASSERT_TRUE(hasScene(board)) << "the graphics take no scene: the window multisampled itself";
+    board.setVerticalSyncEnabled(false);
+    if (!board.setActive(true) || !showWindowArea(board, sf::IntRect({0, 0}, {1, 1})))
+        GTEST_SKIP() << "the system shows no part of a window: every frame is swapped whole";
+    const auto notice = [](int frame, Hand&) {
+        if (frame == 0)
+            postNotification(1, "已自动保存内容", notificationInformation, app.settings.mainColor, 20);
+    };
+    const auto writeAlong = [notice](sf::Vector2i from, sf::Vector2i step, int frames) {
+        return [=](int frame, Hand& hand) {
+            notice(frame, hand);
+            // Too wavy to be straightened when it ends.
+            hand.pointer = from + step * frame + sf::Vector2i(0, (frame % 8 - 4) * 4);
+            hand.held = frame < frames - 1;
+            hand.pressed = frame == 0;
+            hand.released = frame == frames - 1;
+        };
+    };
+    const std::vector<Step> script = {
+        {"start", 200, idle},
+        {"writing under the bar", 70, writeAlong({250, 24}, {3, 0}, 70)},
+        {"writing apart from the bar", 70, writeAlong({40, 150}, {4, 0}, 70)},
+        {"the pen still", 70, notice},
+    };
+    struct Run {
+        std::vector<sf::Image> screens;
+        std::vector<std::string> frames;
+        // Per step: the frames drawn in part, and those of them drawn in two parts.
+        std::vector<int> partial;
+        std::vector<int> apart;
+    };
+    const auto run = [&](bool inParts) {
+        resetBoard();
+        Run result;
+        Hand hand;
+        for (const Step& step : script) {
+            result.partial.push_back(0);
+            result.apart.push_back(0);
+            for (int frame = 0; frame < step.frames; ++frame) {
+                hand.pressed = hand.released = hand.asked = false;
+                step.act(frame, hand);
+                applyHand(hand);
+                if (!inParts) app.redraw.sceneKept = false;
+                boardFrame(board);
+                result.partial.back() += app.redraw.partialArea.has_value();
+                result.apart.back() += app.redraw.noticeArea.has_value();
+                presentMainFrame(board);
+                // The first frame is swapped, which leaves the back buffer undefined.
+                if (result.frames.empty() && frame == 0) continue;
+                sf::Texture shown;
+                EXPECT_TRUE(createTexture(shown, width, height));
+                shown.update(board);
+                result.screens.push_back(shown.copyToImage());
+                result.frames.push_back(step.name + (" frame " + std::to_string(frame)));
+            }
+        }
+        return result;
+    };
+    const Run whole = run(false);
+    const Run parts = run(true);
+    ASSERT_EQ(whole.screens.size(), parts.screens.size());
+    for (std::size_t f = 0; f < whole.screens.size(); ++f) {
+        int differing = 0;
+        int beyondRounding = 0;
+        for (unsigned y = 0; y < height; ++y)
+            for (unsigned x = 0; x < width; ++x) {
+                const sf::Color a = pixelAt(whole.screens[f], x, y);
+                const sf::Color b = pixelAt(parts.screens[f], x, y);
+                const int distance =
+                    std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                differing += distance > 0;
+                beyondRounding += distance > 2;
+            }
+        EXPECT_LE(differing, width * height / 400) << whole.frames[f];
+        EXPECT_EQ(beyondRounding, 0) << whole.frames[f];
+    }
+    EXPECT_EQ(whole.partial, std::vector<int>(script.size(), 0));
+    // Most frames of a notice's seventy are drawn in parts: all but the press, the release and the
+    // frames until the pen has settled after it; apart only while the pen writes apart from the bar.
+    EXPECT_GE(parts.partial[1], 55);
+    EXPECT_EQ(parts.apart[1], 0);
+    EXPECT_GE(parts.partial[2], 50);
+    EXPECT_GE(parts.apart[2], 50);
+    EXPECT_GE(parts.partial[3], 45);
+    EXPECT_EQ(parts.apart[3], 0);
+    board.close();
+    closeScene();
 }
 
 } // namespace

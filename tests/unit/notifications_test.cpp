@@ -7,9 +7,12 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -203,6 +206,34 @@ TEST(NotificationBar, OpensWithABounceStaysAndCloses) {
     EXPECT_TRUE(queuedIds().empty());
     // The empty queue puts the bar at rest.
     EXPECT_EQ(advance(1), (Bar{1747, 13, 153, 54, 0}));
+}
+
+// A frame in which only a notice changes redraws the bar's reach alone: every frame of a notice's
+// life, with the outline and the busy line's width around it, lies in it as far as it is on the
+// screen, on a wide screen and a tall one, with the animations and without.
+TEST(NotificationBar, EveryFrameOfANoticeLiesInTheBarsReach) {
+    for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{1080, 1920}})
+        for (const bool animations : {true, false}) {
+            SCOPED_TRACE(std::to_string(width) + (animations ? " animated" : " still"));
+            startWith(notificationBusy, 0, animations);
+            app.notificationLayout = notificationLayout(width, height);
+            const sf::IntRect reach = notificationBarReach(app.notificationLayout);
+            const sf::Vector2i from = rectPosition(reach), to = from + rectSize(reach);
+            EXPECT_EQ(to.x, width) << "the text of a narrow bar runs on to the screen's edge";
+            EXPECT_LT(rectSize(reach).y, height / 6);
+            for (int frame = 0; frame < 70; ++frame) {
+                if (frame == 40) retireNotifications(1);
+                const Bar bar = advance(1);
+                // The busy line runs a seventh of the bar's height thick along its bottom.
+                const int line = bar.height / 14 + 1;
+                EXPECT_LE(from.x, bar.x - line) << frame;
+                EXPECT_LE(from.y, std::max(bar.y - line, 0)) << frame;
+                EXPECT_GE(to.x, bar.x + bar.width + line) << frame;
+                EXPECT_GE(to.y, bar.y + bar.height + line) << frame;
+            }
+            EXPECT_TRUE(queuedIds().empty());
+        }
+    clearQueue();
 }
 
 TEST(NotificationBar, WithoutAnimationsOpensAndClosesInTwoFrames) {
