@@ -146,15 +146,17 @@ bool resolveSpan(Scene& scene, const Span& span) {
     return true;
 }
 
-// Resolves `span` of the scene and copies it into the same pixels of the window's back buffer,
-// whose rows OpenGL counts from the bottom.
+// Resolves `span` of the scene straight into the same pixels of the window's back buffer, whose
+// rows OpenGL counts from the bottom: one pass of the renderer, where a resolve into the resolved
+// scene and a copy from there took two, each waking all of its threads.
 bool showSpanInWindow(Scene& scene, sf::RenderWindow& window, const Span& span) {
     const GlCalls& gl = glCalls();
-    if (!complete(gl) || !window.setActive(true) || !resolveSpan(scene, span)) return false;
-    const GlUint resolved = boundFramebuffer(*scene.resolved);
+    if (!complete(gl) || !window.setActive(true)) return false;
+    const GlUint multisampled = boundFramebuffer(*scene.texture);
+    if (multisampled == 0) return false;
     const int height = static_cast<int>(window.getSize().y);
     outsideScissor([&] {
-        gl.bindFramebuffer(glReadFramebuffer, resolved);
+        gl.bindFramebuffer(glReadFramebuffer, multisampled);
         gl.bindFramebuffer(glDrawFramebuffer, 0);
         gl.blitFramebuffer(span.left, span.bottom, span.right, span.top, span.left, height - span.bottom,
                            span.right, height - span.top, glColourBufferBit, glNearest);
