@@ -257,14 +257,33 @@ std::optional<sf::Image> sceneImage(const sf::Window& window) {
 }
 
 bool presentFrameArea(sf::RenderWindow& window, const sf::IntRect& area) {
+    return presentFrameAreas(window, {&area, 1});
+}
+
+bool presentFrameAreas(sf::RenderWindow& window, std::span<const sf::IntRect> areas) {
     Scene& scene = kitState.scene;
-    if (!hasScene(window)) return showWindowArea(window, area);
-    if (scene.partsUnavailable || !sceneShows(scene, window) ||
-        !showSpanInWindow(scene, window, spanOf(area)))
-        return false;
-    if (showWindowArea(window, area)) return true;
-    scene.partsUnavailable = true;
-    return false;
+    if (areas.empty()) return true;
+    if (!hasScene(window)) {
+        // Each part shown from a multisampled window resolves all of it: the parts go as one.
+        Span all = spanOf(areas.front());
+        for (const sf::IntRect& area : areas) {
+            const Span span = spanOf(area);
+            all = {std::min(all.left, span.left), std::min(all.top, span.top),
+                   std::max(all.right, span.right), std::max(all.bottom, span.bottom)};
+        }
+        return showWindowArea(window,
+                              sf::IntRect({all.left, all.top}, {all.right - all.left, all.bottom - all.top}));
+    }
+    if (scene.partsUnavailable || !sceneShows(scene, window)) return false;
+    // Every part is resolved before the first is shown, so that the renderer takes them in one pass.
+    for (const sf::IntRect& area : areas)
+        if (!showSpanInWindow(scene, window, spanOf(area))) return false;
+    for (const sf::IntRect& area : areas)
+        if (!showWindowArea(window, area)) {
+            scene.partsUnavailable = true;
+            return false;
+        }
+    return true;
 }
 
 void presentFrame(sf::RenderWindow& window) {

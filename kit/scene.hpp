@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 // Opens the window as createKitWindow does, its frames smoothed at `antialiasing` samples: drawn
@@ -57,6 +58,8 @@ std::optional<sf::Image> sceneImage(const sf::Window& window);
 // and keeps the rest of the screen as it is; false where the system cannot show a part of a
 // window, and then nothing was shown.
 bool presentFrameArea(sf::RenderWindow& window, const sf::IntRect& area);
+// The same for several parts at once.
+bool presentFrameAreas(sf::RenderWindow& window, std::span<const sf::IntRect> areas);
 
 // Shows the whole frame drawn for `window`: its scene resolved whole, then swapped.
 void presentFrame(sf::RenderWindow& window);

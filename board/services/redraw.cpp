@@ -12,8 +12,10 @@
 #include <SFML/System/Sleep.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
 namespace {
 
@@ -269,8 +271,10 @@ void presentMainFrame(sf::RenderWindow& window) {
     // part; where the system has no such copy, the frame is swapped and drawn whole each time.
     // The renderer takes a new window size on a swap only, so a frame of a new size is swapped.
     const bool resized = size != redraw.swappedSize;
-    const bool kept = !resized && presentFrameArea(window, redraw.partialArea.value_or(whole)) &&
-                      (!redraw.noticeArea || presentFrameArea(window, *redraw.noticeArea));
+    const std::array<sf::IntRect, 2> parts{redraw.partialArea.value_or(whole),
+                                           redraw.noticeArea.value_or(whole)};
+    const bool kept =
+        !resized && presentFrameAreas(window, std::span(parts).first(redraw.noticeArea ? 2 : 1));
     if (!kept) {
         presentFrame(window);
         redraw.swappedSize = size;
