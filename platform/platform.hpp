@@ -126,10 +126,10 @@ bool takeWindowUncovered(NativeWindow window);
 void sleepMilliseconds(int milliseconds);
 // Sleeps until the user's input (the pointer, a button, a key, a touch) arrives anywhere on the
 // desktop or the time is up; true when input came, at its arrival. On X11 input that
-// takeTouchMessages took from the connection since the last wait counts as come (it may have
-// come after the frame read the pointer); on Windows input counts that came since the pump last
-// looked at the thread's queue. The frame driver waits here between frames, so that a pen's
-// sample is drawn when it comes, not a frame later.
+// takeWindowUncovered or takeTouchMessages took from the connection since the last wait counts
+// as come (it may have come after the frame read the pointer); on Windows input counts that came since the
+// pump last looked at the thread's queue. The frame driver waits here between frames, so that a pen's sample
+// is drawn when it comes, not a frame later.
 bool waitForInput(int milliseconds);
 
 // ---- Presenting part of a window ----

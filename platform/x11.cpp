@@ -458,8 +458,9 @@ struct TouchSource {
     bool touchAvailable = false;
     // The raw input of every device, asked for on the root window by the first waitForInput.
     bool rawInputSelected = false;
-    // Raw input that the touch messages' reading took from the connection since the last wait:
-    // it may have come after the frame read the pointer, and then ends the next wait at once.
+    // Raw input that the reading of the exposures or the touch messages took from the connection
+    // since the last wait: it may have come after the frame read the pointer, and then ends the
+    // next wait at once.
     bool inputTaken = false;
     int opcode = -1;
     // Per touch device: how many pixels one unit of its "Abs MT Touch Major" valuator spans,
@@ -615,7 +616,9 @@ bool takeWindowUncovered(NativeWindow window) {
         source.watched.push_back(handle);
         trapped(display, [&] { XSelectInput(display, handle, ExposureMask); });
     }
-    readTouchEvents(display);
+    // The frame asks here just after it read the pointer: raw input that came in between is the
+    // next wait's to see.
+    if (readTouchEvents(display)) source.inputTaken = true;
     const auto found = std::find(source.uncovered.begin(), source.uncovered.end(), handle);
     if (found == source.uncovered.end()) return false;
     source.uncovered.erase(found);

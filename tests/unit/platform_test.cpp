@@ -15,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -273,15 +274,25 @@ TEST(Platform, WaitingForInputEndsWhenInputComes) {
     plainWindowHasFocus(window);
     waitForInput(0);
     // A move that came after the frame's pump read the pointer, and that the pump's reading of
-    // the touch messages took away, still ends the next wait at once; once the pump has handled
-    // it, the wait after that lasts.
-    fromAnotherThread([] { movePointerTo(60, 40); });
-    static_cast<void>(readDesktopInput(window));
-    std::vector<TouchMessage> messages;
-    takeTouchMessages(window, messages);
-    EXPECT_TRUE(waitForInput(10000));
-    plainWindowHasFocus(window);
-    EXPECT_FALSE(waitForInput(30));
+    // the window's exposures or of the touch messages took away, still ends the next wait at once;
+    // once the pump has handled it, the wait after that lasts.
+    const std::function<void()> readings[] = {
+        [&] { static_cast<void>(takeWindowUncovered(window)); },
+        [&] {
+            std::vector<TouchMessage> messages;
+            takeTouchMessages(window, messages);
+        },
+    };
+    int x = 60;
+    for (const std::function<void()>& reading : readings) {
+        fromAnotherThread([x] { movePointerTo(x, 40); });
+        static_cast<void>(readDesktopInput(window));
+        reading();
+        EXPECT_TRUE(waitForInput(10000)) << x;
+        plainWindowHasFocus(window);
+        EXPECT_FALSE(waitForInput(30)) << x;
+        x += 20;
+    }
     closePlainWindow(window);
 }
 
