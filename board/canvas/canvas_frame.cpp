@@ -111,9 +111,11 @@ void canvasFrame(sf::RenderWindow& window) {
 }
 
 void redrawCanvasInk(sf::RenderWindow& window) {
+    sf::RenderTarget& target = drawingTarget(window);
     drawPageInk(window);
     // With the pieces taken between frames, of which none are left once a frame has sampled.
-    drawLiveStrokeBetweenFrames(drawingTarget(window));
+    drawLiveStrokeBetweenFrames(target);
+    redrawFadeLines(target);
 }
 
 bool penWritesBetweenFrames(const sf::RenderWindow& window) {

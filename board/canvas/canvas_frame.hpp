@@ -20,9 +20,10 @@
 #include <optional>
 
 void canvasFrame(sf::RenderWindow& window);
-// The canvas's ink as this frame drew it (the page's ink and the live stroke), drawn again under
-// the target's drawing limit, advancing nothing: after canvasFrame, for a second part of a frame
-// drawn in parts.
+// The canvas's ink as the last drawing of it left it (the page's ink, the live stroke with what
+// was taken between frames, the fading straightened lines), drawn again under the target's
+// drawing limit, advancing nothing: between frames, and after canvasFrame for a second part of a
+// frame drawn in parts.
 void redrawCanvasInk(sf::RenderWindow& window);
 // Before the wait for the next frame: the pen writes on a focused board on which nothing else
 // changes, and the window keeps the last frame, which was drawn: its motion may be drawn as it

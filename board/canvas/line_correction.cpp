@@ -79,24 +79,35 @@ void correctLine() {
     app.lineCorrection.fadeLines.push_back(FadeLine{color, first.x0, first.y0, last.x1, last.y1});
 }
 
-void drawFadeLines(sf::RenderTarget& target) {
+namespace {
+
+// A fading line as it stands at `alpha`.
+void drawFadeLine(const FadeLine& line, std::uint8_t alpha, sf::RenderTarget& target) {
     const Page& page = currentPage();
     const float zoom = zoomFactor();
+    kitState.style.lineColor = sf::Color(line.color.r, line.color.g, line.color.b, alpha);
+    kitState.style.lineWidth = static_cast<float>(app.screenWidth / 200);
+    drawLine(static_cast<float>(toScreen(line.ax, page.offX, zoom)),
+             static_cast<float>(toScreen(line.ay, page.offY, zoom)),
+             static_cast<float>(toScreen(line.bx, page.offX, zoom)),
+             static_cast<float>(toScreen(line.by, page.offY, zoom)), target);
+}
+
+} // namespace
+
+void drawFadeLines(sf::RenderTarget& target) {
     std::vector<FadeLine>& lines = app.lineCorrection.fadeLines;
     lines.erase(
         std::remove_if(lines.begin(), lines.end(), [](const FadeLine& line) { return line.color.a == 0; }),
         lines.end());
-    const auto width = static_cast<float>(app.screenWidth / 200);
     for (FadeLine& line : lines) {
-        kitState.style.lineColor = line.color;
-        kitState.style.lineWidth = width;
-        const auto ax = static_cast<float>(toScreen(line.ax, page.offX, zoom));
-        const auto ay = static_cast<float>(toScreen(line.ay, page.offY, zoom));
-        const auto bx = static_cast<float>(toScreen(line.bx, page.offX, zoom));
-        const auto by = static_cast<float>(toScreen(line.by, page.offY, zoom));
-        drawLine(ax, ay, bx, by, target);
-        noteOverlay(std::min(ax, bx) - width / 2.0f, std::min(ay, by) - width / 2.0f,
-                    std::abs(bx - ax) + width, std::abs(by - ay) + width);
+        drawFadeLine(line, line.color.a, target);
+        line.drawnAlpha = line.color.a;
         line.color.a = static_cast<std::uint8_t>(std::max(0, line.color.a - 5));
     }
+}
+
+void redrawFadeLines(sf::RenderTarget& target) {
+    for (const FadeLine& line : app.lineCorrection.fadeLines)
+        drawFadeLine(line, line.drawnAlpha, target);
 }

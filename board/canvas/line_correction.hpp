@@ -31,3 +31,5 @@ sf::Color correctionHighlight(sf::Color penColor, sf::Color mainColor, bool whit
 void correctLine();
 // Draws the highlights over the board and fades each one by 5 per frame.
 void drawFadeLines(sf::RenderTarget& target);
+// Between frames: the highlights again as the last frame drew them, fading none.
+void redrawFadeLines(sf::RenderTarget& target);

@@ -115,6 +115,8 @@ struct FadeLine {
     std::int32_t ay = 0;
     std::int32_t bx = 0;
     std::int32_t by = 0;
+    // The alpha the last frame drew it with, for ink drawn over it between frames.
+    std::uint8_t drawnAlpha = 0;
 };
 
 // The shortest corrected line at screen scale 1, in board units.

@@ -57,13 +57,12 @@ struct FrameParts {
 // or else the two apart.
 FrameParts noticeFrameParts(const std::optional<sf::IntRect>& pen, const sf::IntRect& notice,
                             const std::vector<sf::IntRect>& panels);
-// Between two frames: the same, but a notice may be under way. The notification bar and the fading
-// straightened lines then lie where the last frame noted them (noteOverlay), and ink drawn
-// between frames keeps clear of them.
+// Between two frames: the same, but a notice may be under way. The notification bar then lies
+// where the last frame noted it (noteOverlay), and ink drawn between frames keeps clear of it.
 bool onlyThePenMovesBetweenFrames();
-// Something drawn over the canvas's ink in this frame (the fading straightened lines, the panels,
-// the notification bar, the clock, the mode label), in window pixels: what the window shows there
-// is not the ink alone until the next frame.
+// Something drawn over the canvas's ink in this frame (the panels, the notification bar, the
+// clock, the mode label), in window pixels: what the window shows there is not the canvas alone
+// until the next frame.
 void noteOverlay(float x, float y, float width, float height);
 // The window pixels that something drawn over the canvas at this box may change.
 sf::IntRect overlayArea(float x, float y, float width, float height);

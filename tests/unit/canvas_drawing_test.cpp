@@ -697,8 +697,9 @@ TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
     closeScene();
 }
 
-// Ink between frames keeps clear of what the last frame drew over the canvas: beside a panel or
-// a fading straightened line the sample waits for the frame, which takes it as its own.
+// Ink between frames keeps clear of what the last frame drew over the canvas: beside a panel the
+// sample waits for the frame, which takes it as its own. A fading straightened line is the
+// canvas's own, drawn again over the ink between frames.
 TEST(CanvasFrame, InkBetweenFramesKeepsClearOfWhatLiesOverTheCanvas) {
     sf::RenderWindow window;
     openMultisampledWindow(window);
@@ -734,14 +735,24 @@ TEST(CanvasFrame, InkBetweenFramesKeepsClearOfWhatLiesOverTheCanvas) {
         sf::Vector2i pointer;
         bool drawn;
     };
+    const sf::Image lastFrame = captureImage(window);
     for (const Case c : {Case{{135, 100}, true}, Case{{146, 100}, false}, Case{{138, 180}, true},
-                         Case{{140, 194}, false}, Case{{130, 120}, true}}) {
+                         Case{{140, 194}, true}, Case{{130, 120}, true}}) {
         SCOPED_TRACE(c.pointer.x * 1000 + c.pointer.y);
         const std::size_t taken = app.pen.takenBetweenFrames.size();
         kitState.pointer = c.pointer;
-        EXPECT_EQ(drawPenBetweenFrames(window).has_value(), c.drawn);
+        const std::optional<sf::IntRect> area = drawPenBetweenFrames(window);
+        EXPECT_EQ(area.has_value(), c.drawn);
         EXPECT_EQ(app.pen.takenBetweenFrames.size(), taken + (c.drawn ? 1u : 0u));
         EXPECT_EQ(app.pen.liveStroke.size(), 2u);
+        // The fading line goes on through the part drawn, below the piece's ink.
+        if (!area || rectPosition(*area).y + rectSize(*area).y <= 200) continue;
+        const sf::Image shown = captureImage(window);
+        for (int x = rectPosition(*area).x; x < rectPosition(*area).x + rectSize(*area).x; ++x)
+            EXPECT_LE(channelDistance(pixelAt(shown, static_cast<unsigned>(x), 200u),
+                                      pixelAt(lastFrame, static_cast<unsigned>(x), 200u)),
+                      2)
+                << x;
     }
     kitState.input = InputRecord{};
     kitState.desktop = DesktopInput{};
