@@ -12,6 +12,8 @@
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Text.hpp>
 #include <SFML/System/Vector2.hpp>
@@ -149,8 +151,16 @@ struct Scene {
     bool held = false;
 };
 
+// A target drawn in part: the shapes that lie wholly outside the part are not issued at all.
+struct ShapeLimit {
+    const sf::RenderTarget* target = nullptr;
+    // Target pixels from the top-left corner.
+    sf::FloatRect area;
+};
+
 struct KitState {
     DrawStyle style;
+    ShapeLimit shapeLimit;
 
     // Opened from the font file at start-up; until then texts draw nothing visible.
     sf::Font uiFont;

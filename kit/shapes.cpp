@@ -119,7 +119,34 @@ sf::Vector2f pointOnCircle(float r, float start, float span, int i, int n) {
     return sf::Vector2f(static_cast<float>(r * std::cos(angle)), static_cast<float>(r * std::sin(angle)));
 }
 
+// The shape within this box reaches no pixel that the target's limit lets through. Only a view
+// that maps its coordinates to the target's pixels one to one (the scene's upside-down view is
+// one) culls anything.
+bool outsideLimit(const sf::RenderTarget& target, float left, float top, float right, float bottom) {
+    const ShapeLimit& limit = kitState.shapeLimit;
+    if (limit.target != &target) return false;
+    const sf::View& view = target.getView();
+    const sf::Vector2f size(target.getSize());
+    const sf::Vector2f viewSize = view.getSize();
+    if (view.getCenter() != size / 2.0f || viewSize.x != size.x || std::fabs(viewSize.y) != size.y)
+        return false;
+    // Smoothed edges reach a pixel beyond the geometry.
+    const float margin = 2.0f;
+    const sf::Vector2f from = rectPosition(limit.area);
+    const sf::Vector2f to = from + rectSize(limit.area);
+    return right + margin <= from.x || left - margin >= to.x || bottom + margin <= from.y ||
+           top - margin >= to.y;
+}
+
+bool outsideLimit(const sf::RenderTarget& target, float cx, float cy, float reach) {
+    return outsideLimit(target, cx - reach, cy - reach, cx + reach, cy + reach);
+}
+
 } // namespace
+
+void limitShapesTo(const sf::RenderTarget& target, const std::optional<sf::IntRect>& area) {
+    kitState.shapeLimit = area ? ShapeLimit{&target, sf::FloatRect(*area)} : ShapeLimit{};
+}
 
 // ---------------------------------------------------------------------------------------------
 // Step counts
@@ -141,6 +168,9 @@ int pieStepCount(float radius, float span) {
 
 void drawLine(float x1, float y1, float x2, float y2, sf::RenderTarget& target) {
     const float width = std::max(1.0f, currentLineWidth());
+    if (outsideLimit(target, std::min(x1, x2) - width, std::min(y1, y2) - width, std::max(x1, x2) + width,
+                     std::max(y1, y2) + width))
+        return;
     const float dx = x2 - x1;
     const float dy = y2 - y1;
     const float length = std::sqrt(dx * dx + dy * dy);
@@ -159,14 +189,14 @@ void drawLine(float x1, float y1, float x2, float y2, sf::RenderTarget& target) 
 }
 
 void drawCircleOutline(float cx, float cy, float r, sf::RenderTarget& target) {
-    if (r <= 0.0f) return;
+    if (r <= 0.0f || outsideLimit(target, cx, cy, r + std::fabs(currentLineWidth()))) return;
     const sf::Color inside =
         kitState.style.filledCircleOutline ? kitState.style.fillColor : sf::Color::Transparent;
     drawCircle(cx, cy, r, inside, target);
 }
 
 void fillCircle(float cx, float cy, float r, sf::RenderTarget& target) {
-    if (r <= 0.0f) return;
+    if (r <= 0.0f || outsideLimit(target, cx, cy, r)) return;
     sf::CircleShape& circle = circleShape(r, circlePoints);
     circle.setFillColor(kitState.style.fillColor);
     circle.setOutlineColor(sf::Color::Transparent);
@@ -181,7 +211,7 @@ void fillCircle(float cx, float cy, float r, sf::RenderTarget& target) {
 // ---------------------------------------------------------------------------------------------
 
 void drawArc(float cx, float cy, float r, float start, float sweep, sf::RenderTarget& target) {
-    if (r <= 0.0f) return;
+    if (r <= 0.0f || outsideLimit(target, cx, cy, r + std::fabs(currentLineWidth()))) return;
     const float span = sweptSpan(start, sweep);
     if (std::fabs(span) < shortestLength) return;
     if (std::fabs(span) >= 359.999f) {
@@ -228,7 +258,7 @@ void drawArc(float cx, float cy, float r, float start, float sweep, sf::RenderTa
 }
 
 void fillPie(float cx, float cy, float r, float start, float sweep, sf::RenderTarget& target) {
-    if (r <= 0.0f) return;
+    if (r <= 0.0f || outsideLimit(target, cx, cy, r)) return;
     const float span = sweptSpan(start, sweep);
     if (std::fabs(span) < shortestLength) return;
     if (std::fabs(span) >= 359.999f) {
@@ -254,7 +284,9 @@ void fillPie(float cx, float cy, float r, float start, float sweep, sf::RenderTa
 // ---------------------------------------------------------------------------------------------
 
 void drawRectOutline(float x, float y, float w, float h, sf::RenderTarget& target) {
-    if (w <= 0.0f || h <= 0.0f) return;
+    const float line = std::fabs(currentLineWidth());
+    if (w <= 0.0f || h <= 0.0f || outsideLimit(target, x - line, y - line, x + w + line, y + h + line))
+        return;
     sf::RectangleShape& rect = rectangleShape(sf::Vector2f(w, h));
     rect.setFillColor(sf::Color::Transparent);
     rect.setOutlineColor(kitState.style.lineColor);
@@ -264,7 +296,7 @@ void drawRectOutline(float x, float y, float w, float h, sf::RenderTarget& targe
 }
 
 void fillRect(float x, float y, float w, float h, sf::RenderTarget& target) {
-    if (w <= 0.0f || h <= 0.0f) return;
+    if (w <= 0.0f || h <= 0.0f || outsideLimit(target, x, y, x + w, y + h)) return;
     sf::RectangleShape& rect = rectangleShape(sf::Vector2f(w, h));
     rect.setFillColor(kitState.style.fillColor);
     rect.setOutlineColor(sf::Color::Transparent);

@@ -10,6 +10,12 @@
 #include <SFML/Graphics/RenderTarget.hpp>
 
 #include <cstdint>
+#include <optional>
+
+// From now on the shapes drawn into `target` that lie wholly outside `area` (target pixels from
+// the top-left corner) draw nothing, where the target's drawing is limited to the area (a frame
+// drawn in part: limitDrawingTo); without an area, every shape again.
+void limitShapesTo(const sf::RenderTarget& target, const std::optional<sf::IntRect>& area);
 
 // Step counts of the curved shapes, kept apart from the drawing so they can be checked.
 int arcSegmentCount(float radius, float span);

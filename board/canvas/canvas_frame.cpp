@@ -16,6 +16,7 @@
 #include "kit/kit_state.hpp"
 #include "kit/scene.hpp"
 #include "kit/sfml_compat.hpp"
+#include "kit/shapes.hpp"
 
 #include <SFML/Graphics/RectangleShape.hpp>
 
@@ -53,6 +54,7 @@ void drawChunks(std::size_t first, std::size_t last, sf::RenderTarget& target) {
 
 void limitCanvasTo(sf::RenderTarget& target, const std::optional<sf::IntRect>& area) {
     limitDrawingTo(target, area);
+    limitShapesTo(target, area);
     if (!area) return;
     // The software renderer takes some of a multisampled pixel's samples beyond the area's top
     // and left edges when it fills shapes, but not when it clears: the area is painted with the

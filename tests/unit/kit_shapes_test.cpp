@@ -1,5 +1,6 @@
 // kit_shapes_test.cpp: the kit's lines, caps, circles, arcs, pies, rectangles, rounded
-// rectangles and panels, drawn into a texture and read back pixel by pixel; and the kit window.
+// rectangles and panels, drawn into a texture and read back pixel by pixel, and left out where a
+// part of the target is drawn that they do not reach; and the kit window.
 #include "kit/sfml_compat.hpp"
 #include "kit/shapes.hpp"
 #include "kit/window.hpp"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 
 namespace {
@@ -338,6 +340,49 @@ TEST_F(KitShapes, PanelFillsAndOutlinesInALighterColour) {
 // ---------------------------------------------------------------------------------------------
 // Kit window
 // ---------------------------------------------------------------------------------------------
+
+// A target drawn in part issues only the shapes that reach the part, and shows in it what drawing
+// every shape shows: each kind of shape drawn far from the part and beside it, where only its
+// line's width, its cap or its outline reaches in, in the plain view and upside down as the
+// board's scene draws.
+TEST_F(KitShapes, ShapesOutsideALimitedPartAreNotIssuedAndThePartShowsTheSame) {
+    const sf::IntRect part({80, 80}, {40, 40});
+    const auto shapes = [](sf::RenderTarget& target) {
+        // The panel leaves its colours behind.
+        kitState.style.lineColor = ink;
+        kitState.style.fillColor = ink;
+        kitState.style.lineWidth = 8.0f;
+        kitState.style.lineCap = LineCap::Round;
+        for (const float far : {0.0f, 300.0f}) {
+            drawLine(60.0f + far, 122.0f, 100.0f, 122.0f, target);
+            drawLine(40.0f - far, 100.0f, 78.0f - far, 100.0f, target);
+            drawCircleOutline(100.0f, 60.0f - far, 17.0f, target);
+            fillCircle(100.0f, 60.0f - far, 21.0f, target);
+            drawArc(139.5f + far, 100.0f, 17.0f, 90.0f, 180.0f, target);
+            fillPie(100.0f, 140.0f + far, 21.0f, 180.0f, 90.0f, target);
+            drawRectOutline(122.5f + far, 122.5f, 20.0f, 20.0f, target);
+            fillRect(100.0f, 118.0f + far, 10.0f, 5.0f, target);
+            drawPanel(30.0f - far, 30.0f, 49.0f, 49.0f, 8.0f, sf::Color(200, 100, 50), 255, 3.0f, target);
+        }
+    };
+    for (const bool upsideDown : {false, true}) {
+        SCOPED_TRACE(upsideDown ? "upside down" : "upright");
+        const auto drawn = [&](bool culled) {
+            return render([&](sf::RenderTarget& target) {
+                if (upsideDown) target.setView(sf::View(sf::FloatRect({0.0f, 200.0f}, {200.0f, -200.0f})));
+                limitDrawingTo(target, part);
+                if (culled) limitShapesTo(target, part);
+                shapes(target);
+                limitShapesTo(target, std::nullopt);
+                limitDrawingTo(target, std::nullopt);
+            });
+        };
+        const sf::Image every = drawn(false);
+        const sf::Image culled = drawn(true);
+        ASSERT_GT(coveredBox(every).count, 0);
+        EXPECT_EQ(std::memcmp(every.getPixelsPtr(), culled.getPixelsPtr(), 200u * 200u * 4u), 0);
+    }
+}
 
 TEST(KitWindow, DefaultsForMissingSizeAndTitle) {
     sf::RenderWindow window;
