@@ -140,8 +140,8 @@ struct Scene {
     // texture's from the bottom, and the renderer places a pixel's samples by the rows as they are
     // held, so upside down the scene takes the very samples, and pixels, of a multisampled window.
     std::optional<sf::RenderTexture> texture;
-    // The scene's samples resolved, upright, where they were last shown or read: the last step
-    // into the window, and the captures' source.
+    // The scene's samples resolved, upright, where they were last read: the captures' source (a
+    // frame's part is resolved straight into the window).
     std::optional<sf::RenderTexture> resolved;
     // A part of the window could not be shown once: the frames are shown whole from then on,
     // without resolving their part first.
