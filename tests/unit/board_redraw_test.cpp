@@ -394,101 +394,110 @@ TEST(NoticeFrameParts, ThePensPartAndTheBarsApartOrJoined) {
 }
 
 // A notice opens, stays and closes while the pen writes under the bar, again while it writes
-// apart from the bar (over the ink left under it), and once more while the pen rests: each frame drawn in parts (the pen's
-// and the bar's, both as one, or the bar's alone) shows on the screen what the whole frame shows,
-// in the board's scene at its antialiasing. A pixel on a part's top or left edge, where the
-// renderer takes some of its samples, may round a level apart; anything missing from a part or
-// blended in twice differs by far more.
+// apart from the bar (over the ink left under it), and once more while the pen rests: each frame
+// drawn in parts (the pen's and the bar's, both as one, or the bar's alone) shows on the screen
+// what the whole frame shows, in the board's scene at its antialiasing and in a window that
+// multisamples itself. A pixel on a part's top or left edge, where the renderer takes some of its
+// samples, may round a level apart; anything missing from a part or blended in twice differs by
+// far more.
 TEST_F(BoardRedraw, NoticeFramesDrawnInPartsShowWhatWholeFramesShow) {
-    sf::RenderWindow board;
-    createSceneWindow(board, width, height, "notice frames", sf::Style::None, 4);
-    ASSERT_TRUE(hasScene(board)) << "the graphics take no scene: the window multisampled itself";
-    board.setVerticalSyncEnabled(false);
-    if (!board.setActive(true) || !showWindowArea(board, sf::IntRect({0, 0}, {1, 1})))
-        GTEST_SKIP() << "the system shows no part of a window: every frame is swapped whole";
-    const auto notice = [](int frame, Hand&) {
-        if (frame == 0)
-            postNotification(1, "已自动保存内容", notificationInformation, app.settings.mainColor, 20);
-    };
-    const auto writeAlong = [notice](sf::Vector2i from, sf::Vector2i step, int frames) {
-        return [=](int frame, Hand& hand) {
-            notice(frame, hand);
-            // Too wavy to be straightened when it ends.
-            hand.pointer = from + step * frame + sf::Vector2i(0, (frame % 8 - 4) * 4);
-            hand.held = frame < frames - 1;
-            hand.pressed = frame == 0;
-            hand.released = frame == frames - 1;
-        };
-    };
-    const std::vector<Step> script = {
-        {"start", 200, idle},
-        {"writing under the bar", 70, writeAlong({250, 24}, {3, 0}, 70)},
-        {"writing apart from the bar", 70, writeAlong({40, 150}, {4, 0}, 70)},
-        {"the pen still", 70, notice},
-    };
-    struct Run {
-        std::vector<sf::Image> screens;
-        std::vector<std::string> frames;
-        // Per step: the frames drawn in part, and those of them drawn in two parts.
-        std::vector<int> partial;
-        std::vector<int> apart;
-    };
-    const auto run = [&](bool inParts) {
-        resetBoard();
-        Run result;
-        Hand hand;
-        for (const Step& step : script) {
-            result.partial.push_back(0);
-            result.apart.push_back(0);
-            for (int frame = 0; frame < step.frames; ++frame) {
-                hand.pressed = hand.released = hand.asked = false;
-                step.act(frame, hand);
-                applyHand(hand);
-                if (!inParts) app.redraw.sceneKept = false;
-                boardFrame(board);
-                result.partial.back() += app.redraw.partialArea.has_value();
-                result.apart.back() += app.redraw.noticeArea.has_value();
-                presentMainFrame(board);
-                // The first frame is swapped, which leaves the back buffer undefined.
-                if (result.frames.empty() && frame == 0) continue;
-                sf::Texture shown;
-                EXPECT_TRUE(createTexture(shown, width, height));
-                shown.update(board);
-                result.screens.push_back(shown.copyToImage());
-                result.frames.push_back(step.name + (" frame " + std::to_string(frame)));
-            }
+    for (const bool scene : {true, false}) {
+        SCOPED_TRACE(scene ? "the scene" : "a multisampled window");
+        sf::RenderWindow board;
+        if (scene) {
+            createSceneWindow(board, width, height, "notice frames", sf::Style::None, 4);
+            ASSERT_TRUE(hasScene(board)) << "the graphics take no scene: the window multisampled itself";
+        } else {
+            createWindow(board, videoMode(width, height), "notice frames", sf::Style::None,
+                         contextSettingsWithAntialiasing(4));
         }
-        return result;
-    };
-    const Run whole = run(false);
-    const Run parts = run(true);
-    ASSERT_EQ(whole.screens.size(), parts.screens.size());
-    for (std::size_t f = 0; f < whole.screens.size(); ++f) {
-        int differing = 0;
-        int beyondRounding = 0;
-        for (unsigned y = 0; y < height; ++y)
-            for (unsigned x = 0; x < width; ++x) {
-                const sf::Color a = pixelAt(whole.screens[f], x, y);
-                const sf::Color b = pixelAt(parts.screens[f], x, y);
-                const int distance =
-                    std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-                differing += distance > 0;
-                beyondRounding += distance > 2;
+        board.setVerticalSyncEnabled(false);
+        if (!board.setActive(true) || !showWindowArea(board, sf::IntRect({0, 0}, {1, 1})))
+            GTEST_SKIP() << "the system shows no part of a window: every frame is swapped whole";
+        const auto notice = [](int frame, Hand&) {
+            if (frame == 0)
+                postNotification(1, "已自动保存内容", notificationInformation, app.settings.mainColor, 20);
+        };
+        const auto writeAlong = [notice](sf::Vector2i from, sf::Vector2i step, int frames) {
+            return [=](int frame, Hand& hand) {
+                notice(frame, hand);
+                // Too wavy to be straightened when it ends.
+                hand.pointer = from + step * frame + sf::Vector2i(0, (frame % 8 - 4) * 4);
+                hand.held = frame < frames - 1;
+                hand.pressed = frame == 0;
+                hand.released = frame == frames - 1;
+            };
+        };
+        const std::vector<Step> script = {
+            {"start", 200, idle},
+            {"writing under the bar", 70, writeAlong({250, 24}, {3, 0}, 70)},
+            {"writing apart from the bar", 70, writeAlong({40, 150}, {4, 0}, 70)},
+            {"the pen still", 70, notice},
+        };
+        struct Run {
+            std::vector<sf::Image> screens;
+            std::vector<std::string> frames;
+            // Per step: the frames drawn in part, and those of them drawn in two parts.
+            std::vector<int> partial;
+            std::vector<int> apart;
+        };
+        const auto run = [&](bool inParts) {
+            resetBoard();
+            Run result;
+            Hand hand;
+            for (const Step& step : script) {
+                result.partial.push_back(0);
+                result.apart.push_back(0);
+                for (int frame = 0; frame < step.frames; ++frame) {
+                    hand.pressed = hand.released = hand.asked = false;
+                    step.act(frame, hand);
+                    applyHand(hand);
+                    if (!inParts) app.redraw.sceneKept = false;
+                    boardFrame(board);
+                    result.partial.back() += app.redraw.partialArea.has_value();
+                    result.apart.back() += app.redraw.noticeArea.has_value();
+                    presentMainFrame(board);
+                    // The first frame is swapped, which leaves the back buffer undefined.
+                    if (result.frames.empty() && frame == 0) continue;
+                    sf::Texture shown;
+                    EXPECT_TRUE(createTexture(shown, width, height));
+                    shown.update(board);
+                    result.screens.push_back(shown.copyToImage());
+                    result.frames.push_back(step.name + (" frame " + std::to_string(frame)));
+                }
             }
-        EXPECT_LE(differing, width * height / 400) << whole.frames[f];
-        EXPECT_EQ(beyondRounding, 0) << whole.frames[f];
+            return result;
+        };
+        const Run whole = run(false);
+        const Run parts = run(true);
+        ASSERT_EQ(whole.screens.size(), parts.screens.size());
+        for (std::size_t f = 0; f < whole.screens.size(); ++f) {
+            int differing = 0;
+            int beyondRounding = 0;
+            for (unsigned y = 0; y < height; ++y)
+                for (unsigned x = 0; x < width; ++x) {
+                    const sf::Color a = pixelAt(whole.screens[f], x, y);
+                    const sf::Color b = pixelAt(parts.screens[f], x, y);
+                    const int distance =
+                        std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                    differing += distance > 0;
+                    beyondRounding += distance > 2;
+                }
+            EXPECT_LE(differing, width * height / 400) << whole.frames[f];
+            EXPECT_EQ(beyondRounding, 0) << whole.frames[f];
+        }
+        EXPECT_EQ(whole.partial, std::vector<int>(script.size(), 0));
+        // Most frames of a notice's seventy are drawn in parts: all but the press, the release and the
+        // frames until the pen has settled after it; apart only while the pen writes apart from the bar.
+        EXPECT_GE(parts.partial[1], 55);
+        EXPECT_EQ(parts.apart[1], 0);
+        EXPECT_GE(parts.partial[2], 50);
+        EXPECT_GE(parts.apart[2], 50);
+        EXPECT_GE(parts.partial[3], 45);
+        EXPECT_EQ(parts.apart[3], 0);
+        board.close();
+        closeScene();
     }
-    EXPECT_EQ(whole.partial, std::vector<int>(script.size(), 0));
-    // Most frames of a notice's seventy are drawn in parts: all but the press, the release and the
-    // frames until the pen has settled after it; apart only while the pen writes apart from the bar.
-    EXPECT_GE(parts.partial[1], 55);
-    EXPECT_EQ(parts.apart[1], 0);
-    EXPECT_GE(parts.partial[2], 50);
-    EXPECT_GE(parts.apart[2], 50);
-    EXPECT_GE(parts.partial[3], 45);
-    EXPECT_EQ(parts.apart[3], 0);
-    board.close();
-    closeScene();
 }
 
 } // namespace
