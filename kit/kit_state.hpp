@@ -12,6 +12,7 @@
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Text.hpp>
 #include <SFML/System/Vector2.hpp>
@@ -147,6 +148,12 @@ struct Scene {
     // Frames that need no smoothing (the splash's growth, the board's colour at a new size each
     // frame) are drawn into the window itself meanwhile, and the scene keeps its size.
     bool held = false;
+    // The frame being drawn was copied into the resolved scene (copyIntoFrame): until it is
+    // shown, only these areas of the scene's samples are resolved over it.
+    bool frameCopied = false;
+    std::vector<sf::IntRect> areasToResolve;
+    // Read and drawn through by the copies between the resolved scene and a texture.
+    unsigned copyFramebuffer = 0;
 };
 
 struct KitState {

@@ -15,10 +15,12 @@
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Texture.hpp>
+#include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 // Opens the window as createKitWindow does, its frames smoothed at `antialiasing` samples: drawn
 // into a scene where the graphics resolve a part of a multisampled framebuffer into a window, or
@@ -52,6 +54,23 @@ unsigned drawingAntialiasing(const sf::RenderWindow& window);
 // (made at the scene's size), false when the window has no scene; or as an image, none then.
 bool copyScene(const sf::Window& window, sf::Texture& texture);
 std::optional<sf::Image> sceneImage(const sf::Window& window);
+
+// A frame that shows mostly pixels already resolved (the last frame's picture, moved) takes them
+// by plain copies instead of passes over the scene's samples: `texture` (the window's size,
+// upright, as copyFrame gives it) is copied into the frame, moved by `shift` (window pixels),
+// and the present then resolves only the areas given to resolveAtPresent. False where the
+// window has no scene or the texture is of another size; the frame then draws as any other.
+bool copyIntoFrame(sf::RenderWindow& window, const sf::Texture& texture, sf::Vector2i shift);
+// What the frame drew into the scene since copyIntoFrame, and draws until it is shown: the
+// areas that the present resolves over the copy (and copyFrame, copyScene and sceneImage too).
+void resolveAtPresent(const sf::Window& window, const std::vector<sf::IntRect>& areas);
+// Resolves `areas` of the scene into the frame at once: what copyFrame copies next.
+bool resolveSceneAreas(sf::RenderWindow& window, const std::vector<sf::IntRect>& areas);
+// The frame as resolved so far, copied into `texture` (made at the window's size), without
+// resolving anything: false where the window has no scene.
+bool copyFrame(sf::RenderWindow& window, sf::Texture& texture);
+// The frame copied into is not shown: its next frame resolves its scene whole again.
+void discardCopiedFrame(const sf::Window& window);
 
 // Shows `area` (window pixels) of the frame drawn for `window`, its scene's part resolved first,
 // and keeps the rest of the screen as it is; false where the system cannot show a part of a

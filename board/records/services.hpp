@@ -99,6 +99,14 @@ struct RedrawState {
     // What the last drawn frame drew over the canvas (the panels, the notification bar, the
     // clock, the mode label): ink drawn between frames stays clear of it.
     std::vector<sf::IntRect> overlays;
+    // The overlays of the frame before the last drawn one, whether the last drawn one noted
+    // the very same, and whether this frame may move them (a modal screen, the clock's new
+    // text).
+    std::vector<sf::IntRect> earlierOverlays;
+    bool overlaysSteady = false;
+    bool overlaysMayMove = true;
+    // This frame's canvas was drawn into the scene only under these areas (copiedFrameCanvas).
+    std::optional<std::vector<sf::IntRect>> copiedFrameAreas;
     // How much later than its time the frame began: the wait for the next one is that much
     // shorter, so that the frames keep their pace.
     sf::Time frameLate;

@@ -125,10 +125,26 @@ bool mainFrameMustDraw(bool changed) {
         redraw.framesToDraw = redraw.framesToDraw > 0 ? redraw.framesToDraw - 1 : 0;
         redraw.framesSinceDrawn = 0;
         redraw.drawnFrames += 1;
+        redraw.overlaysSteady = redraw.overlays == redraw.earlierOverlays;
+        redraw.overlaysMayMove = modal || changed;
+        std::swap(redraw.overlays, redraw.earlierOverlays);
         redraw.overlays.clear();
+        redraw.copiedFrameAreas.reset();
         return true;
     }
     return false;
+}
+
+const std::vector<sf::IntRect>* steadyOverlays() {
+    const RedrawState& redraw = app.redraw;
+    // The developer mode's label is drawn without a note.
+    if (!redraw.overlaysSteady || redraw.overlaysMayMove || redraw.lastFrameMoved || app.settings.debugMode)
+        return nullptr;
+    return &redraw.earlierOverlays;
+}
+
+void noteCopiedFrame(const std::vector<sf::IntRect>& areas) {
+    app.redraw.copiedFrameAreas = areas;
 }
 
 void finishDrawnFrame() {
@@ -190,6 +206,15 @@ bool rectsOverlap(const sf::IntRect& a, const sf::IntRect& b) {
     return aFrom.x < bTo.x && bFrom.x < aTo.x && aFrom.y < bTo.y && bFrom.y < aTo.y;
 }
 
+// `area` lies inside one of `areas`.
+bool within(const sf::IntRect& area, const std::vector<sf::IntRect>& areas) {
+    const sf::Vector2i from = rectPosition(area), to = from + rectSize(area);
+    return std::any_of(areas.begin(), areas.end(), [&](const sf::IntRect& outer) {
+        const sf::Vector2i outerFrom = rectPosition(outer), outerTo = outerFrom + rectSize(outer);
+        return from.x >= outerFrom.x && from.y >= outerFrom.y && to.x <= outerTo.x && to.y <= outerTo.y;
+    });
+}
+
 } // namespace
 
 bool waitForMainFrame(sf::RenderWindow& window, bool penWrites) {
@@ -240,6 +265,23 @@ bool clearOfOverlays(const sf::IntRect& area) {
 void presentMainFrame(sf::RenderWindow& window) {
     RedrawState& redraw = app.redraw;
     if (redraw.presentSkipped) return;
+    if (redraw.copiedFrameAreas) {
+        const std::vector<sf::IntRect>& areas = *redraw.copiedFrameAreas;
+        const bool drawnWithin =
+            std::all_of(redraw.overlays.begin(), redraw.overlays.end(),
+                        [&](const sf::IntRect& overlay) { return within(overlay, areas); });
+        redraw.copiedFrameAreas.reset();
+        if (!drawnWithin) {
+            // Something came over the canvas where the scene had no canvas under it: the screen
+            // keeps the last frame, and the next one is drawn whole.
+            discardCopiedFrame(window);
+            redraw.framesToDraw = settleTailFrames;
+            redraw.sceneKept = false;
+            redraw.partialArea.reset();
+            redraw.shownBetweenFrames.reset();
+            return;
+        }
+    }
     const sf::Vector2u size = window.getSize();
     const sf::IntRect whole({0, 0}, {static_cast<int>(size.x), static_cast<int>(size.y)});
     // A copy of the frame keeps the back buffer as the scene that the next frame may redraw in

@@ -46,6 +46,13 @@ bool onlyThePenMovesBetweenFrames();
 // the notification bar, the clock, the mode label), in window pixels: what the window shows there
 // is not the ink alone until the next frame.
 void noteOverlay(float x, float y, float width, float height);
+// Where this frame draws its overlays again, as the last two drawn frames did and nothing
+// moved or may move them: the last drawn frame's overlays; none otherwise.
+const std::vector<sf::IntRect>* steadyOverlays();
+// This frame was copied into the window's scene (copyIntoFrame) and its canvas drawn into the
+// scene under `areas` alone: it is shown only where everything drawn over the canvas lies
+// within them; otherwise it is not shown at all, and the next frame draws the scene whole.
+void noteCopiedFrame(const std::vector<sf::IntRect>& areas);
 // After a drawn frame: keeps drawing while the frame reported motion or the board moves.
 void finishDrawnFrame();
 // A skipped frame: the next frame driver call waits instead of presenting.
