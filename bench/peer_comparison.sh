@@ -21,18 +21,29 @@
 # - start → ready: from the program's start to the first probe stroke that shows;
 # - a page of 100,000 segments (TivSlate's backup, the same strokes as a Xournal++ document):
 #   start → ready, dragging the page (TivSlate's move tool, Xournal++'s hand on the middle
-#   button) and wheel zoom (TivSlate's move tool, Xournal++'s Control and wheel): CPU and
-#   updates a second.
-# The board runs at its default antialiasing (4) unless given another level.
-# Usage: bench/peer_comparison.sh [build-dir] [rounds] [seconds] [antialiasing]
+#   button), wheel zoom (TivSlate's move tool, Xournal++'s Control and wheel) and erasing it
+#   with the same drag (TivSlate's eraser, Xournal++'s, chosen by Control, Shift and E): CPU
+#   and updates a second.
+# The board runs at its default antialiasing (4) unless given another level. With "page" as the
+# fifth argument only the page's rows are measured. With TIVSLATE_BASE naming another build
+# directory, its staged board runs the page's rounds too, alternating with this one, and its
+# rows follow.
+# Usage: bench/peer_comparison.sh [build-dir] [rounds] [seconds] [antialiasing] [all|page]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 rounds=${2:-3}
 seconds=${3:-10}
 antialiasing=${4:-4}
+rows=${5:-all}
 stage=$build/stage
 [ -x "$stage/TivSlate" ] || { echo "no staged board in $build: build first" >&2; exit 1; }
+pagePrograms="tivslate xournalpp"
+if [ -n "${TIVSLATE_BASE:-}" ]; then
+  baseStage=$(cd "$TIVSLATE_BASE" && pwd)/stage
+  [ -x "$baseStage/TivSlate" ] || { echo "no staged board in $TIVSLATE_BASE" >&2; exit 1; }
+  pagePrograms="tivslate base xournalpp"
+fi
 for tool in xournalpp OpenBoard xdotool cc; do
   command -v "$tool" > /dev/null || {
     echo "needs $tool: apt-get install xournalpp openboard libxdamage-dev xdotool (for this benchmark only)" >&2
@@ -62,8 +73,9 @@ segmentBackup "$work/backup" "120 120 120"
 # Where the probe writes, drags and zooms: the middle of each program's page, clear of its bars.
 inkX=700
 inkY=400
-# The board's move tool on its toolbar (tests/e2e/board_layout.hpp).
+# The board's move tool and eraser on its toolbar (tests/e2e/board_layout.hpp).
 moveButton="960 1020"
+eraserButton="862 1020"
 
 ticks=$(getconf CLK_TCK)
 load() { cut -d' ' -f1 /proc/loadavg; }
@@ -75,9 +87,9 @@ launch() {
   local name=$1 page=${2:-}
   began=$(date +%s.%N)
   case $name in
-  tivslate)
+  tivslate | base)
     rm -rf "$work/stage"
-    cp -r "$stage" "$work/stage"
+    if [ "$name" = base ]; then cp -r "$baseStage" "$work/stage"; else cp -r "$stage" "$work/stage"; fi
     printf 'MainColor: 160,200,255\nFixLine: true\nEnableMsg: true\nDebugMode: false\nWhiteBorad: false\nAntialiasing: %s\nSafeMode: false\nEnableAnimationCharacterModel: false\nEnableSave: true\nEnableAnimation: true\n' "$antialiasing" > "$work/stage/User.ini"
     [ "$page" = page ] && cp "$work/backup" "$work/stage/TivSlateBackUpFile"
     began=$(date +%s.%N)
@@ -153,6 +165,7 @@ results=$work/results
 mkdir -p "$results"
 for round in $(seq "$rounds"); do
   for program in tivslate xournalpp openboard; do
+    [ "$rows" = page ] && break
     launch "$program"
     "$probe" ready "$began" "$inkX" "$inkY" 30 >> "$results/ready-$program"
     sleep 10 # what the program animates after its start (the board's greeting) settles
@@ -171,18 +184,23 @@ for round in $(seq "$rounds"); do
     measureSpan write "$seconds" "$inkX" $((inkY + 300)) >> "$results/write-$program"
     stop
   done
-  for program in tivslate xournalpp; do
+  for program in $pagePrograms; do
     launch "$program" page
     "$probe" ready "$began" "$inkX" "$inkY" 60 >> "$results/page-ready-$program"
     sleep 2
-    if [ "$program" = tivslate ]; then
+    if [ "$program" != xournalpp ]; then
       # shellcheck disable=SC2086
       measureSpan --click $moveButton drag "$seconds" 600 300 1 >> "$results/drag-$program"
       # shellcheck disable=SC2086
       measureSpan --click $moveButton wheel "$seconds" 900 500 0 >> "$results/zoom-$program"
+      # shellcheck disable=SC2086
+      measureSpan --click $eraserButton drag "$seconds" 600 300 1 >> "$results/erase-$program"
     else
       measureSpan drag "$seconds" 600 300 2 >> "$results/drag-$program"
       measureSpan wheel "$seconds" 900 500 1 >> "$results/zoom-$program"
+      # Keys go to the window under the pointer: the server runs without a window manager.
+      xdotool mousemove "$inkX" "$inkY" key ctrl+shift+e
+      measureSpan drag "$seconds" 600 300 1 >> "$results/erase-$program"
     fi
     stop
   done
@@ -202,6 +220,7 @@ row() { # title, unit, TivSlate, Xournal++, OpenBoard, load
 echo "| Situation | TivSlate (antialiasing $antialiasing) | Xournal++ | OpenBoard | ratio (÷ Xournal++, ÷ OpenBoard) | load |"
 echo "|---|---|---|---|---|---|"
 for kind in latency busy; do
+  [ "$rows" = page ] && break
   title="pen-to-ink latency, median"
   [ "$kind" = busy ] && title="pen-to-ink latency, busy machine, median"
   m=() p=() w=()
@@ -216,6 +235,7 @@ for kind in latency busy; do
   row "${title%median}95th percentile" ms "${p[0]}" "${p[1]}" "${p[2]}" ""
   row "${title%median}largest" ms "${w[0]}" "${w[1]}" "${w[2]}" ""
 done
+if [ "$rows" != page ]; then
 row "pen-to-ink latency, moves at every phase of the board's frame, median" ms \
   "$(column "$results/phases-tivslate" 2)" "" "" "$(median < "$results/phases-load-tivslate")"
 row "same, largest" ms "$(cut -d' ' -f2 "$results/phases-tivslate" | percentile 1)" "" "" ""
@@ -227,6 +247,7 @@ row "CPU per screen update while writing" core-ms "$(column "$results/write-tivs
   "$(column "$results/write-xournalpp" 3)" "$(column "$results/write-openboard" 3)" ""
 row "start → ready" s "$(median < "$results/ready-tivslate")" "$(median < "$results/ready-xournalpp")" \
   "$(median < "$results/ready-openboard")" ""
+fi
 row "page of 100,000 segments: start → ready" s "$(median < "$results/page-ready-tivslate")" \
   "$(median < "$results/page-ready-xournalpp")" "" ""
 row "same page, dragging: CPU" % "$(column "$results/drag-tivslate" 1)" "$(column "$results/drag-xournalpp" 1)" "" \
@@ -237,3 +258,17 @@ row "same page, wheel zoom: CPU" % "$(column "$results/zoom-tivslate" 1)" "$(col
   "$(column "$results/zoom-tivslate" 4)"
 row "same page, wheel zoom: updates a second" /s "$(column "$results/zoom-tivslate" 2)" \
   "$(column "$results/zoom-xournalpp" 2)" "" ""
+row "same page, erasing: CPU" % "$(column "$results/erase-tivslate" 1)" "$(column "$results/erase-xournalpp" 1)" "" \
+  "$(column "$results/erase-tivslate" 4)"
+row "same page, erasing: updates a second" /s "$(column "$results/erase-tivslate" 2)" \
+  "$(column "$results/erase-xournalpp" 2)" "" ""
+if [ -n "${TIVSLATE_BASE:-}" ]; then
+  for situation in drag zoom erase; do
+    row "same page, $situation, base build: CPU" % "$(column "$results/$situation-base" 1)" \
+      "$(column "$results/$situation-xournalpp" 1)" "" "$(column "$results/$situation-base" 4)"
+    row "same page, $situation, base build: updates a second" /s "$(column "$results/$situation-base" 2)" \
+      "$(column "$results/$situation-xournalpp" 2)" "" ""
+  done
+  row "page of 100,000 segments: start → ready, base build" s "$(median < "$results/page-ready-base")" \
+    "$(median < "$results/page-ready-xournalpp")" "" ""
+fi
