@@ -277,6 +277,18 @@ bool keptCanvasFits(const Page& page, sf::Vector2i shift) {
            std::abs(shift.x) < app.screenWidth && std::abs(shift.y) < app.screenHeight;
 }
 
+// The board's picture no longer shows `area` (its own screen coordinates): drawn anew over it
+// until its next capture. Past mostStaleAreas, one area holds them all.
+void notePictureStale(const sf::IntRect& area) {
+    std::vector<sf::IntRect>& stale = app.picture.stale;
+    stale.push_back(area);
+    if (stale.size() <= mostStaleAreas) return;
+    sf::IntRect all = stale.front();
+    for (const sf::IntRect& each : stale)
+        all = unionOf(all, each);
+    stale.assign(1, all);
+}
+
 // The frame's canvas, resolved so far, is kept as the page stands now.
 void noteCanvasKept(sf::RenderWindow& window, const Page& page) {
     BoardPicture& picture = app.picture;
@@ -442,6 +454,7 @@ void drawFrozenChunks(sf::RenderWindow& window) {
         if (settled) capturePicture(window, page);
     }
     const sf::Vector2i shiftNow = pictureShift(page);
+    app.picture.canvasDropped = app.picture.dropping;
     for (const sf::IntRect& area : app.picture.dropping)
         app.picture.stale.push_back(sf::IntRect(rectPosition(area) - shiftNow, rectSize(area)));
     app.picture.dropping.clear();
@@ -539,6 +552,9 @@ bool drawMovedCanvas(sf::RenderWindow& window, const std::vector<sf::IntRect>& o
     const PageView view = pageView(page);
     const std::size_t last = page.chunks.size() - 1;
     const std::vector<char>& shown = markShownChunks(page, 0, last, view);
+    erasedInk.clear();
+    const std::optional<EraserHitBox> eraser = squareEraserThisFrame(app.canvasInput.pointer, pointerDown());
+    if (eraser) eraseShownChunks(page, 0, last, *eraser, view, &erasedInk);
     redrawAreas.clear();
     addUncoveredStrips(shift);
     const std::size_t strips = redrawAreas.size();
@@ -547,6 +563,22 @@ bool drawMovedCanvas(sf::RenderWindow& window, const std::vector<sf::IntRect>& o
                               view.height};
         addShiftMismatches(page, shown, 0, before, view);
     }
+    // The erased ink, and the chunks that the last frame's erasing dropped from the shown ones,
+    // which it still drew. The board's picture no longer shows them either, until its next
+    // capture.
+    const sf::Vector2i pictureMoved = pictureShift(page);
+    if (const std::optional<sf::IntRect> erased = boundsOfAll(erasedInk, view)) {
+        addRedrawArea(*erased);
+        notePictureStale(sf::IntRect(rectPosition(*erased) - pictureMoved, rectSize(*erased)));
+    }
+    for (const sf::IntRect& area : picture.canvasDropped)
+        addRedrawArea(sf::IntRect(rectPosition(area) + shift, rectSize(area)));
+    picture.canvasDropped.clear();
+    for (const sf::IntRect& area : picture.dropping) {
+        picture.canvasDropped.push_back(area);
+        notePictureStale(sf::IntRect(rectPosition(area) - pictureMoved, rectSize(area)));
+    }
+    picture.dropping.clear();
     joinManyRedrawAreas(strips);
     kitState.style.lineCap = LineCap::Round;
     // The frozen chunks under the active one, as the picture and the walk lay them.
@@ -558,6 +590,12 @@ bool drawMovedCanvas(sf::RenderWindow& window, const std::vector<sf::IntRect>& o
     for (const sf::IntRect& overlay : overlays)
         if (std::find(underOverlays.begin(), underOverlays.end(), overlay) == underOverlays.end())
             addOnScreen(overlay, underOverlays);
+    // The eraser's cursor comes over the canvas too, with its smoothed edge.
+    const sf::IntRect cursor = squareEraserCursor(app.canvasInput.pointer);
+    if (eraser)
+        addOnScreen(
+            sf::IntRect(rectPosition(cursor) - sf::Vector2i(2, 2), rectSize(cursor) + sf::Vector2i(4, 4)),
+            underOverlays);
     drawPicturePieces(target, *picture.canvas, shift, &underOverlays);
     // The frame's canvas is resolved and kept before anything comes over it; the present then
     // resolves only what the overlays are drawn over.
@@ -571,6 +609,7 @@ bool drawMovedCanvas(sf::RenderWindow& window, const std::vector<sf::IntRect>& o
 
 void keepCanvas(sf::RenderWindow& window, bool wanted) {
     app.picture.canvasKept = false;
+    if (!wanted) app.picture.canvasDropped.clear();
     const sf::IntRect screen({0, 0}, {app.screenWidth, app.screenHeight});
     if (wanted && hasScene(window) && resolveSceneAreas(window, {screen}))
         noteCanvasKept(window, currentPage());

@@ -82,14 +82,17 @@ void drawPageInk(sf::RenderWindow& window) {
     drawChunks(0, 0, target);
 }
 
-// The page moves in this frame, and nothing but its background and ink is drawn on the canvas:
-// no stroke, eraser, lasso, fading line or flash, and no part of the window drawn alone.
-bool pageOnlyMoves(const sf::RenderWindow& window) {
+// The page moves, or the square eraser erases, in this frame, and nothing but the page's
+// background and ink and the eraser's cursor is drawn on the canvas: no stroke, lasso, fading
+// line or flash, and no part of the window drawn alone.
+bool pageMovesOrErases(const sf::RenderWindow& window) {
     const MoveState& moving = app.moving;
     const bool moves = moving.driftX != 0 || moving.driftY != 0 || moving.resetFrame <= offsetResetFrames;
-    return moves && moving.framesSinceZoom >= zoomRestFrames && hasScene(window) && !app.redraw.partialArea &&
-           app.pen.liveStroke.empty() && !eraserEngagedNow() && app.eraser.lassoPoints.empty() &&
-           app.lineCorrection.fadeLines.empty() && app.book.pageFlash <= 0;
+    const bool erases = squareEraserThisFrame(app.canvasInput.pointer, pointerDown()).has_value();
+    const bool otherEraser = eraserEngagedNow() && !erases;
+    return (moves || erases) && !otherEraser && moving.framesSinceZoom >= zoomRestFrames &&
+           hasScene(window) && !app.redraw.partialArea && app.pen.liveStroke.empty() &&
+           app.eraser.lassoPoints.empty() && app.lineCorrection.fadeLines.empty() && app.book.pageFlash <= 0;
 }
 
 } // namespace
@@ -103,11 +106,11 @@ void canvasFrame(sf::RenderWindow& window) {
     keepScreenPicturesNear();
     // Before any ink is drawn: a lasso that reaches frozen ink marks the picture out of date.
     applyLasso();
-    const bool onlyMoves = pageOnlyMoves(window);
+    const bool keptCanvasWanted = pageMovesOrErases(window);
     const std::vector<sf::IntRect>* overlays = steadyOverlays();
-    if (!onlyMoves || !overlays || !drawMovedCanvas(window, *overlays)) {
+    if (!keptCanvasWanted || !overlays || !drawMovedCanvas(window, *overlays)) {
         drawPageInk(window);
-        keepCanvas(window, onlyMoves);
+        keepCanvas(window, keptCanvasWanted);
     }
     // The pen samples after the canvas's own tests (a drag, a palm) and before the live stroke is
     // drawn, so that a sample shows in the frame that takes it; a release waits until the stroke

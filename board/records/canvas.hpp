@@ -182,6 +182,9 @@ struct BoardPicture {
     // The page's chunks when it was kept, and the active chunk's length.
     std::vector<ChunkRef> canvasChunks;
     std::size_t canvasActiveSegments = 0;
+    // Chunks that the eraser dropped from the shown ones in the frame that kept the canvas,
+    // which it still drew: the next frame draws their areas (its own coordinates) anew.
+    std::vector<sf::IntRect> canvasDropped;
 };
 
 // The board's picture in the making, off screen, while the splash shows: the restored page's

@@ -543,10 +543,11 @@ TEST(BoardPicture, PiecesCoverWhatTheAreasLeaveOnce) {
     EXPECT_EQ(pieces, std::vector<sf::IntRect>{sf::IntRect({0, 0}, screen)});
 }
 
-// While the page moves, each frame shows the last frame's canvas moved, copied into the scene's
-// resolved frame, with only the strips it uncovers, the ink a move does not merely shift and
-// what lies under the panel drawn into the scene: what the present shows is what the walk draws
-// with the panel over it, frame for frame. A panel that comes where the frame drew no canvas
+// While the page moves or the eraser erases, each frame shows the last frame's canvas (moved),
+// copied into the scene's resolved frame, with only the strips it uncovers, the ink a move does
+// not merely shift, the erased ink and what lies under the panel and the eraser's cursor drawn
+// into the scene: what the present shows is what the walk draws with the panel over it, frame
+// for frame. A panel that comes where the frame drew no canvas
 // under it keeps the frame from the screen, and the next frame is drawn whole.
 TEST(CanvasFrame, APageMovedFromTheKeptCanvasShowsWhatTheWalkDraws) {
     sf::RenderWindow window;
@@ -633,14 +634,29 @@ TEST(CanvasFrame, APageMovedFromTheKeptCanvasShowsWhatTheWalkDraws) {
         while (app.moving.resetFrame <= offsetResetFrames)
             frame("offset reset", false);
         frame("at rest", false);
+        // The square eraser dragged across the page and over the panel in a held press, and at
+        // rest once more.
+        app.tools.current = toolbarEraser;
+        app.tools.eraserShape = squareEraserShape;
+        app.eraser.strokeStarting = true;
+        kitState.input.leftHeld = true;
+        for (int k = 0; k < 24; ++k) {
+            kitState.pointer = sf::Vector2i(20 + 15 * k, 40 + 9 * k);
+            frame("erasing at " + std::to_string(kitState.pointer.x), false);
+        }
+        kitState.input.leftHeld = false;
+        frame("erased", false);
+        frame("erased, at rest", false);
         return result;
     };
     const Run walked = run(true);
     const Run moved = run(false);
+    kitState.pointer = sf::Vector2i(0, 0);
     EXPECT_EQ(walked.moved, 0);
     ASSERT_EQ(walked.frames.size(), moved.frames.size());
-    // All but the first frames, the first of each move and the few after the panel came.
-    EXPECT_GE(moved.moved, static_cast<int>(moved.frames.size()) - 12);
+    // All but the first frames, the first of each move and of the erasing, those at rest and the
+    // few after the panel came.
+    EXPECT_GE(moved.moved, static_cast<int>(moved.frames.size()) - 16);
     if (partsShowable) {
         EXPECT_TRUE(walked.withheld.empty());
         ASSERT_EQ(moved.withheld.size(), 1u);
