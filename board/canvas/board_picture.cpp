@@ -192,32 +192,38 @@ void addUncoveredStrips(sf::Vector2i shift) {
     if (shift.y < 0) addRedrawArea(sf::IntRect({0, h + shift.y}, {w, -shift.y}));
 }
 
-// Past mostRedrawAreas, the areas from `first` on (those after the strips) are joined where
-// they overlap or nearly touch, and, still too many, into their bounding box: the mismatches of
-// a shift gather where ink leaves or enters the screen, so joining them all with the strips
-// would redraw most of the screen.
-void joinManyRedrawAreas(std::size_t first) {
-    if (redrawAreas.size() <= mostRedrawAreas) return;
+// Areas that overlap or nearly touch, joined into their bounding boxes: fewer, larger areas to
+// resolve, each a pass of the renderer's threads.
+void joinNearAreas(std::vector<sf::IntRect>& areas) {
     constexpr int nearby = 16;
     auto near = [](const sf::IntRect& a, const sf::IntRect& b) {
         const sf::IntRect grown(rectPosition(a) - sf::Vector2i(nearby, nearby),
                                 rectSize(a) + sf::Vector2i(2 * nearby, 2 * nearby));
         return overlaps(grown, b);
     };
-    joinedAreas.assign(redrawAreas.begin() + static_cast<std::ptrdiff_t>(first), redrawAreas.end());
     for (bool joined = true; joined;) {
         joined = false;
-        for (std::size_t i = 0; i < joinedAreas.size(); ++i)
-            for (std::size_t j = i + 1; j < joinedAreas.size();) {
-                if (!near(joinedAreas[i], joinedAreas[j])) {
+        for (std::size_t i = 0; i < areas.size(); ++i)
+            for (std::size_t j = i + 1; j < areas.size();) {
+                if (!near(areas[i], areas[j])) {
                     ++j;
                     continue;
                 }
-                joinedAreas[i] = unionOf(joinedAreas[i], joinedAreas[j]);
-                joinedAreas.erase(joinedAreas.begin() + static_cast<std::ptrdiff_t>(j));
+                areas[i] = unionOf(areas[i], areas[j]);
+                areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
                 joined = true;
             }
     }
+}
+
+// Past mostRedrawAreas, the areas from `first` on (those after the strips) are joined where
+// they overlap or nearly touch, and, still too many, into their bounding box: the mismatches of
+// a shift gather where ink leaves or enters the screen, so joining them all with the strips
+// would redraw most of the screen.
+void joinManyRedrawAreas(std::size_t first) {
+    if (redrawAreas.size() <= mostRedrawAreas) return;
+    joinedAreas.assign(redrawAreas.begin() + static_cast<std::ptrdiff_t>(first), redrawAreas.end());
+    joinNearAreas(joinedAreas);
     if (first + joinedAreas.size() > mostRedrawAreas) {
         sf::IntRect all = joinedAreas.front();
         for (const sf::IntRect& area : joinedAreas)
@@ -586,16 +592,16 @@ bool drawMovedCanvas(sf::RenderWindow& window, const std::vector<sf::IntRect>& o
     drawShownChunks(page, 0, 0, view, target, &redrawAreas);
     // What the overlays are drawn over, where the walk drew nothing anew.
     underOverlays.clear();
-    // The notification bar is noted where it stood and where its notice moved to, often the same.
     for (const sf::IntRect& overlay : overlays)
-        if (std::find(underOverlays.begin(), underOverlays.end(), overlay) == underOverlays.end())
-            addOnScreen(overlay, underOverlays);
+        addOnScreen(overlay, underOverlays);
     // The eraser's cursor comes over the canvas too, with its smoothed edge.
     const sf::IntRect cursor = squareEraserCursor(app.canvasInput.pointer);
     if (eraser)
         addOnScreen(
             sf::IntRect(rectPosition(cursor) - sf::Vector2i(2, 2), rectSize(cursor) + sf::Vector2i(4, 4)),
             underOverlays);
+    // The notification bar is noted where it stood and where its notice moved to, often the same.
+    joinNearAreas(underOverlays);
     drawPicturePieces(target, *picture.canvas, shift, &underOverlays);
     // The frame's canvas is resolved and kept before anything comes over it; the present then
     // resolves only what the overlays are drawn over.
