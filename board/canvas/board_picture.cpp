@@ -1,6 +1,6 @@
 // board_picture.cpp: the board's picture: its capture, its shift when the page only moved,
-// the areas drawn anew over it, its scaling while a zoom moves, and its preparation while the
-// splash shows.
+// the areas drawn anew over it, its scaling while a zoom moves, its preparation while the
+// splash shows, and the last frame's canvas kept while the page moves or the eraser erases.
 #include "board/canvas/board_picture.hpp"
 
 #include "board/canvas/canvas_model.hpp"
@@ -271,7 +271,7 @@ void drawShiftedPicture(sf::RenderTarget& target, const Page& page, const std::v
     drawPicturePieces(target, app.picture.cache->texture, shift, nullptr);
 }
 
-// ---- The canvas kept while the page moves ----
+// ---- The canvas kept while the page moves or the eraser erases ----
 
 bool keptCanvasFits(const Page& page, sf::Vector2i shift) {
     const BoardPicture& picture = app.picture;
@@ -595,12 +595,13 @@ bool drawMovedCanvas(sf::RenderWindow& window, const std::vector<sf::IntRect>& o
     for (const sf::IntRect& overlay : overlays)
         addOnScreen(overlay, underOverlays);
     // The eraser's cursor comes over the canvas too, with its smoothed edge.
-    const sf::IntRect cursor = squareEraserCursor(app.canvasInput.pointer);
-    if (eraser)
+    if (eraser) {
+        const sf::IntRect cursor = squareEraserCursor(app.canvasInput.pointer);
         addOnScreen(
             sf::IntRect(rectPosition(cursor) - sf::Vector2i(2, 2), rectSize(cursor) + sf::Vector2i(4, 4)),
             underOverlays);
-    // The notification bar is noted where it stood and where its notice moved to, often the same.
+    }
+    // The notification bar is noted twice, where it stood and where its notice moved to.
     joinNearAreas(underOverlays);
     drawPicturePieces(target, *picture.canvas, shift, &underOverlays);
     // The frame's canvas is resolved and kept before anything comes over it; the present then
