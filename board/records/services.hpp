@@ -105,7 +105,8 @@ struct RedrawState {
     std::vector<sf::IntRect> earlierOverlays;
     bool overlaysSteady = false;
     bool overlaysMayMove = true;
-    // This frame's canvas was drawn into the scene only under these areas (copiedFrameCanvas).
+    // This frame was copied into the scene and its canvas drawn into the scene only under these
+    // areas (noteCopiedFrame).
     std::optional<std::vector<sf::IntRect>> copiedFrameAreas;
     // How much later than its time the frame began: the wait for the next one is that much
     // shorter, so that the frames keep their pace.
