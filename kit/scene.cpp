@@ -85,20 +85,26 @@ void outsideScissor(Copy copy) {
 
 bool sceneShows(const Scene& scene, const sf::Window& window) {
     return scene.window == &window && !scene.held && scene.texture && scene.resolved &&
-           scene.texture->getSize() == window.getSize();
+           scene.texture->getSize() == window.getSize() && scene.resolved->getSize() == window.getSize();
 }
 
-bool makeSceneTexture(Scene& scene, sf::Vector2u size) {
+bool makeMultisampledTexture(Scene& scene, sf::Vector2u size) {
     sf::ContextSettings settings;
     setAntialiasingLevel(settings, scene.antialiasing);
     if (!scene.texture) scene.texture.emplace();
-    if (!scene.resolved) scene.resolved.emplace();
-    if (!createRenderTexture(*scene.texture, size.x, size.y, settings) ||
-        !createRenderTexture(*scene.resolved, size.x, size.y))
-        return false;
+    if (!createRenderTexture(*scene.texture, size.x, size.y, settings)) return false;
     const sf::Vector2f extent(size);
     scene.texture->setView(sf::View(sf::FloatRect({0.0f, extent.y}, {extent.x, -extent.y})));
     return true;
+}
+
+bool makeResolvedTexture(Scene& scene, sf::Vector2u size) {
+    if (!scene.resolved) scene.resolved.emplace();
+    return createRenderTexture(*scene.resolved, size.x, size.y);
+}
+
+bool makeSceneTexture(Scene& scene, sf::Vector2u size) {
+    return makeMultisampledTexture(scene, size) && makeResolvedTexture(scene, size);
 }
 
 // The framebuffer that a render texture draws into in the current context.
@@ -223,6 +229,22 @@ void fitSceneToWindow(const sf::Window& window) {
     // Without the memory for a scene of the new size the window draws its frames itself, not
     // smoothed, rather than none. The texture stays, since a screen may still hold it.
     if (!makeSceneTexture(scene, size)) scene.window = nullptr;
+}
+
+bool makeSceneAhead(const sf::Window& window, sf::Vector2u size) {
+    Scene& scene = kitState.scene;
+    if (scene.window != &window || !scene.held || size.x == 0 || size.y == 0) return true;
+    // A texture that cannot be made leaves the scene at a size of its own: the first frame at the
+    // new size then tries again, as it would have without this.
+    if (!scene.texture || scene.texture->getSize() != size) return !makeMultisampledTexture(scene, size);
+    if (!scene.resolved || scene.resolved->getSize() != size) makeResolvedTexture(scene, size);
+    return true;
+}
+
+sf::RenderTarget* heldScene(const sf::Window& window) {
+    Scene& scene = kitState.scene;
+    if (scene.window != &window || !scene.held || !scene.texture) return nullptr;
+    return &*scene.texture;
 }
 
 sf::RenderTarget& drawingTarget(sf::RenderWindow& window) {

@@ -33,6 +33,15 @@ void closeScene();
 // anew for each size the window takes; drawingAntialiasing still tells the scene's.
 void holdScene(const sf::Window& window, bool held);
 
+// While the scene of `window` is held: makes it at `size`, the size the window is growing to, one
+// of its two textures a call (each takes a good part of a frame at the full screen), so that the
+// first frame at that size finds it made. True once nothing is left to make.
+bool makeSceneAhead(const sf::Window& window, sf::Vector2u size);
+
+// The scene of `window` while it is held, to draw into ahead of the frames that will use it (the
+// next whole frame clears it); none where the window has no scene or it is not held.
+sf::RenderTarget* heldScene(const sf::Window& window);
+
 // Whether the frames of `window` are drawn into a scene.
 bool hasScene(const sf::Window& window);
 

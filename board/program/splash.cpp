@@ -8,6 +8,7 @@
 #include "kit/line_batch.hpp"
 #include "kit/scene.hpp"
 #include "kit/sfml_compat.hpp"
+#include "kit/shapes.hpp"
 #include "kit/text.hpp"
 
 #include <SFML/System/Clock.hpp>
@@ -33,13 +34,30 @@ namespace {
 struct SplashSetUp {
     bool iconsLoaded = false;
     bool inkShaderMade = false;
+    bool sceneMadeAhead = false;
+    bool boardDrawingMet = false;
 };
+
+// The board's first frame draws its panels into the scene at the full screen, and the renderer
+// compiles its program for each kind of drawing the first time it meets one there: most of that
+// frame's time. Met once ahead in the held scene, out of sight (the first whole frame clears it),
+// they are ready for it.
+void meetBoardDrawing(sf::RenderTarget& scene) {
+    const DrawStyle style = kitState.style;
+    kitState.style.fillColor = sf::Color(40, 40, 40, 200);
+    fillRoundRect(0.0f, 0.0f, 24.0f, 24.0f, 6.0f, scene);
+    kitState.style = style;
+}
 
 // One step of the rest of the start-up, in the spare time of a splash frame: the window's
 // icon, the icons' textures a few at a time, the ink's shader (its compilation would otherwise
-// hold up the first frame that draws ink), then the restored page's picture.
-void setUpBetweenFrames(sf::RenderWindow& window, StartupFiles& files, SplashSetUp& setUp,
-                        std::size_t chunksPerFrame) {
+// hold up the first frame that draws ink), then the restored page's picture. Once the growth
+// holds the scene, the scene at the full screen and the board's kinds of drawing met in it come
+// first.
+void setUpBetweenFrames(sf::RenderWindow& window, sf::Vector2u screen, StartupFiles& files,
+                        SplashSetUp& setUp, std::size_t chunksPerFrame) {
+    // The scene is held from the growth's first frame on: then it can be made at the full screen.
+    const bool sceneHeld = heldScene(window) != nullptr;
     if (files.windowIcon) {
         setWindowIcon(window, *files.windowIcon);
         files.windowIcon.reset();
@@ -48,6 +66,11 @@ void setUpBetweenFrames(sf::RenderWindow& window, StartupFiles& files, SplashSet
     } else if (!setUp.inkShaderMade) {
         lineBatchUsesShader();
         setUp.inkShaderMade = true;
+    } else if (sceneHeld && !setUp.sceneMadeAhead) {
+        setUp.sceneMadeAhead = makeSceneAhead(window, screen);
+    } else if (sceneHeld && !setUp.boardDrawingMet) {
+        if (sf::RenderTarget* scene = heldScene(window)) meetBoardDrawing(*scene);
+        setUp.boardDrawingMet = true;
     } else {
         prepareBoardPicture(window, chunksPerFrame);
     }
@@ -80,6 +103,7 @@ WindowPlacement growthPlacement(int screenWidth, int screenHeight, int growStep)
 
 void runSplash(sf::RenderWindow& window, int screenWidth, int screenHeight, StartupFiles& files) {
     const WindowPlacement launch = launchPlacement(screenWidth, screenHeight);
+    const sf::Vector2u screen(static_cast<unsigned>(screenWidth), static_cast<unsigned>(screenHeight));
     const sf::Color board =
         app.settings.whiteBoard ? sf::Color(230, 230, 230, 255) : sf::Color(30, 30, 30, 255);
 
@@ -103,6 +127,7 @@ void runSplash(sf::RenderWindow& window, int screenWidth, int screenHeight, Star
     const sf::Clock pace;
     SplashSetUp setUp;
     std::int64_t due = 0;
+    std::int64_t presentTook = 0;
     while (window.isOpen() && !kitState.exitRequested) {
         holdFrames += 1;
         // Before the first frame nothing has been drawn that could be shown: its input and clocks
@@ -110,17 +135,25 @@ void runSplash(sf::RenderWindow& window, int screenWidth, int screenHeight, Star
         if (holdFrames == 1) {
             takeFrameInput(window);
         } else {
-            const std::int64_t now = pace.getElapsedTime().asMicroseconds();
-            if (now < due) sf::sleep(sf::microseconds(due - now));
-            const std::int64_t shown = pace.getElapsedTime().asMicroseconds();
+            // The present begins as long before the frame is due as the last one took, so that
+            // the frame reaches the screen when due: the larger the window grows, the longer its
+            // present.
+            const std::int64_t begin = pace.getElapsedTime().asMicroseconds();
+            if (begin < due - presentTook) sf::sleep(sf::microseconds(due - presentTook - begin));
+            const std::int64_t presentBegan = pace.getElapsedTime().asMicroseconds();
             // The splash keeps its own pace: the present does not wait.
             runFrame(0, window);
+            const std::int64_t shown = pace.getElapsedTime().asMicroseconds();
+            presentTook = shown - presentBegan;
             due = nextSplashFrameDue(due, shown);
         }
+        // The text's last frame is on the screen: the growth's frames are the board's colour alone,
+        // drawn into the window itself, without a scene made anew at each of their sizes.
+        if (holdFrames > splashTextFrames) holdScene(window, true);
         // The growth's last frame is on the screen: the next one is the board's, which clears
         // the window itself.
         if (growStep > growthSteps) break;
-        if (holdFrames > 1) setUpBetweenFrames(window, files, setUp, chunksPerFrame);
+        if (holdFrames > 1) setUpBetweenFrames(window, screen, files, setUp, chunksPerFrame);
         if (holdFrames <= splashTextFrames) {
             sf::RenderTarget& target = drawingTarget(window);
             target.clear(board);
@@ -133,9 +166,6 @@ void runSplash(sf::RenderWindow& window, int screenWidth, int screenHeight, Star
             drawText(cx, cy, face, target);
             drawText(cx, cy + d, "---正在启动---", target);
         } else {
-            // The growth's frames are the board's colour alone: drawn into the window itself,
-            // without a scene made anew at each of their sizes.
-            holdScene(window, true);
             const WindowPlacement step = growthPlacement(screenWidth, screenHeight, growStep);
             window.setPosition({step.x, step.y});
             window.setSize({static_cast<unsigned>(step.width), static_cast<unsigned>(step.height)});

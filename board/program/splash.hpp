@@ -47,10 +47,11 @@ double growthEasing(double x);
 WindowPlacement growthPlacement(int screenWidth, int screenHeight, int growStep);
 
 // The splash's frames keep the pace of 60 a second from their first on, as a screen's refresh
-// would: the next frame is due a frame after the last one was due when that one was shown on time
-// (up to `onTimeSlack` after it, a sleep's usual overrun), or a frame after it was shown when it
-// came later. So the sleeps' overruns do not add up over the 66 frames, and no frame is cut short
-// to make up for a late one. Times since any fixed moment.
+// would. A frame is shown when its present ends, and the present begins ahead of the frame's time
+// by as long as the last one took. The next frame is due a frame after the last one was due when
+// that one was shown on time (up to `onTimeSlack` after it, a sleep's usual overrun), or a frame
+// after it was shown when it came later. So the sleeps' overruns do not add up over the 66 frames,
+// and no frame is cut short to make up for a late one. Times since any fixed moment.
 inline constexpr std::int64_t splashFrameMicroseconds = 1000000 / 60;
 inline constexpr std::int64_t onTimeSlackMicroseconds = 2000;
 std::int64_t nextSplashFrameDue(std::int64_t lastDue, std::int64_t lastShown);

@@ -11,6 +11,7 @@
 #include "board/services/backup.hpp"
 #include "board/services/crash.hpp"
 #include "board/services/markers.hpp"
+#include "board/services/redraw.hpp"
 #include "board/toolbar/tool_assets.hpp"
 #include "kit/scene.hpp"
 #include "kit/sfml_compat.hpp"
@@ -58,9 +59,8 @@ void enterFullScreen(sf::RenderWindow& window, int screenWidth, int screenHeight
     bringWindowToFront(app.nativeWindow);
     window.setSize({static_cast<unsigned>(screenWidth), static_cast<unsigned>(screenHeight)});
     window.requestFocus();
-    // The first drawing into the window at its new size makes its buffers anew, and its scene's,
-    // which takes most of a frame at the full screen: done now, in the time the board's first
-    // frame would wait for its turn, instead of in that frame.
+    // The first drawing into the window at its new size makes its buffers anew: done now, not in
+    // the board's first frame. The scene was made at this size during the growth.
     window.clear(boardBackground());
     holdScene(window, false);
     drawingTarget(window).clear(boardBackground());
@@ -131,6 +131,7 @@ int runBoard() {
     // cleared here rather than during the initialisation, so that a first start that fails in
     // its welcome screen still counts towards the limit of restarts in a row.
     forgetCrashes();
+    mainFrameDueNow();
     runMainLoop(window);
     shutDown(window);
     return 0;
