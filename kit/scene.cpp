@@ -191,17 +191,28 @@ bool openScene(Scene& scene, sf::RenderWindow& window, unsigned antialiasing) {
 
 } // namespace
 
-void createSceneWindow(sf::RenderWindow& window, int width, int height, std::string_view titleUtf8,
-                       std::uint32_t style, int antialiasing) {
-    Scene& scene = kitState.scene;
+bool createWindowBeforeScene(sf::RenderWindow& window, int width, int height, std::string_view titleUtf8,
+                             std::uint32_t style, int antialiasing) {
     closeScene();
     const bool windowMultisamples = std::getenv("TIVSLATE_WINDOW_MULTISAMPLES") != nullptr;
-    if (antialiasing > 0 && !windowMultisamples) {
-        createKitWindow(window, width, height, titleUtf8, style, contextSettingsWithAntialiasing(0));
-        if (openScene(scene, window, static_cast<unsigned>(antialiasing))) return;
-        closeScene();
-    }
-    createKitWindow(window, width, height, titleUtf8, style, contextSettingsWithAntialiasing(antialiasing));
+    const bool sceneToTry = antialiasing > 0 && !windowMultisamples;
+    createKitWindow(window, width, height, titleUtf8, style,
+                    contextSettingsWithAntialiasing(sceneToTry ? 0 : antialiasing));
+    return sceneToTry;
+}
+
+bool openSceneOf(sf::RenderWindow& window, int antialiasing) {
+    if (openScene(kitState.scene, window, static_cast<unsigned>(antialiasing))) return true;
+    closeScene();
+    return false;
+}
+
+void createSceneWindow(sf::RenderWindow& window, int width, int height, std::string_view titleUtf8,
+                       std::uint32_t style, int antialiasing) {
+    if (createWindowBeforeScene(window, width, height, titleUtf8, style, antialiasing) &&
+        !openSceneOf(window, antialiasing))
+        createKitWindow(window, width, height, titleUtf8, style,
+                        contextSettingsWithAntialiasing(antialiasing));
 }
 
 void closeScene() {

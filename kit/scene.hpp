@@ -26,6 +26,17 @@
 void createSceneWindow(sf::RenderWindow& window, int width, int height, std::string_view titleUtf8,
                        std::uint32_t style, int antialiasing);
 
+// createSceneWindow in two steps, so that a first frame that needs no smoothing reaches the screen
+// before the scene's trial, whose first blits make the renderer compile its first programs. The
+// window as createSceneWindow opens it, its scene not tried yet: true when there is one to try
+// (openSceneOf), false when the window smooths its frames itself as it will.
+bool createWindowBeforeScene(sf::RenderWindow& window, int width, int height, std::string_view titleUtf8,
+                             std::uint32_t style, int antialiasing);
+// Gives a window opened by createWindowBeforeScene its scene, tried at once; false where the graphics
+// cannot resolve one into it: the window is then to be opened anew to multisample itself
+// (createKitWindow with the antialiasing in its context).
+bool openSceneOf(sf::RenderWindow& window, int antialiasing);
+
 // Lets go of the scene: the window that had it draws its frames itself from then on.
 void closeScene();
 

@@ -51,12 +51,10 @@ void meetBoardDrawing(sf::RenderTarget& scene) {
 
 // One step of the rest of the start-up, in the spare time of a splash frame: the window's
 // icon, the icons' textures a few at a time, the ink's shader (its compilation would otherwise
-// hold up the first frame that draws ink), then the restored page's picture. Once the growth
-// holds the scene, the scene at the full screen and the board's kinds of drawing met in it come
-// first.
+// hold up the first frame that draws ink), the scene at the full screen and the board's kinds of
+// drawing met in it, then the restored page's picture.
 void setUpBetweenFrames(sf::RenderWindow& window, sf::Vector2u screen, StartupFiles& files,
                         SplashSetUp& setUp, std::size_t chunksPerFrame) {
-    // The scene is held from the growth's first frame on: then it can be made at the full screen.
     const bool sceneHeld = heldScene(window) != nullptr;
     if (files.windowIcon) {
         setWindowIcon(window, *files.windowIcon);
@@ -84,8 +82,8 @@ WindowPlacement launchPlacement(int screenWidth, int screenHeight) {
     return {w, h, w, h};
 }
 
-std::int64_t nextSplashFrameDue(std::int64_t lastDue, std::int64_t lastShown) {
-    const bool onTime = lastShown - lastDue <= onTimeSlackMicroseconds;
+std::int64_t nextSplashFrameDue(std::int64_t lastDue, std::int64_t lastShown, bool textFollows) {
+    const bool onTime = textFollows || lastShown - lastDue <= onTimeSlackMicroseconds;
     return (onTime ? lastDue : lastShown) + splashFrameMicroseconds;
 }
 
@@ -101,77 +99,101 @@ WindowPlacement growthPlacement(int screenWidth, int screenHeight, int growStep)
             static_cast<int>((screenWidth - w) * e + w), static_cast<int>((screenHeight - h - 1) * e + h)};
 }
 
-void runSplash(sf::RenderWindow& window, int screenWidth, int screenHeight, StartupFiles& files) {
-    const WindowPlacement launch = launchPlacement(screenWidth, screenHeight);
-    const sf::Vector2u screen(static_cast<unsigned>(screenWidth), static_cast<unsigned>(screenHeight));
-    const sf::Color board =
-        app.settings.whiteBoard ? sf::Color(230, 230, 230, 255) : sf::Color(30, 30, 30, 255);
-
-    setTextAlign(TextAlign::Center, TextAlign::Center);
-    sf::Color textColor = app.settings.mainColor;
+SplashState startSplash(int screenWidth, int screenHeight) {
+    SplashState splash;
+    splash.screenWidth = screenWidth;
+    splash.screenHeight = screenHeight;
+    splash.board = app.settings.whiteBoard ? sf::Color(230, 230, 230, 255) : sf::Color(30, 30, 30, 255);
+    splash.textColor = app.settings.mainColor;
     if (app.settings.whiteBoard) {
-        textColor.r = static_cast<std::uint8_t>(textColor.r / 2);
-        textColor.g = static_cast<std::uint8_t>(textColor.g / 2);
-        textColor.b = static_cast<std::uint8_t>(textColor.b / 2);
+        splash.textColor.r = static_cast<std::uint8_t>(splash.textColor.r / 2);
+        splash.textColor.g = static_cast<std::uint8_t>(splash.textColor.g / 2);
+        splash.textColor.b = static_cast<std::uint8_t>(splash.textColor.b / 2);
     }
-    kitState.style.textColor = textColor;
-    const std::string_view face = splashFaces[static_cast<std::size_t>(randomInt(0, 7))];
+    splash.face = splashFaces[static_cast<std::size_t>(randomInt(0, 7))];
+    return splash;
+}
 
+void drawSplashText(const SplashState& splash, sf::RenderTarget& target) {
+    const WindowPlacement launch = launchPlacement(splash.screenWidth, splash.screenHeight);
+    // Set at every frame: what runs between the frames draws texts of its own.
+    setTextAlign(TextAlign::Center, TextAlign::Center);
+    kitState.style.textColor = splash.textColor;
+    target.clear(splash.board);
+    const auto cx = static_cast<float>(launch.width / 2);
+    const auto cy = static_cast<float>(launch.height / 2);
+    const auto d = static_cast<float>(launch.width * 120 / 1920);
+    setTextSize(static_cast<unsigned>(splash.screenWidth / 60));
+    drawText(cx, cy - d, "TivSlate", target);
+    setTextSize(static_cast<unsigned>(splash.screenWidth / 100));
+    drawText(cx, cy, splash.face, target);
+    drawText(cx, cy + d, "---正在启动---", target);
+}
+
+namespace {
+
+void drawSplashFrame(sf::RenderWindow& window, SplashState& splash) {
+    if (splash.holdFrames <= splashTextFrames) {
+        drawSplashText(splash, drawingTarget(window));
+        return;
+    }
+    const WindowPlacement step = growthPlacement(splash.screenWidth, splash.screenHeight, splash.growStep);
+    window.setPosition({step.x, step.y});
+    window.setSize({static_cast<unsigned>(step.width), static_cast<unsigned>(step.height)});
+    // Cleared at the new size only: a clear before the resize would be drawn over whole.
+    drawingTarget(window).clear(splash.board);
+    splash.growStep = app.settings.enableAnimation ? splash.growStep + 1 : growthSteps + 1;
+}
+
+// The present begins as long before the frame is due as the last one took, so that the frame
+// reaches the screen when due: the larger the window grows, the longer its present. The splash
+// keeps its own pace: the present itself does not wait.
+void presentSplashFrame(sf::RenderWindow& window, SplashState& splash) {
+    const std::int64_t begin = splash.pace.getElapsedTime().asMicroseconds();
+    if (begin < splash.due - splash.presentTook)
+        sf::sleep(sf::microseconds(splash.due - splash.presentTook - begin));
+    const std::int64_t presentBegan = splash.pace.getElapsedTime().asMicroseconds();
+    runFrame(0, window);
+    const std::int64_t shown = splash.pace.getElapsedTime().asMicroseconds();
+    splash.presentTook = shown - presentBegan;
+    splash.due = nextSplashFrameDue(splash.due, shown, splash.holdFrames < splashTextFrames);
+}
+
+} // namespace
+
+void showFirstSplashFrame(sf::RenderWindow& window, SplashState& splash) {
+    // Before the first frame nothing has been drawn that could be shown: its input and clocks
+    // alone, and the text is on the screen with the first present.
+    splash.holdFrames = 1;
+    takeFrameInput(window);
+    drawSplashFrame(window, splash);
+    const sf::Clock present;
+    runFrame(0, window);
+    splash.presentTook = present.getElapsedTime().asMicroseconds();
+    // The pace begins with the first frame on the screen.
+    splash.pace.restart();
+    splash.due = splashFrameMicroseconds;
+}
+
+void runSplash(sf::RenderWindow& window, SplashState& splash, StartupFiles& files) {
+    const sf::Vector2u screen(static_cast<unsigned>(splash.screenWidth),
+                              static_cast<unsigned>(splash.screenHeight));
     // Between the frames, the rest of the start-up, a step in each frame so that the frames keep
-    // their pace (setUpBetweenFrames). The first frame has none of it, so that the text shows as
-    // soon as it can. The main loop's first frame finishes the picture that a splash cut short
-    // leaves.
+    // their pace (setUpBetweenFrames). The main loop's first frame finishes the picture that a
+    // splash cut short leaves.
     const std::size_t chunksPerFrame = currentPage().chunks.size() / picturePreparationFrames + 1;
-    int holdFrames = 0;
-    int growStep = 0;
-    const sf::Clock pace;
     SplashSetUp setUp;
-    std::int64_t due = 0;
-    std::int64_t presentTook = 0;
+    // The splash's frames are drawn into the window itself: its text shows the same pixels there
+    // as through the scene, and the growth's frames are the board's colour alone. Meanwhile the
+    // scene is made at the full screen, not at each of the growth's sizes.
+    holdScene(window, true);
     while (window.isOpen() && !kitState.exitRequested) {
-        holdFrames += 1;
-        // Before the first frame nothing has been drawn that could be shown: its input and clocks
-        // alone, and the text is on the screen with the first present.
-        if (holdFrames == 1) {
-            takeFrameInput(window);
-        } else {
-            // The present begins as long before the frame is due as the last one took, so that
-            // the frame reaches the screen when due: the larger the window grows, the longer its
-            // present.
-            const std::int64_t begin = pace.getElapsedTime().asMicroseconds();
-            if (begin < due - presentTook) sf::sleep(sf::microseconds(due - presentTook - begin));
-            const std::int64_t presentBegan = pace.getElapsedTime().asMicroseconds();
-            // The splash keeps its own pace: the present does not wait.
-            runFrame(0, window);
-            const std::int64_t shown = pace.getElapsedTime().asMicroseconds();
-            presentTook = shown - presentBegan;
-            due = nextSplashFrameDue(due, shown);
-        }
-        // The text's last frame is on the screen: the growth's frames are the board's colour alone,
-        // drawn into the window itself, without a scene made anew at each of their sizes.
-        if (holdFrames > splashTextFrames) holdScene(window, true);
         // The growth's last frame is on the screen: the next one is the board's, which clears
         // the window itself.
-        if (growStep > growthSteps) break;
-        if (holdFrames > 1) setUpBetweenFrames(window, screen, files, setUp, chunksPerFrame);
-        if (holdFrames <= splashTextFrames) {
-            sf::RenderTarget& target = drawingTarget(window);
-            target.clear(board);
-            const auto cx = static_cast<float>(launch.width / 2);
-            const auto cy = static_cast<float>(launch.height / 2);
-            const auto d = static_cast<float>(launch.width * 120 / 1920);
-            setTextSize(static_cast<unsigned>(screenWidth / 60));
-            drawText(cx, cy - d, "TivSlate", target);
-            setTextSize(static_cast<unsigned>(screenWidth / 100));
-            drawText(cx, cy, face, target);
-            drawText(cx, cy + d, "---正在启动---", target);
-        } else {
-            const WindowPlacement step = growthPlacement(screenWidth, screenHeight, growStep);
-            window.setPosition({step.x, step.y});
-            window.setSize({static_cast<unsigned>(step.width), static_cast<unsigned>(step.height)});
-            // Cleared at the new size only: a clear before the resize would be drawn over whole.
-            drawingTarget(window).clear(board);
-            growStep = app.settings.enableAnimation ? growStep + 1 : growthSteps + 1;
-        }
+        if (splash.growStep > growthSteps) break;
+        splash.holdFrames += 1;
+        setUpBetweenFrames(window, screen, files, setUp, chunksPerFrame);
+        drawSplashFrame(window, splash);
+        presentSplashFrame(window, splash);
     }
 }
