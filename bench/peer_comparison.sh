@@ -23,16 +23,26 @@
 #   start → ready, dragging the page (TivSlate's move tool, Xournal++'s hand on the middle
 #   button) and wheel zoom (TivSlate's move tool, Xournal++'s Control and wheel): CPU and
 #   updates a second.
-# The board runs at its default antialiasing (4) unless given another level.
-# Usage: bench/peer_comparison.sh [build-dir] [rounds] [seconds] [antialiasing]
+# The board runs at its default antialiasing (4) unless given another level. With "start" after
+# it, only the two start rows are measured; a build given after that (or a folder with a staged
+# board in stage/, such as another branch's) starts in the same rounds as a program of its own,
+# TivSlate's second row.
+# Usage: bench/peer_comparison.sh [build-dir] [rounds] [seconds] [antialiasing] [start [other-build-dir]]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 rounds=${2:-3}
 seconds=${3:-10}
 antialiasing=${4:-4}
+only=${5:-}
 stage=$build/stage
 [ -x "$stage/TivSlate" ] || { echo "no staged board in $build: build first" >&2; exit 1; }
+boards=(tivslate)
+if [ -n "${6:-}" ]; then
+  otherStage=$(cd "$6" && pwd)/stage
+  [ -x "$otherStage/TivSlate" ] || { echo "no staged board in $6" >&2; exit 1; }
+  boards+=(other)
+fi
 for tool in xournalpp OpenBoard xdotool cc; do
   command -v "$tool" > /dev/null || {
     echo "needs $tool: apt-get install xournalpp openboard libxdamage-dev xdotool (for this benchmark only)" >&2
@@ -75,9 +85,9 @@ launch() {
   local name=$1 page=${2:-}
   began=$(date +%s.%N)
   case $name in
-  tivslate)
+  tivslate | other)
     rm -rf "$work/stage"
-    cp -r "$stage" "$work/stage"
+    if [ "$name" = other ]; then cp -r "$otherStage" "$work/stage"; else cp -r "$stage" "$work/stage"; fi
     printf 'MainColor: 160,200,255\nFixLine: true\nEnableMsg: true\nDebugMode: false\nWhiteBorad: false\nAntialiasing: %s\nSafeMode: false\nEnableAnimationCharacterModel: false\nEnableSave: true\nEnableAnimation: true\n' "$antialiasing" > "$work/stage/User.ini"
     [ "$page" = page ] && cp "$work/backup" "$work/stage/TivSlateBackUpFile"
     began=$(date +%s.%N)
@@ -151,6 +161,41 @@ done
 
 results=$work/results
 mkdir -p "$results"
+startRows() {
+  echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+  for round in $(seq "$rounds"); do
+    for program in "${boards[@]}" xournalpp openboard; do
+      launch "$program"
+      "$probe" ready "$began" "$inkX" "$inkY" 30 >> "$results/ready-$program"
+      stop
+    done
+    for program in "${boards[@]}" xournalpp; do
+      launch "$program" page
+      "$probe" ready "$began" "$inkX" "$inkY" 60 >> "$results/page-ready-$program"
+      stop
+    done
+    echo "round $round of $rounds done" >&2
+  done
+  echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+  median() { sort -n | awk '{ v[NR] = $1 } END { print (NR ? v[int((NR + 1) / 2)] : "nan") }'; }
+  ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > 0 && a != "nan") printf "%.1f×", a / b; else printf "—" }'; }
+  echo "| Situation | TivSlate (antialiasing $antialiasing) | Xournal++ | OpenBoard | ratio (÷ Xournal++, ÷ OpenBoard) |"
+  echo "|---|---|---|---|---|"
+  local x o t
+  for program in "${boards[@]}"; do
+    name="start → ready"
+    [ "$program" = other ] && name="start → ready, the other build"
+    t=$(median < "$results/ready-$program") x=$(median < "$results/ready-xournalpp") o=$(median < "$results/ready-openboard")
+    printf '| %s | %s s | %s s | %s s | %s, %s |\n' "$name" "$t" "$x" "$o" "$(ratio "$t" "$x")" "$(ratio "$t" "$o")"
+    t=$(median < "$results/page-ready-$program") x=$(median < "$results/page-ready-xournalpp")
+    printf '| %s | %s s | %s s | — | %s |\n' "page of 100,000 segments: $name" "$t" "$x" "$(ratio "$t" "$x")"
+  done
+}
+if [ "$only" = start ]; then
+  startRows
+  exit 0
+fi
+
 for round in $(seq "$rounds"); do
   for program in tivslate xournalpp openboard; do
     launch "$program"
