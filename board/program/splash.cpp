@@ -10,6 +10,7 @@
 #include "kit/sfml_compat.hpp"
 #include "kit/shapes.hpp"
 #include "kit/text.hpp"
+#include "kit/textures.hpp"
 
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
@@ -44,8 +45,22 @@ struct SplashSetUp {
 // they are ready for it.
 void meetBoardDrawing(sf::RenderTarget& scene) {
     const DrawStyle style = kitState.style;
+    const unsigned textSize = kitState.sharedText.getCharacterSize();
     kitState.style.fillColor = sf::Color(40, 40, 40, 200);
     fillRoundRect(0.0f, 0.0f, 24.0f, 24.0f, 6.0f, scene);
+    kitState.style.lineColor = sf::Color(200, 200, 200, 200);
+    kitState.style.lineWidth = 2.0f;
+    drawLine(2.0f, 2.0f, 20.0f, 20.0f, scene);
+    // An icon as the panels draw theirs, seen whatever its slot's tint.
+    KitTexture& icon = toolIcons().minimiseIcon;
+    const sf::Color tint = icon.tint;
+    icon.tint = sf::Color::White;
+    drawTextureScaled(icon, 0.0f, 0.0f, 0.25f, 0.25f, scene, 0.0f, 0.0f);
+    icon.tint = tint;
+    setTextAlign(TextAlign::Left, TextAlign::Top);
+    setTextSize(20);
+    drawText(0.0f, 0.0f, "TivSlate", scene);
+    setTextSize(textSize);
     kitState.style = style;
 }
 
