@@ -24,25 +24,25 @@
 #   button), wheel zoom (TivSlate's move tool, Xournal++'s Control and wheel) and erasing it
 #   with the same drag (TivSlate's eraser, Xournal++'s, chosen by Control, Shift and E): CPU
 #   and updates a second.
-# The board runs at its default antialiasing (4) unless given another level. With "page" as the
-# fifth argument only the page's rows are measured. With TIVSLATE_BASE naming another build
-# directory, its staged board runs the page's rounds too, alternating with this one, and its
-# rows follow.
-# Usage: bench/peer_comparison.sh [build-dir] [rounds] [seconds] [antialiasing] [all|page]
+# The board runs at its default antialiasing (4) unless given another level. With "start" after
+# it, only the two start rows are measured, with "page" only the page's rows; a build given after
+# that (or a folder with a staged board in stage/, such as another branch's) runs in the same
+# rounds as a program of its own, TivSlate's second row.
+# Usage: bench/peer_comparison.sh [build-dir] [rounds] [seconds] [antialiasing] [start|page [other-build-dir]]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 rounds=${2:-3}
 seconds=${3:-10}
 antialiasing=${4:-4}
-rows=${5:-all}
+only=${5:-}
 stage=$build/stage
 [ -x "$stage/TivSlate" ] || { echo "no staged board in $build: build first" >&2; exit 1; }
-pagePrograms="tivslate xournalpp"
-if [ -n "${TIVSLATE_BASE:-}" ]; then
-  baseStage=$(cd "$TIVSLATE_BASE" && pwd)/stage
-  [ -x "$baseStage/TivSlate" ] || { echo "no staged board in $TIVSLATE_BASE" >&2; exit 1; }
-  pagePrograms="tivslate base xournalpp"
+boards=(tivslate)
+if [ -n "${6:-}" ]; then
+  otherStage=$(cd "$6" && pwd)/stage
+  [ -x "$otherStage/TivSlate" ] || { echo "no staged board in $6" >&2; exit 1; }
+  boards+=(other)
 fi
 for tool in xournalpp OpenBoard xdotool cc; do
   command -v "$tool" > /dev/null || {
@@ -87,9 +87,9 @@ launch() {
   local name=$1 page=${2:-}
   began=$(date +%s.%N)
   case $name in
-  tivslate | base)
+  tivslate | other)
     rm -rf "$work/stage"
-    if [ "$name" = base ]; then cp -r "$baseStage" "$work/stage"; else cp -r "$stage" "$work/stage"; fi
+    if [ "$name" = other ]; then cp -r "$otherStage" "$work/stage"; else cp -r "$stage" "$work/stage"; fi
     printf 'MainColor: 160,200,255\nFixLine: true\nEnableMsg: true\nDebugMode: false\nWhiteBorad: false\nAntialiasing: %s\nSafeMode: false\nEnableAnimationCharacterModel: false\nEnableSave: true\nEnableAnimation: true\n' "$antialiasing" > "$work/stage/User.ini"
     [ "$page" = page ] && cp "$work/backup" "$work/stage/TivSlateBackUpFile"
     began=$(date +%s.%N)
@@ -163,9 +163,44 @@ done
 
 results=$work/results
 mkdir -p "$results"
+startRows() {
+  echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+  for round in $(seq "$rounds"); do
+    for program in "${boards[@]}" xournalpp openboard; do
+      launch "$program"
+      "$probe" ready "$began" "$inkX" "$inkY" 30 >> "$results/ready-$program"
+      stop
+    done
+    for program in "${boards[@]}" xournalpp; do
+      launch "$program" page
+      "$probe" ready "$began" "$inkX" "$inkY" 60 >> "$results/page-ready-$program"
+      stop
+    done
+    echo "round $round of $rounds done" >&2
+  done
+  echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+  median() { sort -n | awk '{ v[NR] = $1 } END { print (NR ? v[int((NR + 1) / 2)] : "nan") }'; }
+  ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > 0 && a != "nan") printf "%.1f×", a / b; else printf "—" }'; }
+  echo "| Situation | TivSlate (antialiasing $antialiasing) | Xournal++ | OpenBoard | ratio (÷ Xournal++, ÷ OpenBoard) |"
+  echo "|---|---|---|---|---|"
+  local x o t
+  for program in "${boards[@]}"; do
+    name="start → ready"
+    [ "$program" = other ] && name="start → ready, the other build"
+    t=$(median < "$results/ready-$program") x=$(median < "$results/ready-xournalpp") o=$(median < "$results/ready-openboard")
+    printf '| %s | %s s | %s s | %s s | %s, %s |\n' "$name" "$t" "$x" "$o" "$(ratio "$t" "$x")" "$(ratio "$t" "$o")"
+    t=$(median < "$results/page-ready-$program") x=$(median < "$results/page-ready-xournalpp")
+    printf '| %s | %s s | %s s | — | %s |\n' "page of 100,000 segments: $name" "$t" "$x" "$(ratio "$t" "$x")"
+  done
+}
+if [ "$only" = start ]; then
+  startRows
+  exit 0
+fi
+
 for round in $(seq "$rounds"); do
   for program in tivslate xournalpp openboard; do
-    [ "$rows" = page ] && break
+    [ "$only" = page ] && break
     launch "$program"
     "$probe" ready "$began" "$inkX" "$inkY" 30 >> "$results/ready-$program"
     sleep 10 # what the program animates after its start (the board's greeting) settles
@@ -184,7 +219,7 @@ for round in $(seq "$rounds"); do
     measureSpan write "$seconds" "$inkX" $((inkY + 300)) >> "$results/write-$program"
     stop
   done
-  for program in $pagePrograms; do
+  for program in "${boards[@]}" xournalpp; do
     launch "$program" page
     "$probe" ready "$began" "$inkX" "$inkY" 60 >> "$results/page-ready-$program"
     sleep 2
@@ -220,7 +255,7 @@ row() { # title, unit, TivSlate, Xournal++, OpenBoard, load
 echo "| Situation | TivSlate (antialiasing $antialiasing) | Xournal++ | OpenBoard | ratio (÷ Xournal++, ÷ OpenBoard) | load |"
 echo "|---|---|---|---|---|---|"
 for kind in latency busy; do
-  [ "$rows" = page ] && break
+  [ "$only" = page ] && break
   title="pen-to-ink latency, median"
   [ "$kind" = busy ] && title="pen-to-ink latency, busy machine, median"
   m=() p=() w=()
@@ -235,7 +270,7 @@ for kind in latency busy; do
   row "${title%median}95th percentile" ms "${p[0]}" "${p[1]}" "${p[2]}" ""
   row "${title%median}largest" ms "${w[0]}" "${w[1]}" "${w[2]}" ""
 done
-if [ "$rows" != page ]; then
+if [ "$only" != page ]; then
 row "pen-to-ink latency, moves at every phase of the board's frame, median" ms \
   "$(column "$results/phases-tivslate" 2)" "" "" "$(median < "$results/phases-load-tivslate")"
 row "same, largest" ms "$(cut -d' ' -f2 "$results/phases-tivslate" | percentile 1)" "" "" ""
@@ -262,13 +297,13 @@ row "same page, erasing: CPU" % "$(column "$results/erase-tivslate" 1)" "$(colum
   "$(column "$results/erase-tivslate" 4)"
 row "same page, erasing: updates a second" /s "$(column "$results/erase-tivslate" 2)" \
   "$(column "$results/erase-xournalpp" 2)" "" ""
-if [ -n "${TIVSLATE_BASE:-}" ]; then
+if [ "${#boards[@]}" -gt 1 ]; then
   for situation in drag zoom erase; do
-    row "same page, $situation, base build: CPU" % "$(column "$results/$situation-base" 1)" \
-      "$(column "$results/$situation-xournalpp" 1)" "" "$(column "$results/$situation-base" 4)"
-    row "same page, $situation, base build: updates a second" /s "$(column "$results/$situation-base" 2)" \
+    row "same page, $situation, the other build: CPU" % "$(column "$results/$situation-other" 1)" \
+      "$(column "$results/$situation-xournalpp" 1)" "" "$(column "$results/$situation-other" 4)"
+    row "same page, $situation, the other build: updates a second" /s "$(column "$results/$situation-other" 2)" \
       "$(column "$results/$situation-xournalpp" 2)" "" ""
   done
-  row "page of 100,000 segments: start → ready, base build" s "$(median < "$results/page-ready-base")" \
+  row "page of 100,000 segments: start → ready, the other build" s "$(median < "$results/page-ready-other")" \
     "$(median < "$results/page-ready-xournalpp")" "" ""
 fi

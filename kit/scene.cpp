@@ -115,21 +115,28 @@ void outsideScissor(Copy copy) {
 
 bool sceneShows(const Scene& scene, const sf::Window& window) {
     return scene.window == &window && !scene.held && scene.texture && scene.resolved &&
-           scene.texture->getSize() == window.getSize();
+           scene.texture->getSize() == window.getSize() && scene.resolved->getSize() == window.getSize();
 }
 
-bool makeSceneTexture(Scene& scene, sf::Vector2u size) {
+bool makeMultisampledTexture(Scene& scene, sf::Vector2u size) {
     sf::ContextSettings settings;
     setAntialiasingLevel(settings, scene.antialiasing);
     if (!scene.texture) scene.texture.emplace();
-    if (!scene.resolved) scene.resolved.emplace();
-    if (!createRenderTexture(*scene.texture, size.x, size.y, settings) ||
-        !createRenderTexture(*scene.resolved, size.x, size.y))
-        return false;
-    layOutLikeTheWindow(scene.resolved->getTexture());
+    if (!createRenderTexture(*scene.texture, size.x, size.y, settings)) return false;
     const sf::Vector2f extent(size);
     scene.texture->setView(sf::View(sf::FloatRect({0.0f, extent.y}, {extent.x, -extent.y})));
     return true;
+}
+
+bool makeResolvedTexture(Scene& scene, sf::Vector2u size) {
+    if (!scene.resolved) scene.resolved.emplace();
+    if (!createRenderTexture(*scene.resolved, size.x, size.y)) return false;
+    layOutLikeTheWindow(scene.resolved->getTexture());
+    return true;
+}
+
+bool makeSceneTexture(Scene& scene, sf::Vector2u size) {
+    return makeMultisampledTexture(scene, size) && makeResolvedTexture(scene, size);
 }
 
 // The framebuffer that a render texture draws into in the current context.
@@ -254,17 +261,28 @@ bool openScene(Scene& scene, sf::RenderWindow& window, unsigned antialiasing) {
 
 } // namespace
 
-void createSceneWindow(sf::RenderWindow& window, int width, int height, std::string_view titleUtf8,
-                       std::uint32_t style, int antialiasing) {
-    Scene& scene = kitState.scene;
+bool createWindowBeforeScene(sf::RenderWindow& window, int width, int height, std::string_view titleUtf8,
+                             std::uint32_t style, int antialiasing) {
     closeScene();
     const bool windowMultisamples = std::getenv("TIVSLATE_WINDOW_MULTISAMPLES") != nullptr;
-    if (antialiasing > 0 && !windowMultisamples) {
-        createKitWindow(window, width, height, titleUtf8, style, contextSettingsWithAntialiasing(0));
-        if (openScene(scene, window, static_cast<unsigned>(antialiasing))) return;
-        closeScene();
-    }
-    createKitWindow(window, width, height, titleUtf8, style, contextSettingsWithAntialiasing(antialiasing));
+    const bool sceneToTry = antialiasing > 0 && !windowMultisamples;
+    createKitWindow(window, width, height, titleUtf8, style,
+                    contextSettingsWithAntialiasing(sceneToTry ? 0 : antialiasing));
+    return sceneToTry;
+}
+
+bool openSceneOf(sf::RenderWindow& window, int antialiasing) {
+    if (openScene(kitState.scene, window, static_cast<unsigned>(antialiasing))) return true;
+    closeScene();
+    return false;
+}
+
+void createSceneWindow(sf::RenderWindow& window, int width, int height, std::string_view titleUtf8,
+                       std::uint32_t style, int antialiasing) {
+    if (createWindowBeforeScene(window, width, height, titleUtf8, style, antialiasing) &&
+        !openSceneOf(window, antialiasing))
+        createKitWindow(window, width, height, titleUtf8, style,
+                        contextSettingsWithAntialiasing(antialiasing));
 }
 
 void closeScene() {
@@ -297,6 +315,22 @@ void fitSceneToWindow(const sf::Window& window) {
     // smoothed, rather than none. The texture stays, since a screen may still hold it.
     scene.frameCopied = false;
     if (!makeSceneTexture(scene, size)) scene.window = nullptr;
+}
+
+bool makeSceneAhead(const sf::Window& window, sf::Vector2u size) {
+    Scene& scene = kitState.scene;
+    if (scene.window != &window || !scene.held || size.x == 0 || size.y == 0) return true;
+    // A texture that cannot be made leaves the scene at a size of its own: the first frame at the
+    // new size then tries again, as it would have without this.
+    if (!scene.texture || scene.texture->getSize() != size) return !makeMultisampledTexture(scene, size);
+    if (!scene.resolved || scene.resolved->getSize() != size) makeResolvedTexture(scene, size);
+    return true;
+}
+
+sf::RenderTarget* heldScene(const sf::Window& window) {
+    Scene& scene = kitState.scene;
+    if (scene.window != &window || !scene.held || !scene.texture) return nullptr;
+    return &*scene.texture;
 }
 
 sf::RenderTarget& drawingTarget(sf::RenderWindow& window) {

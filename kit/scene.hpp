@@ -28,12 +28,32 @@
 void createSceneWindow(sf::RenderWindow& window, int width, int height, std::string_view titleUtf8,
                        std::uint32_t style, int antialiasing);
 
+// createSceneWindow in two steps, so that a first frame that needs no smoothing reaches the screen
+// before the scene's trial, whose first blits make the renderer compile its first programs. The
+// window as createSceneWindow opens it, its scene not tried yet: true when there is one to try
+// (openSceneOf), false when the window smooths its frames itself as it will.
+bool createWindowBeforeScene(sf::RenderWindow& window, int width, int height, std::string_view titleUtf8,
+                             std::uint32_t style, int antialiasing);
+// Gives a window opened by createWindowBeforeScene its scene, tried at once; false where the graphics
+// cannot resolve one into it: the window is then to be opened anew to multisample itself
+// (createKitWindow with the antialiasing in its context).
+bool openSceneOf(sf::RenderWindow& window, int antialiasing);
+
 // Lets go of the scene: the window that had it draws its frames itself from then on.
 void closeScene();
 
 // While held, the frames of `window` are drawn into the window itself and the scene is not made
 // anew for each size the window takes; drawingAntialiasing still tells the scene's.
 void holdScene(const sf::Window& window, bool held);
+
+// While the scene of `window` is held: makes it at `size`, the size the window is growing to, one
+// of its two textures a call (each takes a good part of a frame at the full screen), so that the
+// first frame at that size finds it made. True once nothing is left to make.
+bool makeSceneAhead(const sf::Window& window, sf::Vector2u size);
+
+// The scene of `window` while it is held, to draw into ahead of the frames that will use it (the
+// next whole frame clears it); none where the window has no scene or it is not held.
+sf::RenderTarget* heldScene(const sf::Window& window);
 
 // Whether the frames of `window` are drawn into a scene.
 bool hasScene(const sf::Window& window);

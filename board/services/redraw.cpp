@@ -233,6 +233,10 @@ bool waitForMainFrame(sf::RenderWindow& window, bool penWrites) {
     return false;
 }
 
+void mainFrameDueNow() {
+    app.redraw.frameLate = mainFrameTime();
+}
+
 void beginMainFrame(bool early) {
     RedrawState& redraw = app.redraw;
     redraw.frameDriverCalls += 1;

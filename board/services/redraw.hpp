@@ -66,6 +66,10 @@ inline constexpr int mainFrameRate = 60;
 // began. After a skipped frame, and while `penWrites` (the pen's ink is drawn between frames),
 // input that arrives ends the wait at once: true then, false when the frame's time has come.
 bool waitForMainFrame(sf::RenderWindow& window, bool penWrites);
+// The next frame of the main loop is due at once, whenever the last frame before it was shown: the
+// board's first frame follows the splash's last one as a frame follows a frame, the time it takes
+// to be drawn and shown after it, not a frame's wait and then that time.
+void mainFrameDueNow();
 // The frame of the main loop begins: the next one is due a frame's time after its own time, or
 // after now where it comes `early` (input ended the wait) or more than a frame late.
 void beginMainFrame(bool early);

@@ -50,6 +50,37 @@ TEST(SceneWindow, TheSmoothingGoesIntoTheSceneWhereTheGraphicsTakeOne) {
     }
 }
 
+// The scene made ahead at the size the held window grows to, a texture a call, is the one its
+// frames draw into at that size: what was drawn into it ahead is still there.
+TEST(SceneWindow, ASceneMadeAheadIsTheOneTheWindowDrawsIntoAtThatSize) {
+    sf::RenderWindow window;
+    createSceneWindow(window, 200, 100, "scene", sf::Style::None, 4);
+    ASSERT_TRUE(hasScene(window));
+    sf::RenderTarget& target = drawingTarget(window);
+    EXPECT_EQ(heldScene(window), nullptr);
+    holdScene(window, true);
+    EXPECT_FALSE(makeSceneAhead(window, {240, 150}));
+    EXPECT_TRUE(makeSceneAhead(window, {240, 150}));
+    EXPECT_TRUE(makeSceneAhead(window, {240, 150}));
+    sf::RenderTarget* ahead = heldScene(window);
+    ASSERT_EQ(ahead, &target);
+    EXPECT_EQ(ahead->getSize(), sf::Vector2u(240, 150));
+    ahead->clear(sf::Color::Green);
+    window.setSize({240, 150});
+    holdScene(window, false);
+    EXPECT_EQ(&drawingTarget(window), &target);
+    const std::optional<sf::Image> drawn = sceneImage(window);
+    ASSERT_TRUE(drawn.has_value());
+    EXPECT_EQ(pixelAt(*drawn, 230, 140), sf::Color::Green);
+    closeScene();
+
+    // A window without a scene has none to make.
+    createSceneWindow(window, 200, 100, "scene", sf::Style::None, 0);
+    EXPECT_TRUE(makeSceneAhead(window, {240, 150}));
+    EXPECT_EQ(heldScene(window), nullptr);
+    closeScene();
+}
+
 TEST(SceneWindow, TheSceneFollowsTheWindowsSizeAndIsShownInParts) {
     sf::RenderWindow window;
     createSceneWindow(window, 200, 100, "scene", sf::Style::None, 4);
