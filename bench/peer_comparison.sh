@@ -21,29 +21,29 @@
 # - start → ready: from the program's start to the first probe stroke that shows;
 # - a page of 100,000 segments (TivSlate's backup, the same strokes as a Xournal++ document):
 #   start → ready, dragging the page (TivSlate's move tool, Xournal++'s hand on the middle
-#   button) and wheel zoom (TivSlate's move tool, Xournal++'s Control and wheel): CPU and
-#   updates a second.
-# The board runs at its default antialiasing (4) unless given another level. With "ink" as the
-# fifth argument only the latency and writing rows are measured (no page of 100,000 segments).
-# With a second build (a build dir with its stage/, or a stage itself) as the sixth, that board
-# runs in every round beside the first, as "base", in a column of its own.
-# Usage: bench/peer_comparison.sh [build-dir] [rounds] [seconds] [antialiasing] [all|ink] [base-build]
+#   button), wheel zoom (TivSlate's move tool, Xournal++'s Control and wheel) and erasing it
+#   with the same drag (TivSlate's eraser, Xournal++'s, chosen by Control, Shift and E): CPU
+#   and updates a second.
+# The board runs at its default antialiasing (4) unless given another level. With "start" after
+# it, only the two start rows are measured, with "page" only the page's rows, with "ink" only the
+# latency, writing and start rows; a build given after that (or a folder with a staged board in
+# stage/, such as another branch's) runs in the same rounds as a program of its own, TivSlate's
+# second row.
+# Usage: bench/peer_comparison.sh [build-dir] [rounds] [seconds] [antialiasing] [start|page|ink|all [other-build-dir]]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 rounds=${2:-3}
 seconds=${3:-10}
 antialiasing=${4:-4}
-rows=${5:-all}
+only=${5:-}
 stage=$build/stage
 [ -x "$stage/TivSlate" ] || { echo "no staged board in $build: build first" >&2; exit 1; }
 boards=(tivslate)
-baseStage=
 if [ -n "${6:-}" ]; then
-  baseStage=$(cd "$6" && pwd)
-  [ -x "$baseStage/TivSlate" ] || baseStage=$baseStage/stage
-  [ -x "$baseStage/TivSlate" ] || { echo "no staged board in $6" >&2; exit 1; }
-  boards+=(base)
+  otherStage=$(cd "$6" && pwd)/stage
+  [ -x "$otherStage/TivSlate" ] || { echo "no staged board in $6" >&2; exit 1; }
+  boards+=(other)
 fi
 for tool in xournalpp OpenBoard xdotool cc; do
   command -v "$tool" > /dev/null || {
@@ -74,8 +74,9 @@ segmentBackup "$work/backup" "120 120 120"
 # Where the probe writes, drags and zooms: the middle of each program's page, clear of its bars.
 inkX=700
 inkY=400
-# The board's move tool on its toolbar (tests/e2e/board_layout.hpp).
+# The board's move tool and eraser on its toolbar (tests/e2e/board_layout.hpp).
 moveButton="960 1020"
+eraserButton="862 1020"
 
 ticks=$(getconf CLK_TCK)
 load() { cut -d' ' -f1 /proc/loadavg; }
@@ -87,9 +88,9 @@ launch() {
   local name=$1 page=${2:-}
   began=$(date +%s.%N)
   case $name in
-  tivslate | base)
+  tivslate | other)
     rm -rf "$work/stage"
-    if [ "$name" = base ]; then cp -r "$baseStage" "$work/stage"; else cp -r "$stage" "$work/stage"; fi
+    if [ "$name" = other ]; then cp -r "$otherStage" "$work/stage"; else cp -r "$stage" "$work/stage"; fi
     printf 'MainColor: 160,200,255\nFixLine: true\nEnableMsg: true\nDebugMode: false\nWhiteBorad: false\nAntialiasing: %s\nSafeMode: false\nEnableAnimationCharacterModel: false\nEnableSave: true\nEnableAnimation: true\n' "$antialiasing" > "$work/stage/User.ini"
     [ "$page" = page ] && cp "$work/backup" "$work/stage/TivSlateBackUpFile"
     began=$(date +%s.%N)
@@ -163,15 +164,51 @@ done
 
 results=$work/results
 mkdir -p "$results"
+startRows() {
+  echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+  for round in $(seq "$rounds"); do
+    for program in "${boards[@]}" xournalpp openboard; do
+      launch "$program"
+      "$probe" ready "$began" "$inkX" "$inkY" 30 >> "$results/ready-$program"
+      stop
+    done
+    for program in "${boards[@]}" xournalpp; do
+      launch "$program" page
+      "$probe" ready "$began" "$inkX" "$inkY" 60 >> "$results/page-ready-$program"
+      stop
+    done
+    echo "round $round of $rounds done" >&2
+  done
+  echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+  median() { sort -n | awk '{ v[NR] = $1 } END { print (NR ? v[int((NR + 1) / 2)] : "nan") }'; }
+  ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > 0 && a != "nan") printf "%.1f×", a / b; else printf "—" }'; }
+  echo "| Situation | TivSlate (antialiasing $antialiasing) | Xournal++ | OpenBoard | ratio (÷ Xournal++, ÷ OpenBoard) |"
+  echo "|---|---|---|---|---|"
+  local x o t
+  for program in "${boards[@]}"; do
+    name="start → ready"
+    [ "$program" = other ] && name="start → ready, the other build"
+    t=$(median < "$results/ready-$program") x=$(median < "$results/ready-xournalpp") o=$(median < "$results/ready-openboard")
+    printf '| %s | %s s | %s s | %s s | %s, %s |\n' "$name" "$t" "$x" "$o" "$(ratio "$t" "$x")" "$(ratio "$t" "$o")"
+    t=$(median < "$results/page-ready-$program") x=$(median < "$results/page-ready-xournalpp")
+    printf '| %s | %s s | %s s | — | %s |\n' "page of 100,000 segments: $name" "$t" "$x" "$(ratio "$t" "$x")"
+  done
+}
+if [ "$only" = start ]; then
+  startRows
+  exit 0
+fi
+
 for round in $(seq "$rounds"); do
   for program in "${boards[@]}" xournalpp openboard; do
+    [ "$only" = page ] && break
     launch "$program"
     "$probe" ready "$began" "$inkX" "$inkY" 30 >> "$results/ready-$program"
     sleep 10 # what the program animates after its start (the board's greeting) settles
     load >> "$results/latency-load-$program"
     "$probe" latency 3 20 "$inkX" "$inkY" | grep -v timeout >> "$results/latency-$program" || true
     # The board shows every frame while its pen is down: its moves timed at every phase of it.
-    if [ "$program" = tivslate ] || [ "$program" = base ]; then
+    if [ "$program" = tivslate ] || [ "$program" = other ]; then
       load >> "$results/phases-load-$program"
       "$probe" phases 2 "$inkX" $((inkY + 90)) | grep -v timeout >> "$results/phases-$program" || true
     fi
@@ -183,7 +220,8 @@ for round in $(seq "$rounds"); do
     measureSpan write "$seconds" "$inkX" $((inkY + 300)) >> "$results/write-$program"
     stop
   done
-  [ "$rows" = ink ] || for program in "${boards[@]}" xournalpp; do
+  for program in "${boards[@]}" xournalpp; do
+    [ "$only" = ink ] && break
     launch "$program" page
     "$probe" ready "$began" "$inkX" "$inkY" 60 >> "$results/page-ready-$program"
     sleep 2
@@ -192,9 +230,14 @@ for round in $(seq "$rounds"); do
       measureSpan --click $moveButton drag "$seconds" 600 300 1 >> "$results/drag-$program"
       # shellcheck disable=SC2086
       measureSpan --click $moveButton wheel "$seconds" 900 500 0 >> "$results/zoom-$program"
+      # shellcheck disable=SC2086
+      measureSpan --click $eraserButton drag "$seconds" 600 300 1 >> "$results/erase-$program"
     else
       measureSpan drag "$seconds" 600 300 2 >> "$results/drag-$program"
       measureSpan wheel "$seconds" 900 500 1 >> "$results/zoom-$program"
+      # Keys go to the window under the pointer: the server runs without a window manager.
+      xdotool mousemove "$inkX" "$inkY" key ctrl+shift+e
+      measureSpan drag "$seconds" 600 300 1 >> "$results/erase-$program"
     fi
     stop
   done
@@ -207,65 +250,86 @@ median() { percentile 0.5; }
 column() { cut -d' ' -f"$2" "$1" 2> /dev/null | median; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > 0 && a != "nan") printf "%.1f×", a / b; else printf "—" }'; }
 
-row() { # title, unit, TivSlate, Xournal++, OpenBoard, load, base
-  local baseCell=
-  [ -n "$baseStage" ] && baseCell=" ${7:+$7 $2} | $(ratio "$3" "${7:-0}") |"
-  printf '| %s | %s %s |%s %s | %s | %s, %s | %s |\n' "$1" "$3" "$2" "$baseCell" "${4:+$4 $2}" "${5:+$5 $2}" \
+row() { # title, unit, TivSlate, Xournal++, OpenBoard, load
+  printf '| %s | %s %s | %s | %s | %s, %s | %s |\n' "$1" "$3" "$2" "${4:+$4 $2}" "${5:+$5 $2}" \
     "$(ratio "$3" "$4")" "$(ratio "$3" "${5:-0}")" "$6"
 }
-if [ -n "$baseStage" ]; then
-  echo "| Situation | TivSlate (antialiasing $antialiasing) | base | ÷ base | Xournal++ | OpenBoard | ratio (÷ Xournal++, ÷ OpenBoard) | load |"
-  echo "|---|---|---|---|---|---|---|---|"
-else
-  echo "| Situation | TivSlate (antialiasing $antialiasing) | Xournal++ | OpenBoard | ratio (÷ Xournal++, ÷ OpenBoard) | load |"
-  echo "|---|---|---|---|---|---|"
-fi
+echo "| Situation | TivSlate (antialiasing $antialiasing) | Xournal++ | OpenBoard | ratio (÷ Xournal++, ÷ OpenBoard) | load |"
+echo "|---|---|---|---|---|---|"
 for kind in latency busy; do
+  [ "$only" = page ] && break
   title="pen-to-ink latency, median"
   [ "$kind" = busy ] && title="pen-to-ink latency, busy machine, median"
-  declare -A m=() p=() w=()
-  for program in "${boards[@]}" xournalpp openboard; do
-    m[$program]=$(median < "$results/$kind-$program")
-    p[$program]=$(percentile 0.95 < "$results/$kind-$program")
-    w[$program]=$(percentile 1 < "$results/$kind-$program")
+  m=() p=() w=()
+  for program in tivslate xournalpp openboard; do
+    m+=("$(median < "$results/$kind-$program")")
+    p+=("$(percentile 0.95 < "$results/$kind-$program")")
+    w+=("$(percentile 1 < "$results/$kind-$program")")
   done
   loadFile=latency-load
   [ "$kind" = busy ] && loadFile=busy-load
-  row "$title" ms "${m[tivslate]}" "${m[xournalpp]}" "${m[openboard]}" "$(median < "$results/$loadFile-tivslate")" "${m[base]:-}"
-  row "${title%median}95th percentile" ms "${p[tivslate]}" "${p[xournalpp]}" "${p[openboard]}" "" "${p[base]:-}"
-  row "${title%median}largest" ms "${w[tivslate]}" "${w[xournalpp]}" "${w[openboard]}" "" "${w[base]:-}"
-  unset m p w
+  row "$title" ms "${m[0]}" "${m[1]}" "${m[2]}" "$(median < "$results/$loadFile-tivslate")"
+  row "${title%median}95th percentile" ms "${p[0]}" "${p[1]}" "${p[2]}" ""
+  row "${title%median}largest" ms "${w[0]}" "${w[1]}" "${w[2]}" ""
 done
-largest() { cut -d' ' -f2 "$1" | percentile 1; }
-phase() { column "$1" 2; }
+if [ "$only" != page ]; then
 row "pen-to-ink latency, moves at every phase of the board's frame, median" ms \
-  "$(phase "$results/phases-tivslate")" "" "" "$(median < "$results/phases-load-tivslate")" \
-  "$([ -z "$baseStage" ] || phase "$results/phases-base")"
-row "same, largest" ms "$(largest "$results/phases-tivslate")" "" "" "" \
-  "$([ -z "$baseStage" ] || largest "$results/phases-base")"
-writeRow() { # title, unit, column
-  row "$1" "$2" "$(column "$results/write-tivslate" "$3")" "$(column "$results/write-xournalpp" "$3")" \
-    "$(column "$results/write-openboard" "$3")" "${4:-}" "$([ -z "$baseStage" ] || column "$results/write-base" "$3")"
-}
-writeRow "CPU while writing continuously" % 1 "$(column "$results/write-tivslate" 4)"
-writeRow "screen updates a second while writing" /s 2
-writeRow "CPU per screen update while writing" core-ms 3
+  "$(column "$results/phases-tivslate" 2)" "" "" "$(median < "$results/phases-load-tivslate")"
+row "same, largest" ms "$(cut -d' ' -f2 "$results/phases-tivslate" | percentile 1)" "" "" ""
+row "CPU while writing continuously" % "$(column "$results/write-tivslate" 1)" \
+  "$(column "$results/write-xournalpp" 1)" "$(column "$results/write-openboard" 1)" "$(column "$results/write-tivslate" 4)"
+row "screen updates a second while writing" /s "$(column "$results/write-tivslate" 2)" \
+  "$(column "$results/write-xournalpp" 2)" "$(column "$results/write-openboard" 2)" ""
+row "CPU per screen update while writing" core-ms "$(column "$results/write-tivslate" 3)" \
+  "$(column "$results/write-xournalpp" 3)" "$(column "$results/write-openboard" 3)" ""
 row "start → ready" s "$(median < "$results/ready-tivslate")" "$(median < "$results/ready-xournalpp")" \
-  "$(median < "$results/ready-openboard")" "" "$([ -z "$baseStage" ] || median < "$results/ready-base")"
-[ "$rows" = ink ] && exit 0
-pageRow() { # title, unit, file, column (none: the file's one figure)
-  local t x b=
-  if [ -n "$4" ]; then t=$(column "$results/$3-tivslate" "$4"); x=$(column "$results/$3-xournalpp" "$4")
-  else t=$(median < "$results/$3-tivslate"); x=$(median < "$results/$3-xournalpp"); fi
-  if [ -n "$baseStage" ]; then
-    if [ -n "$4" ]; then b=$(column "$results/$3-base" "$4"); else b=$(median < "$results/$3-base"); fi
-  fi
-  local l=
-  [ "$4" = 1 ] && l=$(column "$results/$3-tivslate" 4)
-  row "$1" "$2" "$t" "$x" "" "$l" "$b"
-}
-pageRow "page of 100,000 segments: start → ready" s page-ready ""
-pageRow "same page, dragging: CPU" % drag 1
-pageRow "same page, dragging: updates a second" /s drag 2
-pageRow "same page, wheel zoom: CPU" % zoom 1
-pageRow "same page, wheel zoom: updates a second" /s zoom 2
+  "$(median < "$results/ready-openboard")" ""
+if [ "${#boards[@]}" -gt 1 ]; then
+  for kind in latency busy; do
+    title="pen-to-ink latency, the other build"
+    [ "$kind" = busy ] && title="pen-to-ink latency, busy machine, the other build"
+    row "$title, median" ms "$(median < "$results/$kind-other")" "$(median < "$results/$kind-xournalpp")" \
+      "$(median < "$results/$kind-openboard")" "$(median < "$results/latency-load-other")"
+    row "$title, 95th percentile" ms "$(percentile 0.95 < "$results/$kind-other")" \
+      "$(percentile 0.95 < "$results/$kind-xournalpp")" "$(percentile 0.95 < "$results/$kind-openboard")" ""
+    row "$title, largest" ms "$(percentile 1 < "$results/$kind-other")" \
+      "$(percentile 1 < "$results/$kind-xournalpp")" "$(percentile 1 < "$results/$kind-openboard")" ""
+  done
+  row "moves at every phase of the board's frame, the other build, median" ms \
+    "$(column "$results/phases-other" 2)" "" "" "$(median < "$results/phases-load-other")"
+  row "same, largest" ms "$(cut -d' ' -f2 "$results/phases-other" | percentile 1)" "" "" ""
+  row "CPU while writing continuously, the other build" % "$(column "$results/write-other" 1)" \
+    "$(column "$results/write-xournalpp" 1)" "$(column "$results/write-openboard" 1)" "$(column "$results/write-other" 4)"
+  row "screen updates a second while writing, the other build" /s "$(column "$results/write-other" 2)" \
+    "$(column "$results/write-xournalpp" 2)" "$(column "$results/write-openboard" 2)" ""
+  row "CPU per screen update while writing, the other build" core-ms "$(column "$results/write-other" 3)" \
+    "$(column "$results/write-xournalpp" 3)" "$(column "$results/write-openboard" 3)" ""
+  row "start → ready, the other build" s "$(median < "$results/ready-other")" \
+    "$(median < "$results/ready-xournalpp")" "$(median < "$results/ready-openboard")" ""
+fi
+fi
+[ "$only" = ink ] && exit 0
+row "page of 100,000 segments: start → ready" s "$(median < "$results/page-ready-tivslate")" \
+  "$(median < "$results/page-ready-xournalpp")" "" ""
+row "same page, dragging: CPU" % "$(column "$results/drag-tivslate" 1)" "$(column "$results/drag-xournalpp" 1)" "" \
+  "$(column "$results/drag-tivslate" 4)"
+row "same page, dragging: updates a second" /s "$(column "$results/drag-tivslate" 2)" \
+  "$(column "$results/drag-xournalpp" 2)" "" ""
+row "same page, wheel zoom: CPU" % "$(column "$results/zoom-tivslate" 1)" "$(column "$results/zoom-xournalpp" 1)" "" \
+  "$(column "$results/zoom-tivslate" 4)"
+row "same page, wheel zoom: updates a second" /s "$(column "$results/zoom-tivslate" 2)" \
+  "$(column "$results/zoom-xournalpp" 2)" "" ""
+row "same page, erasing: CPU" % "$(column "$results/erase-tivslate" 1)" "$(column "$results/erase-xournalpp" 1)" "" \
+  "$(column "$results/erase-tivslate" 4)"
+row "same page, erasing: updates a second" /s "$(column "$results/erase-tivslate" 2)" \
+  "$(column "$results/erase-xournalpp" 2)" "" ""
+if [ "${#boards[@]}" -gt 1 ]; then
+  for situation in drag zoom erase; do
+    row "same page, $situation, the other build: CPU" % "$(column "$results/$situation-other" 1)" \
+      "$(column "$results/$situation-xournalpp" 1)" "" "$(column "$results/$situation-other" 4)"
+    row "same page, $situation, the other build: updates a second" /s "$(column "$results/$situation-other" 2)" \
+      "$(column "$results/$situation-xournalpp" 2)" "" ""
+  done
+  row "page of 100,000 segments: start → ready, the other build" s "$(median < "$results/page-ready-other")" \
+    "$(median < "$results/page-ready-xournalpp")" "" ""
+fi

@@ -140,7 +140,8 @@ struct Scene {
     // texture's from the bottom, and the renderer places a pixel's samples by the rows as they are
     // held, so upside down the scene takes the very samples, and pixels, of a multisampled window.
     std::optional<sf::RenderTexture> texture;
-    // The scene's samples resolved, upright, where they were last read: the captures' source (a
+    // The scene's samples resolved, upright, where they were last read or a frame was copied into
+    // it (copyIntoFrame): the captures' source, and the frame that such a present shows (any other
     // frame's part is resolved straight into the window).
     std::optional<sf::RenderTexture> resolved;
     // A part of the window could not be shown once: the frames are shown whole from then on,
@@ -149,6 +150,12 @@ struct Scene {
     // Frames that need no smoothing (the splash's growth, the board's colour at a new size each
     // frame) are drawn into the window itself meanwhile, and the scene keeps its size.
     bool held = false;
+    // The frame being drawn was copied into the resolved scene (copyIntoFrame): until it is
+    // shown, only these areas of the scene's samples are resolved over it.
+    bool frameCopied = false;
+    std::vector<sf::IntRect> areasToResolve;
+    // Read and drawn through by the copies between the resolved scene and a texture.
+    unsigned copyFramebuffer = 0;
 };
 
 // A target drawn in part: the shapes that lie wholly outside the part are not issued at all.

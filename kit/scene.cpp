@@ -31,6 +31,11 @@ constexpr GlEnum glDrawFramebufferBinding = 0x8CA6;
 constexpr GlEnum glScissorTest = 0x0C11;
 constexpr GlBitfield glColourBufferBit = 0x4000;
 constexpr GlEnum glNearest = 0x2600;
+constexpr GlEnum glColourAttachment = 0x8CE0;
+constexpr GlEnum glTexture2d = 0x0DE1;
+constexpr GlEnum glRgba = 0x1908;
+constexpr GlEnum glBgra = 0x80E1;
+constexpr GlEnum glUnsignedByte = 0x1401;
 constexpr GlEnum glNoError = 0;
 
 struct GlCalls {
@@ -42,6 +47,9 @@ struct GlCalls {
     void (*enable)(GlEnum) = nullptr;
     void (*disable)(GlEnum) = nullptr;
     GlEnum (*getError)() = nullptr;
+    void (*genFramebuffers)(int, GlUint*) = nullptr;
+    void (*framebufferTexture2D)(GlEnum, GlEnum, GlEnum, GlUint, GlInt) = nullptr;
+    void (*texImage2D)(GlEnum, GlInt, GlInt, int, int, GlInt, GlEnum, GlEnum, const void*) = nullptr;
 };
 
 template <typename Function>
@@ -63,6 +71,9 @@ const GlCalls& glCalls() {
         lookUp(found.enable, "glEnable");
         lookUp(found.disable, "glDisable");
         lookUp(found.getError, "glGetError");
+        lookUp(found.genFramebuffers, "glGenFramebuffers", "glGenFramebuffersEXT");
+        lookUp(found.framebufferTexture2D, "glFramebufferTexture2D", "glFramebufferTexture2DEXT");
+        lookUp(found.texImage2D, "glTexImage2D");
         return found;
     }();
     return calls;
@@ -71,6 +82,25 @@ const GlCalls& glCalls() {
 bool complete(const GlCalls& gl) {
     return gl.bindFramebuffer != nullptr && gl.blitFramebuffer != nullptr && gl.getIntegerv != nullptr &&
            gl.isEnabled != nullptr && gl.enable != nullptr && gl.disable != nullptr && gl.getError != nullptr;
+}
+
+bool copiesTextures(const GlCalls& gl) {
+    return complete(gl) && gl.genFramebuffers != nullptr && gl.framebufferTexture2D != nullptr &&
+           gl.texImage2D != nullptr;
+}
+
+// Gives `texture` storage in the layout of the window's pixels (blue, green, red, alpha), which
+// the renderer picks for the unsized format given in that order: a copy between it and the
+// window, or another texture laid out so, is then a copy of memory rather than a pass that
+// converts every pixel. Its contents are undefined afterwards.
+void layOutLikeTheWindow(const sf::Texture& texture) {
+    const GlCalls& gl = glCalls();
+    if (gl.texImage2D == nullptr) return;
+    const sf::Vector2u size = texture.getSize();
+    sf::Texture::bind(&texture);
+    gl.texImage2D(glTexture2d, 0, static_cast<GlInt>(glRgba), static_cast<int>(size.x),
+                  static_cast<int>(size.y), 0, glBgra, glUnsignedByte, nullptr);
+    sf::Texture::bind(nullptr);
 }
 
 // Framebuffer blits are clipped by the scissor test, which a frame drawn in part leaves on.
@@ -85,20 +115,28 @@ void outsideScissor(Copy copy) {
 
 bool sceneShows(const Scene& scene, const sf::Window& window) {
     return scene.window == &window && !scene.held && scene.texture && scene.resolved &&
-           scene.texture->getSize() == window.getSize();
+           scene.texture->getSize() == window.getSize() && scene.resolved->getSize() == window.getSize();
 }
 
-bool makeSceneTexture(Scene& scene, sf::Vector2u size) {
+bool makeMultisampledTexture(Scene& scene, sf::Vector2u size) {
     sf::ContextSettings settings;
     setAntialiasingLevel(settings, scene.antialiasing);
     if (!scene.texture) scene.texture.emplace();
-    if (!scene.resolved) scene.resolved.emplace();
-    if (!createRenderTexture(*scene.texture, size.x, size.y, settings) ||
-        !createRenderTexture(*scene.resolved, size.x, size.y))
-        return false;
+    if (!createRenderTexture(*scene.texture, size.x, size.y, settings)) return false;
     const sf::Vector2f extent(size);
     scene.texture->setView(sf::View(sf::FloatRect({0.0f, extent.y}, {extent.x, -extent.y})));
     return true;
+}
+
+bool makeResolvedTexture(Scene& scene, sf::Vector2u size) {
+    if (!scene.resolved) scene.resolved.emplace();
+    if (!createRenderTexture(*scene.resolved, size.x, size.y)) return false;
+    layOutLikeTheWindow(scene.resolved->getTexture());
+    return true;
+}
+
+bool makeSceneTexture(Scene& scene, sf::Vector2u size) {
+    return makeMultisampledTexture(scene, size) && makeResolvedTexture(scene, size);
 }
 
 // The framebuffer that a render texture draws into in the current context.
@@ -146,17 +184,58 @@ bool resolveSpan(Scene& scene, const Span& span) {
     return true;
 }
 
-// Resolves `span` of the scene straight into the same pixels of the window's back buffer, whose
-// rows OpenGL counts from the bottom: one pass of the renderer, where a resolve into the resolved
-// scene and a copy from there took two, each waking all of its threads.
+// Makes `span` of the resolved scene the frame drawn: resolved whole, or, where the frame was
+// copied into it, only where the frame drew into the scene since.
+bool resolveFrameSpan(Scene& scene, const Span& span) {
+    if (!scene.frameCopied) return resolveSpan(scene, span);
+    for (const sf::IntRect& area : scene.areasToResolve) {
+        const Span part = spanOf(area);
+        const Span within{std::max(part.left, span.left), std::max(part.top, span.top),
+                          std::min(part.right, span.right), std::min(part.bottom, span.bottom)};
+        if (within.right > within.left && within.bottom > within.top && !resolveSpan(scene, within))
+            return false;
+    }
+    return true;
+}
+
+// The framebuffer that reads or draws `texture` (upright, rows from the top as the resolved
+// scene holds them), in the current context.
+GlUint textureFramebuffer(Scene& scene, const sf::Texture& texture) {
+    const GlCalls& gl = glCalls();
+    if (scene.copyFramebuffer == 0) gl.genFramebuffers(1, &scene.copyFramebuffer);
+    gl.bindFramebuffer(glFramebuffer, scene.copyFramebuffer);
+    gl.framebufferTexture2D(glFramebuffer, glColourAttachment, glTexture2d, texture.getNativeHandle(), 0);
+    gl.bindFramebuffer(glFramebuffer, 0);
+    return scene.copyFramebuffer;
+}
+
+// Copies `from` of one framebuffer to `to` of the other, pixel for pixel: the same format, the
+// same size and the same rows, which the renderer does as a plain copy of memory.
+void copyPixels(GlUint source, GlUint destination, const Span& from, const Span& to) {
+    const GlCalls& gl = glCalls();
+    outsideScissor([&] {
+        gl.bindFramebuffer(glReadFramebuffer, source);
+        gl.bindFramebuffer(glDrawFramebuffer, destination);
+        gl.blitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
+                           glColourBufferBit, glNearest);
+        gl.bindFramebuffer(glFramebuffer, 0);
+    });
+}
+
+// Shows `span` of the frame in the same pixels of the window's back buffer, whose rows OpenGL
+// counts from the bottom. Where the frame was copied into the resolved scene, the resolved scene
+// holds it, resolved first where the frame drew into the scene; else the scene's samples are
+// resolved straight into the window: one pass of the renderer, where a resolve into the resolved
+// scene and a copy from there take two, each waking all of its threads.
 bool showSpanInWindow(Scene& scene, sf::RenderWindow& window, const Span& span) {
     const GlCalls& gl = glCalls();
-    if (!complete(gl) || !window.setActive(true)) return false;
-    const GlUint multisampled = boundFramebuffer(*scene.texture);
-    if (multisampled == 0) return false;
+    if (!complete(gl) || !window.setActive(true) || (scene.frameCopied && !resolveFrameSpan(scene, span)))
+        return false;
+    const GlUint source = boundFramebuffer(scene.frameCopied ? *scene.resolved : *scene.texture);
+    if (source == 0) return false;
     const int height = static_cast<int>(window.getSize().y);
     outsideScissor([&] {
-        gl.bindFramebuffer(glReadFramebuffer, multisampled);
+        gl.bindFramebuffer(glReadFramebuffer, source);
         gl.bindFramebuffer(glDrawFramebuffer, 0);
         gl.blitFramebuffer(span.left, span.bottom, span.right, span.top, span.left, height - span.bottom,
                            span.right, height - span.top, glColourBufferBit, glNearest);
@@ -187,17 +266,28 @@ bool openScene(Scene& scene, sf::RenderWindow& window, unsigned antialiasing) {
 
 } // namespace
 
-void createSceneWindow(sf::RenderWindow& window, int width, int height, std::string_view titleUtf8,
-                       std::uint32_t style, int antialiasing) {
-    Scene& scene = kitState.scene;
+bool createWindowBeforeScene(sf::RenderWindow& window, int width, int height, std::string_view titleUtf8,
+                             std::uint32_t style, int antialiasing) {
     closeScene();
     const bool windowMultisamples = std::getenv("TIVSLATE_WINDOW_MULTISAMPLES") != nullptr;
-    if (antialiasing > 0 && !windowMultisamples) {
-        createKitWindow(window, width, height, titleUtf8, style, contextSettingsWithAntialiasing(0));
-        if (openScene(scene, window, static_cast<unsigned>(antialiasing))) return;
-        closeScene();
-    }
-    createKitWindow(window, width, height, titleUtf8, style, contextSettingsWithAntialiasing(antialiasing));
+    const bool sceneToTry = antialiasing > 0 && !windowMultisamples;
+    createKitWindow(window, width, height, titleUtf8, style,
+                    contextSettingsWithAntialiasing(sceneToTry ? 0 : antialiasing));
+    return sceneToTry;
+}
+
+bool openSceneOf(sf::RenderWindow& window, int antialiasing) {
+    if (openScene(kitState.scene, window, static_cast<unsigned>(antialiasing))) return true;
+    closeScene();
+    return false;
+}
+
+void createSceneWindow(sf::RenderWindow& window, int width, int height, std::string_view titleUtf8,
+                       std::uint32_t style, int antialiasing) {
+    if (createWindowBeforeScene(window, width, height, titleUtf8, style, antialiasing) &&
+        !openSceneOf(window, antialiasing))
+        createKitWindow(window, width, height, titleUtf8, style,
+                        contextSettingsWithAntialiasing(antialiasing));
 }
 
 void closeScene() {
@@ -207,6 +297,10 @@ void closeScene() {
     scene.resolved.reset();
     scene.partsUnavailable = false;
     scene.held = false;
+    scene.frameCopied = false;
+    scene.areasToResolve.clear();
+    // The framebuffer's name went with the window's context.
+    scene.copyFramebuffer = 0;
 }
 
 void holdScene(const sf::Window& window, bool held) {
@@ -224,7 +318,24 @@ void fitSceneToWindow(const sf::Window& window) {
     if (!hasScene(window) || sceneShows(scene, window) || size.x == 0 || size.y == 0) return;
     // Without the memory for a scene of the new size the window draws its frames itself, not
     // smoothed, rather than none. The texture stays, since a screen may still hold it.
+    scene.frameCopied = false;
     if (!makeSceneTexture(scene, size)) scene.window = nullptr;
+}
+
+bool makeSceneAhead(const sf::Window& window, sf::Vector2u size) {
+    Scene& scene = kitState.scene;
+    if (scene.window != &window || !scene.held || size.x == 0 || size.y == 0) return true;
+    // A texture that cannot be made leaves the scene at a size of its own: the first frame at the
+    // new size then tries again, as it would have without this.
+    if (!scene.texture || scene.texture->getSize() != size) return !makeMultisampledTexture(scene, size);
+    if (!scene.resolved || scene.resolved->getSize() != size) makeResolvedTexture(scene, size);
+    return true;
+}
+
+sf::RenderTarget* heldScene(const sf::Window& window) {
+    Scene& scene = kitState.scene;
+    if (scene.window != &window || !scene.held || !scene.texture) return nullptr;
+    return &*scene.texture;
 }
 
 sf::RenderTarget& drawingTarget(sf::RenderWindow& window) {
@@ -241,7 +352,7 @@ unsigned drawingAntialiasing(const sf::RenderWindow& window) {
 
 bool copyScene(const sf::Window& window, sf::Texture& texture) {
     Scene& scene = kitState.scene;
-    if (!sceneShows(scene, window) || !resolveSpan(scene, wholeOf(window))) return false;
+    if (!sceneShows(scene, window) || !resolveFrameSpan(scene, wholeOf(window))) return false;
     // The resolved scene is upright, as a texture loaded from an image: SFML copies it as it is.
     const sf::Texture& resolved = scene.resolved->getTexture();
     const sf::Vector2u size = resolved.getSize();
@@ -252,8 +363,59 @@ bool copyScene(const sf::Window& window, sf::Texture& texture) {
 
 std::optional<sf::Image> sceneImage(const sf::Window& window) {
     Scene& scene = kitState.scene;
-    if (!sceneShows(scene, window) || !resolveSpan(scene, wholeOf(window))) return std::nullopt;
+    if (!sceneShows(scene, window) || !resolveFrameSpan(scene, wholeOf(window))) return std::nullopt;
     return scene.resolved->getTexture().copyToImage();
+}
+
+bool copyIntoFrame(sf::RenderWindow& window, const sf::Texture& texture, sf::Vector2i shift) {
+    Scene& scene = kitState.scene;
+    if (!sceneShows(scene, window) || texture.getSize() != window.getSize() || !copiesTextures(glCalls()) ||
+        !window.setActive(true))
+        return false;
+    const GlUint resolved = boundFramebuffer(*scene.resolved);
+    if (resolved == 0) return false;
+    const Span whole = wholeOf(window);
+    const Span to{std::max(shift.x, 0), std::max(shift.y, 0), std::min(whole.right, whole.right + shift.x),
+                  std::min(whole.bottom, whole.bottom + shift.y)};
+    if (to.right > to.left && to.bottom > to.top)
+        copyPixels(textureFramebuffer(scene, texture), resolved,
+                   {to.left - shift.x, to.top - shift.y, to.right - shift.x, to.bottom - shift.y}, to);
+    scene.frameCopied = true;
+    scene.areasToResolve.clear();
+    return window.setActive(true);
+}
+
+void resolveAtPresent(const sf::Window& window, const std::vector<sf::IntRect>& areas) {
+    Scene& scene = kitState.scene;
+    if (scene.window == &window && scene.frameCopied) scene.areasToResolve = areas;
+}
+
+bool resolveSceneAreas(sf::RenderWindow& window, const std::vector<sf::IntRect>& areas) {
+    Scene& scene = kitState.scene;
+    if (!sceneShows(scene, window) || !complete(glCalls()) || !window.setActive(true)) return false;
+    for (const sf::IntRect& area : areas)
+        if (!resolveSpan(scene, spanOf(area))) return false;
+    return window.setActive(true);
+}
+
+bool copyFrame(sf::RenderWindow& window, sf::Texture& texture) {
+    Scene& scene = kitState.scene;
+    if (!sceneShows(scene, window) || !copiesTextures(glCalls()) || !window.setActive(true)) return false;
+    const sf::Vector2u size = window.getSize();
+    if (texture.getSize() != size) {
+        if (!createTexture(texture, size.x, size.y)) return false;
+        layOutLikeTheWindow(texture);
+    }
+    const GlUint resolved = boundFramebuffer(*scene.resolved);
+    if (resolved == 0) return false;
+    const Span whole = wholeOf(window);
+    copyPixels(resolved, textureFramebuffer(scene, texture), whole, whole);
+    return window.setActive(true);
+}
+
+void discardCopiedFrame(const sf::Window& window) {
+    Scene& scene = kitState.scene;
+    if (scene.window == &window) scene.frameCopied = false;
 }
 
 bool presentFrameArea(sf::RenderWindow& window, const sf::IntRect& area) {
@@ -283,6 +445,7 @@ bool presentFrameAreas(sf::RenderWindow& window, std::span<const sf::IntRect> ar
             scene.partsUnavailable = true;
             return false;
         }
+    scene.frameCopied = false;
     return true;
 }
 
@@ -291,5 +454,6 @@ void presentFrame(sf::RenderWindow& window) {
     // A scene of another size than the window (the window resized after the frame was drawn)
     // holds no frame of the window.
     if (sceneShows(scene, window)) showSpanInWindow(scene, window, wholeOf(window));
+    scene.frameCopied = false;
     window.display();
 }

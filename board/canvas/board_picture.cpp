@@ -1,6 +1,6 @@
 // board_picture.cpp: the board's picture: its capture, its shift when the page only moved,
-// the areas drawn anew over it, its scaling while a zoom moves, and its preparation while the
-// splash shows.
+// the areas drawn anew over it, its scaling while a zoom moves, its preparation while the
+// splash shows, and the last frame's canvas kept while the page moves or the eraser erases.
 #include "board/canvas/board_picture.hpp"
 
 #include "board/canvas/canvas_model.hpp"
@@ -9,6 +9,7 @@
 #include "board/canvas/ink_walk.hpp"
 #include "board/canvas/page_background.hpp"
 #include "board/records/app_state.hpp"
+#include "board/services/redraw.hpp"
 #include "kit/kit_state.hpp"
 #include "kit/scene.hpp"
 #include "kit/sfml_compat.hpp"
@@ -35,6 +36,11 @@ constexpr std::size_t mostStaleAreas = 6;
 std::vector<int> cutsX;
 std::vector<int> cutsY;
 std::vector<sf::Vertex> areaQuads;
+std::vector<sf::IntRect> pieces;
+std::vector<sf::IntRect> joinedAreas;
+// A moved canvas's areas under the overlays, and all that its frame drew into the scene.
+std::vector<sf::IntRect> underOverlays;
+std::vector<sf::IntRect> sceneAreas;
 
 // ---- Capturing and showing the picture ----
 
@@ -91,23 +97,28 @@ bool showScaledPicture(sf::RenderTarget& target, const Page& page) {
 
 // ---- The shifted picture, with its areas drawn anew ----
 
-// Kept to the screen; an area wholly off it is dropped.
-void addRedrawArea(const sf::IntRect& area) {
+// The part of `area` on the screen, to `areas`; none wholly off it.
+void addOnScreen(const sf::IntRect& area, std::vector<sf::IntRect>& areas) {
     const sf::Vector2i at = rectPosition(area);
     const sf::Vector2i end = at + rectSize(area);
     const sf::Vector2i from(std::max(at.x, 0), std::max(at.y, 0));
     const sf::Vector2i to(std::min(end.x, app.screenWidth), std::min(end.y, app.screenHeight));
-    if (to.x > from.x && to.y > from.y) redrawAreas.push_back(sf::IntRect(from, to - from));
+    if (to.x > from.x && to.y > from.y) areas.push_back(sf::IntRect(from, to - from));
 }
 
-// Where the ink shifted with the picture would not be what the walk draws at the new offset:
-// a frozen chunk shown in one view and not in the other, a line culled in one and drawn in
+void addRedrawArea(const sf::IntRect& area) {
+    addOnScreen(area, redrawAreas);
+}
+
+// Where the ink of chunks first.. shifted with the picture would not be what the walk draws at
+// the new offset: a frozen chunk shown in one view and not in the other, a line culled in one and drawn in
 // the other, and truncated points that lie below zero in either.
-void addShiftMismatches(const Page& page, const std::vector<char>& shown, const PageView& before,
-                        const PageView& now) {
-    for (std::size_t i = 1; i < page.chunks.size(); ++i) {
+void addShiftMismatches(const Page& page, const std::vector<char>& shown, std::size_t first,
+                        const PageView& before, const PageView& now) {
+    for (std::size_t i = first; i < page.chunks.size(); ++i) {
         const Chunk& chunk = chunkAt(page, i);
-        const bool shownBefore = sampledSegmentsVisible(chunk, before);
+        // The active chunk is shown in every view.
+        const bool shownBefore = i == 0 || sampledSegmentsVisible(chunk, before);
         if (!shown[i] && !shownBefore) continue;
         const ChunkExtents* extents = chunkExtents(chunk);
         if (!extents) continue;
@@ -147,14 +158,6 @@ void addShiftMismatches(const Page& page, const std::vector<char>& shown, const 
     }
 }
 
-bool insideAnArea(int x, int y) {
-    return std::any_of(redrawAreas.begin(), redrawAreas.end(), [&](const sf::IntRect& area) {
-        const sf::Vector2i at = rectPosition(area);
-        const sf::Vector2i end = at + rectSize(area);
-        return x >= at.x && x < end.x && y >= at.y && y < end.y;
-    });
-}
-
 void addQuad(sf::Vector2i from, sf::Vector2i to, sf::Color color, sf::Vector2i textureShift) {
     auto corner = [&](int x, int y) {
         return sf::Vertex{sf::Vector2f(sf::Vector2i(x, y)), color,
@@ -167,37 +170,81 @@ void addQuad(sf::Vector2i from, sf::Vector2i to, sf::Color color, sf::Vector2i t
     areaQuads.insert(areaQuads.end(), {topLeft, topRight, bottomRight, topLeft, bottomRight, bottomLeft});
 }
 
-// The picture, shifted, over every pixel outside the areas: the screen cut along the areas'
-// edges into cells, the uncovered cells of each band joined into one quad.
-void drawPictureOutsideAreas(sf::RenderTarget& target, sf::Vector2i shift) {
-    cutsX.assign({0, app.screenWidth});
-    cutsY.assign({0, app.screenHeight});
-    for (const sf::IntRect& area : redrawAreas) {
-        const sf::Vector2i at = rectPosition(area);
-        const sf::Vector2i end = at + rectSize(area);
-        cutsX.insert(cutsX.end(), {at.x, end.x});
-        cutsY.insert(cutsY.end(), {at.y, end.y});
-    }
-    for (std::vector<int>* cuts : {&cutsX, &cutsY}) {
-        std::sort(cuts->begin(), cuts->end());
-        cuts->erase(std::unique(cuts->begin(), cuts->end()), cuts->end());
-    }
+// `picture`, shifted, over the pieces that picturePieces cuts.
+void drawPicturePieces(sf::RenderTarget& target, const sf::Texture& picture, sf::Vector2i shift,
+                       const std::vector<sf::IntRect>* within) {
+    picturePieces({app.screenWidth, app.screenHeight}, redrawAreas, within, pieces);
     areaQuads.clear();
-    for (std::size_t j = 0; j + 1 < cutsY.size(); ++j) {
-        std::optional<int> runStart;
-        for (std::size_t i = 0; i + 1 < cutsX.size(); ++i) {
-            const bool covered = insideAnArea(cutsX[i], cutsY[j]);
-            if (!covered && !runStart) runStart = cutsX[i];
-            if (covered && runStart) {
-                addQuad({*runStart, cutsY[j]}, {cutsX[i], cutsY[j + 1]}, sf::Color::White, shift);
-                runStart.reset();
-            }
-        }
-        if (runStart) addQuad({*runStart, cutsY[j]}, {cutsX.back(), cutsY[j + 1]}, sf::Color::White, shift);
-    }
+    for (const sf::IntRect& piece : pieces)
+        addQuad(rectPosition(piece), rectPosition(piece) + rectSize(piece), sf::Color::White, shift);
     sf::RenderStates states(sf::BlendNone);
-    states.texture = &app.picture.cache->texture;
+    states.texture = &picture;
     target.draw(areaQuads.data(), areaQuads.size(), sf::PrimitiveType::Triangles, states);
+}
+
+// The strips of the screen that a picture shifted by `shift` leaves uncovered.
+void addUncoveredStrips(sf::Vector2i shift) {
+    const int w = app.screenWidth;
+    const int h = app.screenHeight;
+    if (shift.x > 0) addRedrawArea(sf::IntRect({0, 0}, {shift.x, h}));
+    if (shift.x < 0) addRedrawArea(sf::IntRect({w + shift.x, 0}, {-shift.x, h}));
+    if (shift.y > 0) addRedrawArea(sf::IntRect({0, 0}, {w, shift.y}));
+    if (shift.y < 0) addRedrawArea(sf::IntRect({0, h + shift.y}, {w, -shift.y}));
+}
+
+// Areas that overlap or nearly touch, joined into their bounding boxes: fewer, larger areas to
+// resolve, each a pass of the renderer's threads.
+void joinNearAreas(std::vector<sf::IntRect>& areas) {
+    constexpr int nearby = 16;
+    auto near = [](const sf::IntRect& a, const sf::IntRect& b) {
+        const sf::IntRect grown(rectPosition(a) - sf::Vector2i(nearby, nearby),
+                                rectSize(a) + sf::Vector2i(2 * nearby, 2 * nearby));
+        return overlaps(grown, b);
+    };
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < areas.size(); ++i)
+            for (std::size_t j = i + 1; j < areas.size();) {
+                if (!near(areas[i], areas[j])) {
+                    ++j;
+                    continue;
+                }
+                areas[i] = unionOf(areas[i], areas[j]);
+                areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+                joined = true;
+            }
+    }
+}
+
+// Past mostRedrawAreas, the areas from `first` on (those after the strips) are joined where
+// they overlap or nearly touch, and, still too many, into their bounding box: the mismatches of
+// a shift gather where ink leaves or enters the screen, so joining them all with the strips
+// would redraw most of the screen.
+void joinManyRedrawAreas(std::size_t first) {
+    if (redrawAreas.size() <= mostRedrawAreas) return;
+    joinedAreas.assign(redrawAreas.begin() + static_cast<std::ptrdiff_t>(first), redrawAreas.end());
+    joinNearAreas(joinedAreas);
+    if (first + joinedAreas.size() > mostRedrawAreas) {
+        sf::IntRect all = joinedAreas.front();
+        for (const sf::IntRect& area : joinedAreas)
+            all = unionOf(all, area);
+        joinedAreas.assign(1, all);
+    }
+    redrawAreas.resize(first);
+    redrawAreas.insert(redrawAreas.end(), joinedAreas.begin(), joinedAreas.end());
+}
+
+// The background of the redrawn areas, then every piece of ink of chunks first..last that
+// reaches into any of them, whole and in the walk's order.
+void drawRedrawAreas(sf::RenderTarget& target, const Page& page, std::size_t first, std::size_t last,
+                     const PageView& view) {
+    areaQuads.clear();
+    for (const sf::IntRect& area : redrawAreas)
+        addQuad(rectPosition(area), rectPosition(area) + rectSize(area), boardBackground(), {0, 0});
+    target.draw(areaQuads.data(), areaQuads.size(), sf::PrimitiveType::Triangles,
+                sf::RenderStates(sf::BlendNone));
+    drawPageBackground(target, app.book.current, view, redrawAreas);
+    drawShownChunks(page, first, last, view, target, &redrawAreas);
 }
 
 // The picture shifted by the page's move since its capture, with what it cannot show drawn anew
@@ -208,36 +255,54 @@ void drawPictureOutsideAreas(sf::RenderTarget& target, sf::Vector2i shift) {
 void drawShiftedPicture(sf::RenderTarget& target, const Page& page, const std::vector<char>& shown,
                         const PageView& view, sf::Vector2i shift) {
     redrawAreas.clear();
-    const int w = app.screenWidth;
-    const int h = app.screenHeight;
-    if (shift.x > 0) addRedrawArea(sf::IntRect({0, 0}, {shift.x, h}));
-    if (shift.x < 0) addRedrawArea(sf::IntRect({w + shift.x, 0}, {-shift.x, h}));
-    if (shift.y > 0) addRedrawArea(sf::IntRect({0, 0}, {w, shift.y}));
-    if (shift.y < 0) addRedrawArea(sf::IntRect({0, h + shift.y}, {w, -shift.y}));
+    addUncoveredStrips(shift);
+    const std::size_t strips = redrawAreas.size();
     if (shift != sf::Vector2i(0, 0)) {
         const PageView before{app.picture.view.offX, app.picture.view.offY, view.zoom, view.width,
                               view.height};
-        addShiftMismatches(page, shown, before, view);
+        addShiftMismatches(page, shown, 1, before, view);
     }
     if (const std::optional<sf::IntRect> erased = boundsOfAll(erasedInk, view))
         app.picture.stale.push_back(sf::IntRect(rectPosition(*erased) - shift, rectSize(*erased)));
     for (const sf::IntRect& area : app.picture.stale)
         addRedrawArea(sf::IntRect(rectPosition(area) + shift, rectSize(area)));
-    if (redrawAreas.size() > mostRedrawAreas) {
-        sf::IntRect all = redrawAreas.front();
-        for (const sf::IntRect& area : redrawAreas)
-            all = unionOf(all, area);
-        redrawAreas.assign(1, all);
-    }
+    joinManyRedrawAreas(strips);
+    drawRedrawAreas(target, page, 1, page.chunks.size() - 1, view);
+    drawPicturePieces(target, app.picture.cache->texture, shift, nullptr);
+}
 
-    areaQuads.clear();
-    for (const sf::IntRect& area : redrawAreas)
-        addQuad(rectPosition(area), rectPosition(area) + rectSize(area), boardBackground(), {0, 0});
-    target.draw(areaQuads.data(), areaQuads.size(), sf::PrimitiveType::Triangles,
-                sf::RenderStates(sf::BlendNone));
-    drawPageBackground(target, app.book.current, view, redrawAreas);
-    drawShownChunks(page, 1, page.chunks.size() - 1, view, target, &redrawAreas);
-    drawPictureOutsideAreas(target, shift);
+// ---- The canvas kept while the page moves or the eraser erases ----
+
+bool keptCanvasFits(const Page& page, sf::Vector2i shift) {
+    const BoardPicture& picture = app.picture;
+    const sf::Vector2u screen(sf::Vector2i(app.screenWidth, app.screenHeight));
+    return picture.canvasKept && !picture.outOfDate && picture.canvas &&
+           picture.canvas->getSize() == screen && picture.canvasView.page == app.book.current &&
+           picture.canvasView.zoom == page.zoom && picture.canvasChunks == page.chunks &&
+           page.chunks.front()->segments.size() == picture.canvasActiveSegments &&
+           std::abs(shift.x) < app.screenWidth && std::abs(shift.y) < app.screenHeight;
+}
+
+// The board's picture no longer shows `area` (its own screen coordinates): drawn anew over it
+// until its next capture. Past mostStaleAreas, one area holds them all.
+void notePictureStale(const sf::IntRect& area) {
+    std::vector<sf::IntRect>& stale = app.picture.stale;
+    stale.push_back(area);
+    if (stale.size() <= mostStaleAreas) return;
+    sf::IntRect all = stale.front();
+    for (const sf::IntRect& each : stale)
+        all = unionOf(all, each);
+    stale.assign(1, all);
+}
+
+// The frame's canvas, resolved so far, is kept as the page stands now.
+void noteCanvasKept(sf::RenderWindow& window, const Page& page) {
+    BoardPicture& picture = app.picture;
+    if (!picture.canvas) picture.canvas.emplace();
+    picture.canvasKept = copyFrame(window, *picture.canvas);
+    picture.canvasView = {app.book.current, page.offX, page.offY, page.zoom};
+    picture.canvasChunks = page.chunks;
+    picture.canvasActiveSegments = page.chunks.front()->segments.size();
 }
 
 // ---- The picture made while the splash shows ----
@@ -395,6 +460,7 @@ void drawFrozenChunks(sf::RenderWindow& window) {
         if (settled) capturePicture(window, page);
     }
     const sf::Vector2i shiftNow = pictureShift(page);
+    app.picture.canvasDropped = app.picture.dropping;
     for (const sf::IntRect& area : app.picture.dropping)
         app.picture.stale.push_back(sf::IntRect(rectPosition(area) - shiftNow, rectSize(area)));
     app.picture.dropping.clear();
@@ -434,4 +500,124 @@ void prepareBoardPicture(const sf::RenderWindow& window, std::size_t chunks) {
     } else {
         notePictureTaken(page, adoptPreparedPicture());
     }
+}
+
+void picturePieces(sf::Vector2i screen, const std::vector<sf::IntRect>& redrawn,
+                   const std::vector<sf::IntRect>* within, std::vector<sf::IntRect>& cut) {
+    cutsX.assign({0, screen.x});
+    cutsY.assign({0, screen.y});
+    auto addCuts = [](const std::vector<sf::IntRect>& areas) {
+        for (const sf::IntRect& area : areas) {
+            const sf::Vector2i at = rectPosition(area);
+            const sf::Vector2i end = at + rectSize(area);
+            cutsX.insert(cutsX.end(), {at.x, end.x});
+            cutsY.insert(cutsY.end(), {at.y, end.y});
+        }
+    };
+    addCuts(redrawn);
+    if (within) addCuts(*within);
+    for (std::vector<int>* cuts : {&cutsX, &cutsY}) {
+        const int most = cuts == &cutsX ? screen.x : screen.y;
+        for (int& at : *cuts)
+            at = std::clamp(at, 0, most);
+        std::sort(cuts->begin(), cuts->end());
+        cuts->erase(std::unique(cuts->begin(), cuts->end()), cuts->end());
+    }
+    auto inside = [](const std::vector<sf::IntRect>& areas, int x, int y) {
+        return std::any_of(areas.begin(), areas.end(), [&](const sf::IntRect& area) {
+            const sf::Vector2i at = rectPosition(area);
+            const sf::Vector2i end = at + rectSize(area);
+            return x >= at.x && x < end.x && y >= at.y && y < end.y;
+        });
+    };
+    cut.clear();
+    for (std::size_t j = 0; j + 1 < cutsY.size(); ++j) {
+        std::optional<int> runStart;
+        for (std::size_t i = 0; i < cutsX.size(); ++i) {
+            const bool last = i + 1 == cutsX.size();
+            const bool covered = last || inside(redrawn, cutsX[i], cutsY[j]) ||
+                                 (within && !inside(*within, cutsX[i], cutsY[j]));
+            if (!covered && !runStart) runStart = cutsX[i];
+            if (covered && runStart) {
+                cut.push_back(
+                    sf::IntRect({*runStart, cutsY[j]}, {cutsX[i] - *runStart, cutsY[j + 1] - cutsY[j]}));
+                runStart.reset();
+            }
+        }
+    }
+}
+
+bool drawMovedCanvas(sf::RenderWindow& window, const std::vector<sf::IntRect>& overlays) {
+    BoardPicture& picture = app.picture;
+    Page& page = currentPage();
+    const sf::Vector2i shift(page.offX - picture.canvasView.offX, page.offY - picture.canvasView.offY);
+    const bool fits = keptCanvasFits(page, shift);
+    picture.canvasKept = false;
+    if (!fits || !copyIntoFrame(window, *picture.canvas, shift)) return false;
+    sf::RenderTarget& target = drawingTarget(window);
+    const PageView view = pageView(page);
+    const std::size_t last = page.chunks.size() - 1;
+    const std::vector<char>& shown = markShownChunks(page, 0, last, view);
+    erasedInk.clear();
+    const std::optional<EraserHitBox> eraser = squareEraserThisFrame(app.canvasInput.pointer, pointerDown());
+    if (eraser) eraseShownChunks(page, 0, last, *eraser, view, &erasedInk);
+    redrawAreas.clear();
+    addUncoveredStrips(shift);
+    const std::size_t strips = redrawAreas.size();
+    if (shift != sf::Vector2i(0, 0)) {
+        const PageView before{picture.canvasView.offX, picture.canvasView.offY, view.zoom, view.width,
+                              view.height};
+        addShiftMismatches(page, shown, 0, before, view);
+    }
+    // The erased ink, and the chunks that the last frame's erasing dropped from the shown ones,
+    // which it still drew. The board's picture no longer shows them either, until its next
+    // capture.
+    const sf::Vector2i pictureMoved = pictureShift(page);
+    if (const std::optional<sf::IntRect> erased = boundsOfAll(erasedInk, view)) {
+        addRedrawArea(*erased);
+        notePictureStale(sf::IntRect(rectPosition(*erased) - pictureMoved, rectSize(*erased)));
+    }
+    for (const sf::IntRect& area : picture.canvasDropped)
+        addRedrawArea(sf::IntRect(rectPosition(area) + shift, rectSize(area)));
+    picture.canvasDropped.clear();
+    for (const sf::IntRect& area : picture.dropping) {
+        picture.canvasDropped.push_back(area);
+        notePictureStale(sf::IntRect(rectPosition(area) - pictureMoved, rectSize(area)));
+    }
+    picture.dropping.clear();
+    joinManyRedrawAreas(strips);
+    kitState.style.lineCap = LineCap::Round;
+    // The frozen chunks under the active one, as the picture and the walk lay them.
+    drawRedrawAreas(target, page, 1, last, view);
+    drawShownChunks(page, 0, 0, view, target, &redrawAreas);
+    // What the overlays are drawn over, where the walk drew nothing anew.
+    underOverlays.clear();
+    for (const sf::IntRect& overlay : overlays)
+        addOnScreen(overlay, underOverlays);
+    // The eraser's cursor comes over the canvas too, with its smoothed edge.
+    if (eraser) {
+        const sf::IntRect cursor = squareEraserCursor(app.canvasInput.pointer);
+        addOnScreen(
+            sf::IntRect(rectPosition(cursor) - sf::Vector2i(2, 2), rectSize(cursor) + sf::Vector2i(4, 4)),
+            underOverlays);
+    }
+    // The notification bar is noted twice, where it stood and where its notice moved to.
+    joinNearAreas(underOverlays);
+    drawPicturePieces(target, *picture.canvas, shift, &underOverlays);
+    // The frame's canvas is resolved and kept before anything comes over it; the present then
+    // resolves only what the overlays are drawn over.
+    if (resolveSceneAreas(window, redrawAreas)) noteCanvasKept(window, page);
+    resolveAtPresent(window, underOverlays);
+    sceneAreas.assign(redrawAreas.begin(), redrawAreas.end());
+    sceneAreas.insert(sceneAreas.end(), overlays.begin(), overlays.end());
+    noteCopiedFrame(sceneAreas);
+    return true;
+}
+
+void keepCanvas(sf::RenderWindow& window, bool wanted) {
+    app.picture.canvasKept = false;
+    if (!wanted) app.picture.canvasDropped.clear();
+    const sf::IntRect screen({0, 0}, {app.screenWidth, app.screenHeight});
+    if (wanted && hasScene(window) && resolveSceneAreas(window, {screen}))
+        noteCanvasKept(window, currentPage());
 }

@@ -84,6 +84,19 @@ void drawPageInk(sf::RenderWindow& window) {
     drawChunks(0, 0, target);
 }
 
+// The page moves, or the square eraser erases, in this frame, and nothing but the page's
+// background and ink and the eraser's cursor is drawn on the canvas: no stroke, lasso, fading
+// line or flash, and no part of the window drawn alone.
+bool pageMovesOrErases(const sf::RenderWindow& window) {
+    const MoveState& moving = app.moving;
+    const bool moves = moving.driftX != 0 || moving.driftY != 0 || moving.resetFrame <= offsetResetFrames;
+    const bool erases = squareEraserThisFrame(app.canvasInput.pointer, pointerDown()).has_value();
+    const bool otherEraser = eraserEngagedNow() && !erases;
+    return (moves || erases) && !otherEraser && moving.framesSinceZoom >= zoomRestFrames &&
+           hasScene(window) && !app.redraw.partialArea && app.pen.liveStroke.empty() &&
+           app.eraser.lassoPoints.empty() && app.lineCorrection.fadeLines.empty() && app.book.pageFlash <= 0;
+}
+
 } // namespace
 
 void canvasFrame(sf::RenderWindow& window) {
@@ -95,7 +108,12 @@ void canvasFrame(sf::RenderWindow& window) {
     keepScreenPicturesNear();
     // Before any ink is drawn: a lasso that reaches frozen ink marks the picture out of date.
     applyLasso();
-    drawPageInk(window);
+    const bool keptCanvasWanted = pageMovesOrErases(window);
+    const std::vector<sf::IntRect>* overlays = steadyOverlays();
+    if (!keptCanvasWanted || !overlays || !drawMovedCanvas(window, *overlays)) {
+        drawPageInk(window);
+        keepCanvas(window, keptCanvasWanted);
+    }
     // The pen samples after the canvas's own tests (a drag, a palm) and before the live stroke is
     // drawn, so that a sample shows in the frame that takes it; a release waits until the stroke
     // is finished.

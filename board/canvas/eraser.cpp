@@ -359,16 +359,15 @@ void eraserCursor(sf::RenderTarget& target, sf::Vector2i pointer, bool pointerDo
         app.settings.whiteBoard ? sf::Color(150, 150, 150, 150) : sf::Color(250, 250, 250, 150);
 
     if (app.tools.eraserShape == squareEraserShape) {
-        if (app.canvasInput.touchCount >= largeEraserContacts) {
-            app.pen.lockFrames = palmPenLockFrames;
-            app.tools.eraserSize = palmEraserBaseSize;
-        } else {
-            app.tools.eraserSize = eraserBaseSize;
-        }
+        const bool palm = app.canvasInput.touchCount >= largeEraserContacts;
+        if (palm) app.pen.lockFrames = palmPenLockFrames;
+        app.tools.eraserSize = palm ? palmEraserBaseSize : eraserBaseSize;
+        const sf::IntRect cursor = squareEraserCursor(pointer);
+        const sf::Vector2f at(rectPosition(cursor));
+        const sf::Vector2f size(rectSize(cursor));
         const std::int32_t s = eraserCursorUnit(app.tools.eraserSize, app.screenScale);
-        fillRoundRect(static_cast<float>(pointer.x - 3 * s / 2), static_cast<float>(pointer.y - 5 * s / 2),
-                      static_cast<float>(3 * s), static_cast<float>(5 * s),
-                      static_cast<float>(std::min(app.screenWidth / 150, s)), target);
+        fillRoundRect(at.x, at.y, size.x, size.y, static_cast<float>(std::min(app.screenWidth / 150, s)),
+                      target);
     } else if (app.tools.eraserShape == lassoEraserShape) {
         if (app.eraser.lassoPoints.empty()) app.eraser.lassoFirst = pointer;
         app.eraser.lassoPoints.push_back(pointer);
@@ -382,6 +381,12 @@ void eraserCursor(sf::RenderTarget& target, sf::Vector2i pointer, bool pointerDo
             target.draw(outline, sf::RenderStates::Default);
         }
     }
+}
+
+sf::IntRect squareEraserCursor(sf::Vector2i pointer) {
+    const bool palm = app.canvasInput.touchCount >= largeEraserContacts;
+    const std::int32_t s = eraserCursorUnit(palm ? palmEraserBaseSize : eraserBaseSize, app.screenScale);
+    return sf::IntRect({pointer.x - 3 * s / 2, pointer.y - 5 * s / 2}, {3 * s, 5 * s});
 }
 
 namespace {

@@ -101,6 +101,9 @@ void applyLasso();
 // Step 10 of canvasFrame: while the eraser is engaged and the pointer down (and not over a
 // panel), the square's cursor or the growing lasso. A palm enlarges the square and rests the pen.
 void eraserCursor(sf::RenderTarget& target, sf::Vector2i pointer, bool pointerDown);
+// The square eraser's cursor at `pointer` (screen pixels), at the size eraserCursor gives it in
+// this frame: the base size, or the palm's under many contacts.
+sf::IntRect squareEraserCursor(sf::Vector2i pointer);
 
 // "全部擦除": empties the current page, with an undo snapshot when there was anything on it.
 // With the virtual board open it removes only the virtual board's ink.

@@ -240,10 +240,10 @@ const std::vector<char>& markShownChunks(const Page& page, std::size_t first, st
 }
 
 void eraseShownChunks(Page& page, std::size_t first, std::size_t last, const EraserHitBox& box,
-                      const PageView& view, std::vector<Segment>* erasedFrozenInk) {
+                      const PageView& view, std::vector<Segment>* erasedInk) {
     for (std::size_t i = first; i <= last && i < page.chunks.size(); ++i) {
         if (!chunkShown[i] || !mayHit(chunkAt(page, i), box, view)) continue;
-        const bool erased = squareEraseChunk(page, i, box, i == 0 ? nullptr : erasedFrozenInk);
+        const bool erased = squareEraseChunk(page, i, box, erasedInk);
         if (!erased || i == 0 || sampledSegmentsVisible(chunkAt(page, i), view)) continue;
         if (const std::optional<sf::IntRect> bounds = boundsOfAll(chunkAt(page, i).segments, view))
             app.picture.dropping.push_back(*bounds);

@@ -73,11 +73,11 @@ sf::IntRect unionOf(const sf::IntRect& a, const sf::IntRect& b);
 const std::vector<char>& markShownChunks(const Page& page, std::size_t first, std::size_t last,
                                          const PageView& view);
 // The square eraser removes what it passes over from every marked chunk, before the rest is
-// drawn; what it removed from the frozen chunks is added to `erasedFrozenInk` when one is
-// given. A frozen chunk that lost ink and is no longer shown by its sampled segments goes to
-// the board's picture's dropped chunks, to be drawn anew from the next frame on.
+// drawn; what it removed is added to `erasedInk` when one is given. A frozen chunk that lost ink and is no
+// longer shown by its sampled segments goes to the board's picture's dropped chunks, to be drawn anew from
+// the next frame on.
 void eraseShownChunks(Page& page, std::size_t first, std::size_t last, const EraserHitBox& box,
-                      const PageView& view, std::vector<Segment>* erasedFrozenInk);
+                      const PageView& view, std::vector<Segment>* erasedInk);
 // Draws the marked chunks of first..last; with `within`, only the pieces whose pixels can reach
 // into one of those areas (the rest would land where the board's picture goes over them).
 void drawShownChunks(const Page& page, std::size_t first, std::size_t last, const PageView& view,

@@ -81,16 +81,30 @@ void correctLine() {
 
 namespace {
 
-// A fading line as it stands at `alpha`.
-void drawFadeLine(const FadeLine& line, std::uint8_t alpha, sf::RenderTarget& target) {
+struct ScreenLine {
+    sf::Vector2f a;
+    sf::Vector2f b;
+};
+
+ScreenLine onScreen(const FadeLine& line) {
     const Page& page = currentPage();
     const float zoom = zoomFactor();
+    return {sf::Vector2f(static_cast<float>(toScreen(line.ax, page.offX, zoom)),
+                         static_cast<float>(toScreen(line.ay, page.offY, zoom))),
+            sf::Vector2f(static_cast<float>(toScreen(line.bx, page.offX, zoom)),
+                         static_cast<float>(toScreen(line.by, page.offY, zoom)))};
+}
+
+float fadeLineWidth() {
+    return static_cast<float>(app.screenWidth / 200);
+}
+
+// A fading line as it stands at `alpha`.
+void drawFadeLine(const FadeLine& line, std::uint8_t alpha, sf::RenderTarget& target) {
+    const ScreenLine at = onScreen(line);
     kitState.style.lineColor = sf::Color(line.color.r, line.color.g, line.color.b, alpha);
-    kitState.style.lineWidth = static_cast<float>(app.screenWidth / 200);
-    drawLine(static_cast<float>(toScreen(line.ax, page.offX, zoom)),
-             static_cast<float>(toScreen(line.ay, page.offY, zoom)),
-             static_cast<float>(toScreen(line.bx, page.offX, zoom)),
-             static_cast<float>(toScreen(line.by, page.offY, zoom)), target);
+    kitState.style.lineWidth = fadeLineWidth();
+    drawLine(at.a.x, at.a.y, at.b.x, at.b.y, target);
 }
 
 } // namespace
@@ -100,8 +114,12 @@ void drawFadeLines(sf::RenderTarget& target) {
     lines.erase(
         std::remove_if(lines.begin(), lines.end(), [](const FadeLine& line) { return line.color.a == 0; }),
         lines.end());
+    const float width = fadeLineWidth();
     for (FadeLine& line : lines) {
         drawFadeLine(line, line.color.a, target);
+        const ScreenLine at = onScreen(line);
+        noteCanvasOverlay(std::min(at.a.x, at.b.x) - width / 2.0f, std::min(at.a.y, at.b.y) - width / 2.0f,
+                          std::abs(at.b.x - at.a.x) + width, std::abs(at.b.y - at.a.y) + width);
         line.drawnAlpha = line.color.a;
         line.color.a = static_cast<std::uint8_t>(std::max(0, line.color.a - 5));
     }

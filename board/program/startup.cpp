@@ -11,6 +11,7 @@
 #include "board/services/backup.hpp"
 #include "board/services/crash.hpp"
 #include "board/services/markers.hpp"
+#include "board/services/redraw.hpp"
 #include "board/toolbar/tool_assets.hpp"
 #include "kit/scene.hpp"
 #include "kit/sfml_compat.hpp"
@@ -36,9 +37,8 @@ void leaveIfAnotherBoardRuns() {
     endProcess(0);
 }
 
-void openWindow(sf::RenderWindow& window, const WindowPlacement& launch) {
-    createSceneWindow(window, launch.width, launch.height, boardWindowTitle, sf::Style::None,
-                      app.settings.antialiasing);
+// In launch size, in the middle of the screen.
+void styleWindow(sf::RenderWindow& window, const WindowPlacement& launch) {
     window.setPosition({launch.x, launch.y});
     const NativeWindow native = nativeHandle(window);
     if (!app.settings.safeMode) {
@@ -51,6 +51,15 @@ void openWindow(sf::RenderWindow& window, const WindowPlacement& launch) {
     detachInputMethod(native);
 }
 
+// Where the graphics cannot resolve a scene into the window, it is made anew to multisample
+// itself, and shows the splash's first frame again.
+void remakeMultisampledWindow(sf::RenderWindow& window, const WindowPlacement& launch, SplashState& splash) {
+    createKitWindow(window, launch.width, launch.height, boardWindowTitle, sf::Style::None,
+                    contextSettingsWithAntialiasing(app.settings.antialiasing));
+    styleWindow(window, launch);
+    showFirstSplashFrame(window, splash);
+}
+
 // Full screen one pixel below the top edge, so the desktop does not take the window for an
 // exclusive full-screen program.
 void enterFullScreen(sf::RenderWindow& window, int screenWidth, int screenHeight) {
@@ -58,9 +67,8 @@ void enterFullScreen(sf::RenderWindow& window, int screenWidth, int screenHeight
     bringWindowToFront(app.nativeWindow);
     window.setSize({static_cast<unsigned>(screenWidth), static_cast<unsigned>(screenHeight)});
     window.requestFocus();
-    // The first drawing into the window at its new size makes its buffers anew, and its scene's,
-    // which takes most of a frame at the full screen: done now, in the time the board's first
-    // frame would wait for its turn, instead of in that frame.
+    // The first drawing into the window at its new size makes its buffers anew: done now, not in
+    // the board's first frame. The scene was made at this size during the growth.
     window.clear(boardBackground());
     holdScene(window, false);
     drawingTarget(window).clear(boardBackground());
@@ -111,12 +119,21 @@ int runBoard() {
 
     const WindowPlacement launch = launchPlacement(screen.width, screen.height);
     sf::RenderWindow window;
-    openWindow(window, launch);
+    const bool sceneToTry = createWindowBeforeScene(window, launch.width, launch.height, boardWindowTitle,
+                                                    sf::Style::None, app.settings.antialiasing);
+    styleWindow(window, launch);
     StartupFiles files = reading.get();
     openUiFontBytes(std::move(files.font));
+    // The splash's first frame comes before the scene's trial: the trial's first blits make the
+    // renderer compile its first programs, a good part of the start, and the splash's text shows
+    // the same pixels drawn straight into the window.
+    SplashState splash = startSplash(screen.width, screen.height);
+    showFirstSplashFrame(window, splash);
+    if (sceneToTry && !openSceneOf(window, app.settings.antialiasing))
+        remakeMultisampledWindow(window, launch, splash);
 
     initialiseBoard(window, files.icons, std::move(files.backup));
-    runSplash(window, screen.width, screen.height, files);
+    runSplash(window, splash, files);
     // What a splash cut short did not do.
     if (files.windowIcon) setWindowIcon(window, *files.windowIcon);
     loadToolIcons(window, files.icons, files.icons.images.size());
@@ -131,6 +148,7 @@ int runBoard() {
     // cleared here rather than during the initialisation, so that a first start that fails in
     // its welcome screen still counts towards the limit of restarts in a row.
     forgetCrashes();
+    mainFrameDueNow();
     runMainLoop(window);
     shutDown(window);
     return 0;

@@ -173,6 +173,20 @@ struct BoardPicture {
     std::vector<sf::IntRect> stale;
     // Chunks the eraser dropped in this frame: still drawn in it, stale from the next one on.
     std::vector<sf::IntRect> dropping;
+    // The last drawn frame's canvas (the page's background, the frozen chunks and the active
+    // one), resolved, where that frame moved the page: the next frame that only moves it
+    // shows it moved, with the areas it cannot show drawn anew, instead of drawing the
+    // picture into every sample of the scene. Kept for one frame; `canvasKept` says that the
+    // last drawn frame kept it.
+    std::optional<sf::Texture> canvas;
+    bool canvasKept = false;
+    BoardPictureView canvasView;
+    // The page's chunks when it was kept, and the active chunk's length.
+    std::vector<ChunkRef> canvasChunks;
+    std::size_t canvasActiveSegments = 0;
+    // Chunks that the eraser dropped from the shown ones in the frame that kept the canvas,
+    // which it still drew: the next frame draws their areas (its own coordinates) anew.
+    std::vector<sf::IntRect> canvasDropped;
 };
 
 // The board's picture in the making, off screen, while the splash shows: the restored page's

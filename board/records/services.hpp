@@ -102,8 +102,19 @@ struct RedrawState {
     // redraws it too.
     std::optional<sf::IntRect> shownBetweenFrames;
     // What the last drawn frame drew over the canvas (the panels, the notification bar, the
-    // clock, the mode label): ink drawn between frames stays clear of it.
+    // clock, the mode label, the fading straightened lines): ink drawn between frames stays clear
+    // of it, but for those of the canvas's own, listed again here, which it draws again.
     std::vector<sf::IntRect> overlays;
+    std::vector<sf::IntRect> canvasOverlays;
+    // The overlays of the frame before the last drawn one, whether the last drawn one noted
+    // the very same, and whether this frame may move them (a modal screen, the clock's new
+    // text).
+    std::vector<sf::IntRect> earlierOverlays;
+    bool overlaysSteady = false;
+    bool overlaysMayMove = true;
+    // This frame was copied into the scene and its canvas drawn into the scene only under these
+    // areas (noteCopiedFrame).
+    std::optional<std::vector<sf::IntRect>> copiedFrameAreas;
     // How much later than its time the frame began: the wait for the next one is that much
     // shorter, so that the frames keep their pace.
     sf::Time frameLate;

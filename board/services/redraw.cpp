@@ -147,6 +147,11 @@ void noteOverlay(float x, float y, float width, float height) {
     app.redraw.overlays.push_back(overlayArea(x, y, width, height));
 }
 
+void noteCanvasOverlay(float x, float y, float width, float height) {
+    noteOverlay(x, y, width, height);
+    app.redraw.canvasOverlays.push_back(app.redraw.overlays.back());
+}
+
 void setupRedraw() {
     app.redraw.skipping = std::getenv("TIVSLATE_DRAW_EVERY_FRAME") == nullptr;
 }
@@ -165,10 +170,27 @@ bool mainFrameMustDraw(bool changed) {
         redraw.framesToDraw = redraw.framesToDraw > 0 ? redraw.framesToDraw - 1 : 0;
         redraw.framesSinceDrawn = 0;
         redraw.drawnFrames += 1;
+        redraw.overlaysSteady = redraw.overlays == redraw.earlierOverlays;
+        redraw.overlaysMayMove = modal || changed;
+        std::swap(redraw.overlays, redraw.earlierOverlays);
         redraw.overlays.clear();
+        redraw.canvasOverlays.clear();
+        redraw.copiedFrameAreas.reset();
         return true;
     }
     return false;
+}
+
+const std::vector<sf::IntRect>* steadyOverlays() {
+    const RedrawState& redraw = app.redraw;
+    // The developer mode's label is drawn without a note.
+    if (!redraw.overlaysSteady || redraw.overlaysMayMove || redraw.lastFrameMoved || app.settings.debugMode)
+        return nullptr;
+    return &redraw.earlierOverlays;
+}
+
+void noteCopiedFrame(const std::vector<sf::IntRect>& areas) {
+    app.redraw.copiedFrameAreas = areas;
 }
 
 void finishDrawnFrame() {
@@ -215,6 +237,15 @@ sf::Time mainFrameTime() {
     return sf::seconds(1.0f / static_cast<float>(mainFrameRate));
 }
 
+// `area` lies inside one of `areas`.
+bool within(const sf::IntRect& area, const std::vector<sf::IntRect>& areas) {
+    const sf::Vector2i from = rectPosition(area), to = from + rectSize(area);
+    return std::any_of(areas.begin(), areas.end(), [&](const sf::IntRect& outer) {
+        const sf::Vector2i outerFrom = rectPosition(outer), outerTo = outerFrom + rectSize(outer);
+        return from.x >= outerFrom.x && from.y >= outerFrom.y && to.x <= outerTo.x && to.y <= outerTo.y;
+    });
+}
+
 } // namespace
 
 bool waitForMainFrame(sf::RenderWindow& window, bool penWrites) {
@@ -231,6 +262,10 @@ bool waitForMainFrame(sf::RenderWindow& window, bool penWrites) {
                redraw.frameClock.getElapsedTime() < mainFrameTime() - redraw.frameLate;
     sf::sleep(left);
     return false;
+}
+
+void mainFrameDueNow() {
+    app.redraw.frameLate = mainFrameTime();
 }
 
 void beginMainFrame(bool early) {
@@ -258,13 +293,33 @@ std::optional<sf::IntRect> penFrameArea(const std::optional<sf::IntRect>& piece)
 
 bool clearOfOverlays(const sf::IntRect& area) {
     const std::vector<sf::IntRect>& overlays = app.redraw.overlays;
-    return std::none_of(overlays.begin(), overlays.end(),
-                        [&](const sf::IntRect& overlay) { return rectsOverlap(overlay, area); });
+    const std::vector<sf::IntRect>& canvas = app.redraw.canvasOverlays;
+    return std::none_of(overlays.begin(), overlays.end(), [&](const sf::IntRect& overlay) {
+        return rectsOverlap(overlay, area) &&
+               std::find(canvas.begin(), canvas.end(), overlay) == canvas.end();
+    });
 }
 
 void presentMainFrame(sf::RenderWindow& window) {
     RedrawState& redraw = app.redraw;
     if (redraw.presentSkipped) return;
+    if (redraw.copiedFrameAreas) {
+        const std::vector<sf::IntRect>& areas = *redraw.copiedFrameAreas;
+        const bool drawnWithin =
+            std::all_of(redraw.overlays.begin(), redraw.overlays.end(),
+                        [&](const sf::IntRect& overlay) { return within(overlay, areas); });
+        redraw.copiedFrameAreas.reset();
+        if (!drawnWithin) {
+            // Something came over the canvas where the scene had no canvas under it: the screen
+            // keeps the last frame, and the next one is drawn whole.
+            discardCopiedFrame(window);
+            redraw.framesToDraw = settleTailFrames;
+            redraw.sceneKept = false;
+            redraw.partialArea.reset();
+            redraw.shownBetweenFrames.reset();
+            return;
+        }
+    }
     const sf::Vector2u size = window.getSize();
     const sf::IntRect whole({0, 0}, {static_cast<int>(size.x), static_cast<int>(size.y)});
     // A copy of the frame keeps the back buffer as the scene that the next frame may redraw in

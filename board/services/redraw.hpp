@@ -62,10 +62,20 @@ FrameParts noticeFrameParts(const std::optional<sf::IntRect>& pen, const sf::Int
 bool onlyThePenMovesBetweenFrames();
 // Something drawn over the canvas's ink in this frame (the panels, the notification bar, the
 // clock, the mode label), in window pixels: what the window shows there is not the canvas alone
-// until the next frame.
+// until the next frame, and ink drawn between frames keeps clear of it.
 void noteOverlay(float x, float y, float width, float height);
+// The same for the canvas's own fading straightened lines: ink drawn between frames draws them
+// again over itself (redrawCanvasInk) instead of keeping clear of them.
+void noteCanvasOverlay(float x, float y, float width, float height);
 // The window pixels that something drawn over the canvas at this box may change.
 sf::IntRect overlayArea(float x, float y, float width, float height);
+// Where this frame draws its overlays again, as the last two drawn frames did and nothing
+// moved or may move them: the last drawn frame's overlays; none otherwise.
+const std::vector<sf::IntRect>* steadyOverlays();
+// This frame was copied into the window's scene (copyIntoFrame) and its canvas drawn into the
+// scene under `areas` alone: it is shown only where everything drawn over the canvas lies
+// within them; otherwise it is not shown at all, and the next frame draws the scene whole.
+void noteCopiedFrame(const std::vector<sf::IntRect>& areas);
 // After a drawn frame: keeps drawing while the frame reported motion or the board moves.
 void finishDrawnFrame();
 // A skipped frame: the next frame driver call waits instead of presenting.
@@ -79,6 +89,10 @@ inline constexpr int mainFrameRate = 60;
 // began. After a skipped frame, and while `penWrites` (the pen's ink is drawn between frames),
 // input that arrives ends the wait at once: true then, false when the frame's time has come.
 bool waitForMainFrame(sf::RenderWindow& window, bool penWrites);
+// The next frame of the main loop is due at once, whenever the last frame before it was shown: the
+// board's first frame follows the splash's last one as a frame follows a frame, the time it takes
+// to be drawn and shown after it, not a frame's wait and then that time.
+void mainFrameDueNow();
 // The frame of the main loop begins: the next one is due a frame's time after its own time, or
 // after now where it comes `early` (input ended the wait) or more than a frame late.
 void beginMainFrame(bool early);

@@ -10,9 +10,13 @@
 #include "board/services/frame.hpp"
 #include "board/services/markers.hpp"
 #include "kit/input.hpp"
+#include "kit/scene.hpp"
+#include "kit/sfml_compat.hpp"
+#include "kit/text.hpp"
 #include "kit/window.hpp"
 #include "tests/support/files.hpp"
 
+#include <SFML/Graphics/Texture.hpp>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -96,7 +100,8 @@ TEST(LaunchWindow, NinthOfTheScreenAndItsGrowth) {
 }
 
 // The splash keeps 60 frames a second: a sleep's small overrun is not carried into the next
-// frame, a late frame moves the pace on without cutting the next one short.
+// frame, a late frame of the growth moves the pace on without cutting the next one short, and
+// frames of the same text make up for a late one.
 TEST(LaunchWindow, SplashFramesKeepTheirPaceWithoutAddingUpOverruns) {
     constexpr std::int64_t frame = splashFrameMicroseconds;
     struct Case {
@@ -108,13 +113,61 @@ TEST(LaunchWindow, SplashFramesKeepTheirPaceWithoutAddingUpOverruns) {
                          Case{25000, 25000 + frame}}) {
         SCOPED_TRACE(c.lateBy);
         const std::int64_t due = 500000;
-        EXPECT_EQ(nextSplashFrameDue(due, due + c.lateBy) - due, c.nextDueAfterLastDue);
+        EXPECT_EQ(nextSplashFrameDue(due, due + c.lateBy, false) - due, c.nextDueAfterLastDue);
+        // While the text stays, the frames after a late one make up for it.
+        EXPECT_EQ(nextSplashFrameDue(due, due + c.lateBy, true) - due, frame);
     }
     // Sixty-six frames each shown a little after they were due take 65 frames from the first.
-    std::int64_t due = nextSplashFrameDue(0, 123456);
+    std::int64_t due = nextSplashFrameDue(0, 123456, false);
     for (int frameShown = 2; frameShown < 66; ++frameShown)
-        due = nextSplashFrameDue(due, due + 700);
+        due = nextSplashFrameDue(due, due + 700, frameShown < splashTextFrames);
     EXPECT_EQ(due, 123456 + 65 * frame);
+}
+
+// The splash's frames are drawn straight into the window, where the board's other frames are
+// smoothed through the scene: its texts must show the very pixels either way, every face at
+// either board's colours and at the launch window of two screens.
+TEST(LaunchWindow, SplashTextShowsInTheWindowWhatTheSceneShows) {
+    ASSERT_TRUE(openUiFont(TIVSLATE_STAGE_DIR "/Fonter.dll"));
+    struct Case {
+        int screenWidth;
+        int screenHeight;
+        bool whiteBoard;
+    };
+    for (const Case c : {Case{1920, 1080, false}, Case{1920, 1080, true}, Case{2560, 1440, false}}) {
+        app.settings.whiteBoard = c.whiteBoard;
+        SplashState splash = startSplash(c.screenWidth, c.screenHeight);
+        const WindowPlacement launch = launchPlacement(c.screenWidth, c.screenHeight);
+        sf::RenderWindow smoothed;
+        createSceneWindow(smoothed, launch.width, launch.height, "scene", sf::Style::None, 4);
+        ASSERT_TRUE(hasScene(smoothed));
+        sf::RenderWindow straight;
+        createKitWindow(straight, launch.width, launch.height, "window", sf::Style::None,
+                        contextSettingsWithAntialiasing(0));
+        for (const std::string_view face : splashFaces) {
+            SCOPED_TRACE(std::to_string(c.screenWidth) + (c.whiteBoard ? " white " : " ") +
+                         std::string(face));
+            splash.face = face;
+            ASSERT_TRUE(smoothed.setActive(true));
+            drawSplashText(splash, drawingTarget(smoothed));
+            const std::optional<sf::Image> throughScene = sceneImage(smoothed);
+            ASSERT_TRUE(throughScene.has_value());
+            ASSERT_TRUE(straight.setActive(true));
+            drawSplashText(splash, straight);
+            sf::Texture shown;
+            ASSERT_TRUE(createTexture(shown, straight.getSize().x, straight.getSize().y));
+            shown.update(straight);
+            const sf::Image inWindow = shown.copyToImage();
+            ASSERT_EQ(inWindow.getSize(), throughScene->getSize());
+            int differing = 0;
+            for (unsigned y = 0; y < inWindow.getSize().y; ++y)
+                for (unsigned x = 0; x < inWindow.getSize().x; ++x)
+                    differing += pixelAt(inWindow, x, y) != pixelAt(*throughScene, x, y) ? 1 : 0;
+            EXPECT_EQ(differing, 0);
+        }
+        closeScene();
+    }
+    app.settings.whiteBoard = false;
 }
 
 TEST(LaunchWindow, RandomFaceIndexStaysInRange) {

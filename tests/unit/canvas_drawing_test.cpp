@@ -26,13 +26,16 @@
 #include "tests/support/files.hpp"
 #include "tests/support/ink_reference.hpp"
 
+#include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -491,6 +494,196 @@ TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
             EXPECT_LE(largest, 40) << frame;
         }
     }
+}
+
+// The picture's pieces outside the areas drawn anew, and with `within` inside those alone: every
+// pixel shown once, none inside an area drawn anew, none beyond the screen.
+TEST(BoardPicture, PiecesCoverWhatTheAreasLeaveOnce) {
+    struct Case {
+        const char* name;
+        std::vector<sf::IntRect> redrawn;
+        std::optional<std::vector<sf::IntRect>> within;
+    };
+    const sf::Vector2i screen(40, 30);
+    const std::vector<Case> cases = {
+        {"no areas", {}, std::nullopt},
+        {"a strip and a box", {sf::IntRect({0, 0}, {6, 30}), sf::IntRect({20, 10}, {8, 5})}, std::nullopt},
+        {"overlapping, past the edges",
+         {sf::IntRect({-5, -5}, {15, 12}), sf::IntRect({5, 2}, {50, 6})},
+         std::nullopt},
+        {"within a panel and beside it",
+         {sf::IntRect({0, 0}, {40, 4})},
+         std::vector<sf::IntRect>{sf::IntRect({2, 2}, {10, 10}), sf::IntRect({30, 20}, {20, 20})}},
+        {"within nothing", {sf::IntRect({3, 3}, {4, 4})}, std::vector<sf::IntRect>{}},
+    };
+    auto inside = [](const std::vector<sf::IntRect>& areas, int x, int y) {
+        return std::any_of(areas.begin(), areas.end(), [&](const sf::IntRect& area) {
+            const sf::Vector2i at = rectPosition(area);
+            const sf::Vector2i end = at + rectSize(area);
+            return x >= at.x && x < end.x && y >= at.y && y < end.y;
+        });
+    };
+    std::vector<sf::IntRect> pieces;
+    for (const Case& c : cases) {
+        picturePieces(screen, c.redrawn, c.within ? &*c.within : nullptr, pieces);
+        for (int y = 0; y < screen.y; ++y)
+            for (int x = 0; x < screen.x; ++x) {
+                const bool wanted = !inside(c.redrawn, x, y) && (!c.within || inside(*c.within, x, y));
+                const auto covering =
+                    std::count_if(pieces.begin(), pieces.end(),
+                                  [&](const sf::IntRect& piece) { return inside({piece}, x, y); });
+                ASSERT_EQ(covering, wanted ? 1 : 0) << c.name << " at " << x << ", " << y;
+            }
+        for (const sf::IntRect& piece : pieces) {
+            EXPECT_GE(rectPosition(piece).x, 0) << c.name;
+            EXPECT_LE(rectPosition(piece).x + rectSize(piece).x, screen.x) << c.name;
+        }
+    }
+    picturePieces(screen, {}, nullptr, pieces);
+    EXPECT_EQ(pieces, std::vector<sf::IntRect>{sf::IntRect({0, 0}, screen)});
+}
+
+// While the page moves or the eraser erases, each frame shows the last frame's canvas (moved),
+// copied into the scene's resolved frame, with only the strips it uncovers, the ink a move does
+// not merely shift, the erased ink and what lies under the panel and the eraser's cursor drawn
+// into the scene: what the present shows is what the walk draws with the panel over it, frame
+// for frame. A panel that comes where the frame drew no canvas
+// under it keeps the frame from the screen, and the next frame is drawn whole.
+TEST(CanvasFrame, APageMovedFromTheKeptCanvasShowsWhatTheWalkDraws) {
+    sf::RenderWindow window;
+    createSceneWindow(window, targetWidth, targetHeight, "canvas", sf::Style::None, 4);
+    if (!hasScene(window)) GTEST_SKIP() << "the graphics take no scene: the window multisamples itself";
+    const bool partsShowable = showWindowArea(window, sf::IntRect({0, 0}, {1, 1}));
+    sf::RenderTarget& target = drawingTarget(window);
+    const sf::Vector2u size(targetWidth, targetHeight);
+    kitState.desktop.windowFocused = true;
+    const sf::Color panelColour(40, 80, 160, 150);
+    struct Run {
+        std::vector<sf::Image> frames;
+        std::vector<std::string> notes;
+        int moved = 0;
+        // The frames in which the panel came that left the screen as it was.
+        std::vector<std::size_t> withheld;
+    };
+    auto samePixels = [](const sf::Image& a, const sf::Image& b) {
+        return a.getSize() == b.getSize() &&
+               std::memcmp(a.getPixelsPtr(), b.getPixelsPtr(), 4u * a.getSize().x * a.getSize().y) == 0;
+    };
+    auto run = [&](bool walkEveryFrame) {
+        resetPictureCanvas();
+        app.tools.current = toolbarMove;
+        app.moving = MoveState{};
+        app.pen = PenState{};
+        app.redraw = RedrawState{};
+        app.redraw.skipping = false;
+        app.redraw.swappedSize = size;
+        app.notificationQueue.entries.clear();
+        app.lineCorrection.fadeLines.clear();
+        fillPageWithInk(false);
+        // The active chunk holds ink too: the walk draws it over the frozen chunks every frame.
+        Page& page = currentPage();
+        page.chunks.front() = page.chunks.back();
+        page.chunks.pop_back();
+        app.picture.outOfDate = true;
+        Run result;
+        sf::Texture frameCopy;
+        auto frame = [&](const std::string& note, bool extraPanel) {
+            if (walkEveryFrame) app.picture.outOfDate = true;
+            app.redraw.frameDriverCalls += 1;
+            ASSERT_TRUE(mainFrameMustDraw(false));
+            target.clear(sf::Color::Magenta);
+            canvasFrame(window);
+            auto panel = [&](float x, float y, float w, float h) {
+                sf::RectangleShape shape(sf::Vector2f(w, h));
+                shape.setPosition({x, y});
+                shape.setFillColor(panelColour);
+                target.draw(shape);
+                noteOverlay(x, y, w, h);
+            };
+            panel(250, 200, 120, 70);
+            if (extraPanel) panel(20, 30, 60, 40);
+            result.moved += app.redraw.copiedFrameAreas.has_value();
+            // The back buffer, read with the window's own framebuffer bound again.
+            auto backBuffer = [&] {
+                EXPECT_TRUE(window.setActive(true));
+                return captureImage(window);
+            };
+            const sf::Image before = backBuffer();
+            finishDrawnFrame();
+            presentMainFrame(window);
+            if (partsShowable) {
+                result.frames.push_back(backBuffer());
+                if (extraPanel && samePixels(result.frames.back(), before))
+                    result.withheld.push_back(result.frames.size() - 1);
+            } else {
+                EXPECT_TRUE(copyFrame(window, frameCopy));
+                result.frames.push_back(frameCopy.copyToImage());
+            }
+            result.notes.push_back(note);
+        };
+        frame("settle", false);
+        frame("settled", false);
+        for (const sf::Vector2i velocity : {sf::Vector2i(14, -11), sf::Vector2i(-19, 16)}) {
+            app.moving.driftX = velocity.x;
+            app.moving.driftY = velocity.y;
+            while (app.moving.driftX != 0 || app.moving.driftY != 0)
+                frame("glide " + std::to_string(velocity.x) + "," + std::to_string(velocity.y),
+                      velocity.x < 0 && app.moving.driftX == -12);
+        }
+        startOffsetReset();
+        while (app.moving.resetFrame <= offsetResetFrames)
+            frame("offset reset", false);
+        frame("at rest", false);
+        // The square eraser dragged across the page and over the panel in a held press, and at
+        // rest once more.
+        app.tools.current = toolbarEraser;
+        app.tools.eraserShape = squareEraserShape;
+        app.eraser.strokeStarting = true;
+        kitState.input.leftHeld = true;
+        for (int k = 0; k < 24; ++k) {
+            kitState.pointer = sf::Vector2i(20 + 15 * k, 40 + 9 * k);
+            frame("erasing at " + std::to_string(kitState.pointer.x), false);
+        }
+        kitState.input.leftHeld = false;
+        frame("erased", false);
+        frame("erased, at rest", false);
+        return result;
+    };
+    const Run walked = run(true);
+    const Run moved = run(false);
+    kitState.pointer = sf::Vector2i(0, 0);
+    EXPECT_EQ(walked.moved, 0);
+    ASSERT_EQ(walked.frames.size(), moved.frames.size());
+    // All but the first frames, the first of each move and of the erasing, those at rest and the
+    // few after the panel came.
+    EXPECT_GE(moved.moved, static_cast<int>(moved.frames.size()) - 16);
+    if (partsShowable) {
+        EXPECT_TRUE(walked.withheld.empty());
+        ASSERT_EQ(moved.withheld.size(), 1u);
+        EXPECT_EQ(moved.notes[moved.withheld.front()], "glide -19,16");
+    }
+    for (std::size_t f = 0; f < walked.frames.size(); ++f) {
+        if (std::find(moved.withheld.begin(), moved.withheld.end(), f) != moved.withheld.end()) continue;
+        int differing = 0;
+        int beyondRounding = 0;
+        for (unsigned y = 0; y < targetHeight; ++y)
+            for (unsigned x = 0; x < targetWidth; ++x) {
+                const int distance =
+                    channelDistance(pixelAt(walked.frames[f], x, y), pixelAt(moved.frames[f], x, y));
+                differing += distance > 0;
+                beyondRounding += distance > 2;
+            }
+        const std::string note = "frame " + std::to_string(f) + " (" + walked.notes[f] + ")";
+        // Where the active chunk's ink crosses frozen ink, its edges are smoothed over the
+        // picture's resolved pixels rather than over the frozen ink's samples: a level apart.
+        EXPECT_LE(differing, static_cast<int>(targetWidth * targetHeight / 200)) << note;
+        EXPECT_LE(beyondRounding, 12) << note;
+    }
+    kitState.desktop = DesktopInput{};
+    app.redraw = RedrawState{};
+    app.moving = MoveState{};
+    app.tools = ToolSettings{};
+    closeScene();
 }
 
 // A stroke whose frames redraw only the pen's part (the rest keeps the frame before) shows on every

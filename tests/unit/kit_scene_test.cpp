@@ -1,7 +1,8 @@
 // kit_scene_test.cpp: the board window's scene: where the smoothing goes for each setting, the
-// scene following the window's size (and keeping its own while held), and a part of a frame
-// resolved into the window while the rest of the window keeps the frame before. Whole frames and
-// the pen's parts against the multisampled window are compared in canvas_drawing_test.
+// scene following the window's size (and keeping its own while held), a part of a frame
+// resolved into the window while the rest of the window keeps the frame before, and a frame
+// copied into from a picture. Whole frames and the pen's parts against the multisampled window
+// are compared in canvas_drawing_test.
 #include "kit/scene.hpp"
 #include "kit/sfml_compat.hpp"
 
@@ -47,6 +48,37 @@ TEST(SceneWindow, TheSmoothingGoesIntoTheSceneWhereTheGraphicsTakeOne) {
         EXPECT_EQ(&drawingTarget(window) == &window, !c.scene) << name;
         closeScene();
     }
+}
+
+// The scene made ahead at the size the held window grows to, a texture a call, is the one its
+// frames draw into at that size: what was drawn into it ahead is still there.
+TEST(SceneWindow, ASceneMadeAheadIsTheOneTheWindowDrawsIntoAtThatSize) {
+    sf::RenderWindow window;
+    createSceneWindow(window, 200, 100, "scene", sf::Style::None, 4);
+    ASSERT_TRUE(hasScene(window));
+    sf::RenderTarget& target = drawingTarget(window);
+    EXPECT_EQ(heldScene(window), nullptr);
+    holdScene(window, true);
+    EXPECT_FALSE(makeSceneAhead(window, {240, 150}));
+    EXPECT_TRUE(makeSceneAhead(window, {240, 150}));
+    EXPECT_TRUE(makeSceneAhead(window, {240, 150}));
+    sf::RenderTarget* ahead = heldScene(window);
+    ASSERT_EQ(ahead, &target);
+    EXPECT_EQ(ahead->getSize(), sf::Vector2u(240, 150));
+    ahead->clear(sf::Color::Green);
+    window.setSize({240, 150});
+    holdScene(window, false);
+    EXPECT_EQ(&drawingTarget(window), &target);
+    const std::optional<sf::Image> drawn = sceneImage(window);
+    ASSERT_TRUE(drawn.has_value());
+    EXPECT_EQ(pixelAt(*drawn, 230, 140), sf::Color::Green);
+    closeScene();
+
+    // A window without a scene has none to make.
+    createSceneWindow(window, 200, 100, "scene", sf::Style::None, 0);
+    EXPECT_TRUE(makeSceneAhead(window, {240, 150}));
+    EXPECT_EQ(heldScene(window), nullptr);
+    closeScene();
 }
 
 TEST(SceneWindow, TheSceneFollowsTheWindowsSizeAndIsShownInParts) {
@@ -101,5 +133,52 @@ TEST(SceneWindow, TheSceneFollowsTheWindowsSizeAndIsShownInParts) {
     // The next whole frame shows what the scene holds.
     ASSERT_TRUE(presentFrameArea(window, whole));
     EXPECT_EQ(pixelAt(backBuffer(window), 110, 90), sf::Color::Green);
+    closeScene();
+}
+
+// A frame copied into from a picture shows the picture moved, by plain copies, and resolves only
+// the areas it names out of the scene's samples; copyFrame hands the frame back as a picture,
+// which copies in again as it was.
+TEST(SceneWindow, AFrameCopiedIntoShowsThePictureMovedAndTheAreasDrawnIntoTheScene) {
+    sf::RenderWindow window;
+    createSceneWindow(window, 200, 100, "scene", sf::Style::None, 4);
+    ASSERT_TRUE(hasScene(window));
+    sf::RenderTarget& target = drawingTarget(window);
+    // A picture: blue, with a red square at (10, 10).
+    target.clear(sf::Color::Blue);
+    sf::RectangleShape square(sf::Vector2f(20, 20));
+    square.setPosition({10, 10});
+    square.setFillColor(sf::Color::Red);
+    target.draw(square);
+    ASSERT_TRUE(resolveSceneAreas(window, {sf::IntRect({0, 0}, {200, 100})}));
+    sf::Texture picture;
+    ASSERT_TRUE(copyFrame(window, picture));
+    EXPECT_EQ(pixelAt(picture.copyToImage(), 15, 15), sf::Color::Red);
+    EXPECT_EQ(pixelAt(picture.copyToImage(), 50, 50), sf::Color::Blue);
+
+    // The scene's samples turn green; the frame copied in, moved by (30, 20), resolves only the
+    // strip it names.
+    target.clear(sf::Color::Green);
+    ASSERT_TRUE(copyIntoFrame(window, picture, {30, 20}));
+    resolveAtPresent(window, {sf::IntRect({0, 0}, {30, 100})});
+    presentFrame(window);
+    sf::Texture shown;
+    ASSERT_TRUE(copyFrame(window, shown));
+    const sf::Image frame = shown.copyToImage();
+    EXPECT_EQ(pixelAt(frame, 45, 35), sf::Color::Red);
+    EXPECT_EQ(pixelAt(frame, 35, 25), sf::Color::Blue);
+    EXPECT_EQ(pixelAt(frame, 100, 50), sf::Color::Blue);
+    EXPECT_EQ(pixelAt(frame, 5, 50), sf::Color::Green);
+    EXPECT_EQ(pixelAt(frame, 29, 99), sf::Color::Green);
+
+    // A frame not copied into is resolved whole again (straight into the window when shown).
+    presentFrame(window);
+    const std::optional<sf::Image> scene = sceneImage(window);
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(pixelAt(*scene, 100, 50), sf::Color::Green);
+    // A picture of another size is refused.
+    sf::Texture small;
+    ASSERT_TRUE(createTexture(small, 20, 10));
+    EXPECT_FALSE(copyIntoFrame(window, small, {0, 0}));
     closeScene();
 }
