@@ -158,7 +158,8 @@ struct Scene {
     unsigned copyFramebuffer = 0;
 };
 
-// A target drawn in part: the shapes that lie wholly outside the part are not issued at all.
+// A target drawn in part (limitShapesTo): the shapes that lie wholly outside the part are not
+// issued at all, and texts load their glyphs with the drawing limit lifted.
 struct ShapeLimit {
     const sf::RenderTarget* target = nullptr;
     // Target pixels from the top-left corner.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -416,6 +417,10 @@ bool copyFrame(sf::RenderWindow& window, sf::Texture& texture) {
 void discardCopiedFrame(const sf::Window& window) {
     Scene& scene = kitState.scene;
     if (scene.window == &window) scene.frameCopied = false;
+}
+
+void outsideDrawingLimit(const std::function<void()>& work) {
+    outsideScissor(work);
 }
 
 bool presentFrameArea(sf::RenderWindow& window, const sf::IntRect& area) {

@@ -8,6 +8,8 @@
 // fill colour is the style's text colour, so a caller that never sets a colour still draws in it.
 #include "kit/text.hpp"
 
+#include "kit/scene.hpp"
+
 #include <cmath>
 #include <fstream>
 #include <system_error>
@@ -258,7 +260,13 @@ bool placeSharedText(float x, float y, std::string_view utf8) {
     if (!kitState.uiFontOpened) return false;
     sf::Text& text = kitState.sharedText;
     text.setString(convertedText(utf8));
-    const sf::FloatRect bounds = text.getLocalBounds();
+    // Measuring loads the text's glyphs: one new to the font may move its glyphs to a larger
+    // texture, a copy that the limit of a frame drawn in part would clip.
+    sf::FloatRect bounds;
+    if (kitState.shapeLimit.target != nullptr)
+        outsideDrawingLimit([&] { bounds = text.getLocalBounds(); });
+    else
+        bounds = text.getLocalBounds();
     const sf::Vector2f corner = rectPosition(bounds);
     const sf::Vector2f size = rectSize(bounds);
 

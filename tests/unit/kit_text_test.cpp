@@ -2,6 +2,7 @@
 // anchors, rounding, colours and sizes, drawn into a texture with the installation's font and
 // read back.
 #include "kit/sfml_compat.hpp"
+#include "kit/shapes.hpp"
 #include "kit/text.hpp"
 #include "tests/support/files.hpp"
 
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -249,6 +252,32 @@ TEST_F(KitText, AnchorsPlaceTheGlyphsVisibleBoxOnThePoint) {
         EXPECT_NEAR(box.left + (box.right - box.left) * c.fractionX, 200.0f, 1.5f);
         EXPECT_NEAR(box.top + (box.bottom - box.top) * c.fractionY, 100.0f, 1.5f);
     }
+}
+
+// Glyphs new to the font, first drawn while the target draws in part, may move the font's glyphs
+// to a larger texture: the glyphs drawn before still show as they did.
+TEST_F(KitText, GlyphsLoadedWhileATargetDrawsInPartKeepTheOnesBefore) {
+    // A size of its own, so that its glyphs start on a texture of their own.
+    setTextColorAndSize(sf::Color::White, 41);
+    setTextAlign(TextAlign::Left, TextAlign::Top);
+    const auto before = [](sf::RenderTarget& t) { drawText(10, 10, "撤销 Ag", t); };
+    const sf::Image expected = render(before);
+    std::string many;
+    for (char32_t c = U'\u4e00'; c < U'\u4e00' + 300; ++c)
+        many += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                 static_cast<char>(0x80 | (c & 0x3F))};
+    const sf::Image drawn = render([&](sf::RenderTarget& t) {
+        const sf::IntRect part({300, 150}, {20, 20});
+        limitDrawingTo(t, part);
+        limitShapesTo(t, part);
+        drawText(0, 100, many, t);
+        limitShapesTo(t, std::nullopt);
+        limitDrawingTo(t, std::nullopt);
+        t.clear(background);
+        before(t);
+    });
+    ASSERT_GT(litBox(expected).count, 0);
+    EXPECT_EQ(std::memcmp(expected.getPixelsPtr(), drawn.getPixelsPtr(), 400u * 200u * 4u), 0);
 }
 
 TEST_F(KitText, PositionIsRoundedToWholePixelsHalvesAwayFromZero) {
