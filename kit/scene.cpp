@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 
 namespace {
 
@@ -23,13 +22,11 @@ using GlEnum = unsigned int;
 using GlInt = int;
 using GlUint = unsigned int;
 using GlBitfield = unsigned int;
-using GlBoolean = unsigned char;
 
 constexpr GlEnum glFramebuffer = 0x8D40;
 constexpr GlEnum glReadFramebuffer = 0x8CA8;
 constexpr GlEnum glDrawFramebuffer = 0x8CA9;
 constexpr GlEnum glDrawFramebufferBinding = 0x8CA6;
-constexpr GlEnum glScissorTest = 0x0C11;
 constexpr GlBitfield glColourBufferBit = 0x4000;
 constexpr GlEnum glNearest = 0x2600;
 constexpr GlEnum glColourAttachment = 0x8CE0;
@@ -44,9 +41,6 @@ struct GlCalls {
     void (*blitFramebuffer)(GlInt, GlInt, GlInt, GlInt, GlInt, GlInt, GlInt, GlInt, GlBitfield,
                             GlEnum) = nullptr;
     void (*getIntegerv)(GlEnum, GlInt*) = nullptr;
-    GlBoolean (*isEnabled)(GlEnum) = nullptr;
-    void (*enable)(GlEnum) = nullptr;
-    void (*disable)(GlEnum) = nullptr;
     GlEnum (*getError)() = nullptr;
     void (*genFramebuffers)(int, GlUint*) = nullptr;
     void (*framebufferTexture2D)(GlEnum, GlEnum, GlEnum, GlUint, GlInt) = nullptr;
@@ -68,9 +62,6 @@ const GlCalls& glCalls() {
         lookUp(found.bindFramebuffer, "glBindFramebuffer", "glBindFramebufferEXT");
         lookUp(found.blitFramebuffer, "glBlitFramebuffer", "glBlitFramebufferEXT");
         lookUp(found.getIntegerv, "glGetIntegerv");
-        lookUp(found.isEnabled, "glIsEnabled");
-        lookUp(found.enable, "glEnable");
-        lookUp(found.disable, "glDisable");
         lookUp(found.getError, "glGetError");
         lookUp(found.genFramebuffers, "glGenFramebuffers", "glGenFramebuffersEXT");
         lookUp(found.framebufferTexture2D, "glFramebufferTexture2D", "glFramebufferTexture2DEXT");
@@ -82,7 +73,7 @@ const GlCalls& glCalls() {
 
 bool complete(const GlCalls& gl) {
     return gl.bindFramebuffer != nullptr && gl.blitFramebuffer != nullptr && gl.getIntegerv != nullptr &&
-           gl.isEnabled != nullptr && gl.enable != nullptr && gl.disable != nullptr && gl.getError != nullptr;
+           gl.getError != nullptr;
 }
 
 bool copiesTextures(const GlCalls& gl) {
@@ -102,16 +93,6 @@ void layOutLikeTheWindow(const sf::Texture& texture) {
     gl.texImage2D(glTexture2d, 0, static_cast<GlInt>(glRgba), static_cast<int>(size.x),
                   static_cast<int>(size.y), 0, glBgra, glUnsignedByte, nullptr);
     sf::Texture::bind(nullptr);
-}
-
-// Framebuffer blits are clipped by the scissor test, which a frame drawn in part leaves on.
-template <typename Copy>
-void outsideScissor(Copy copy) {
-    const GlCalls& gl = glCalls();
-    const bool scissored = complete(gl) && gl.isEnabled(glScissorTest) != 0;
-    if (scissored) gl.disable(glScissorTest);
-    copy();
-    if (scissored) gl.enable(glScissorTest);
 }
 
 bool sceneShows(const Scene& scene, const sf::Window& window) {
@@ -175,7 +156,7 @@ bool resolveSpan(Scene& scene, const Span& span) {
     const GlUint multisampled = boundFramebuffer(*scene.texture);
     const GlUint resolved = boundFramebuffer(*scene.resolved);
     if (multisampled == 0 || resolved == 0) return false;
-    outsideScissor([&] {
+    outsideDrawingLimit([&] {
         gl.bindFramebuffer(glReadFramebuffer, multisampled);
         gl.bindFramebuffer(glDrawFramebuffer, resolved);
         gl.blitFramebuffer(span.left, span.top, span.right, span.bottom, span.left, span.top, span.right,
@@ -214,7 +195,7 @@ GlUint textureFramebuffer(Scene& scene, const sf::Texture& texture) {
 // same size and the same rows, which the renderer does as a plain copy of memory.
 void copyPixels(GlUint source, GlUint destination, const Span& from, const Span& to) {
     const GlCalls& gl = glCalls();
-    outsideScissor([&] {
+    outsideDrawingLimit([&] {
         gl.bindFramebuffer(glReadFramebuffer, source);
         gl.bindFramebuffer(glDrawFramebuffer, destination);
         gl.blitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
@@ -235,7 +216,7 @@ bool showSpanInWindow(Scene& scene, sf::RenderWindow& window, const Span& span) 
     const GlUint source = boundFramebuffer(scene.frameCopied ? *scene.resolved : *scene.texture);
     if (source == 0) return false;
     const int height = static_cast<int>(window.getSize().y);
-    outsideScissor([&] {
+    outsideDrawingLimit([&] {
         gl.bindFramebuffer(glReadFramebuffer, source);
         gl.bindFramebuffer(glDrawFramebuffer, 0);
         gl.blitFramebuffer(span.left, span.bottom, span.right, span.top, span.left, height - span.bottom,
@@ -358,7 +339,7 @@ bool copyScene(const sf::Window& window, sf::Texture& texture) {
     const sf::Texture& resolved = scene.resolved->getTexture();
     const sf::Vector2u size = resolved.getSize();
     if (texture.getSize() != size && !createTexture(texture, size.x, size.y)) return false;
-    outsideScissor([&] { texture.update(resolved); });
+    outsideDrawingLimit([&] { texture.update(resolved); });
     return true;
 }
 
@@ -417,10 +398,6 @@ bool copyFrame(sf::RenderWindow& window, sf::Texture& texture) {
 void discardCopiedFrame(const sf::Window& window) {
     Scene& scene = kitState.scene;
     if (scene.window == &window) scene.frameCopied = false;
-}
-
-void outsideDrawingLimit(const std::function<void()>& work) {
-    outsideScissor(work);
 }
 
 bool presentFrameArea(sf::RenderWindow& window, const sf::IntRect& area) {

@@ -18,7 +18,6 @@
 #include <SFML/System/Vector2.hpp>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -101,12 +100,6 @@ void discardCopiedFrame(const sf::Window& window);
 bool presentFrameArea(sf::RenderWindow& window, const sf::IntRect& area);
 // The same for several parts at once.
 bool presentFrameAreas(sf::RenderWindow& window, std::span<const sf::IntRect> areas);
-
-// Runs `work` with the drawing limit of a frame drawn in part (OpenGL's scissor test, limitDrawingTo)
-// lifted in the current context: SFML's own copies between textures, such as a font's glyphs moving
-// to a larger texture, would be clipped by it too. Only while a frame draws in part: the first
-// call looks OpenGL's calls up.
-void outsideDrawingLimit(const std::function<void()>& work);
 
 // Shows the whole frame drawn for `window`: its scene resolved whole, then swapped.
 void presentFrame(sf::RenderWindow& window);

@@ -16,6 +16,7 @@
 #include <SFML/Graphics/Text.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/Graphics/Transformable.hpp>
+#include <SFML/Window/Context.hpp>
 #include <SFML/Window/ContextSettings.hpp>
 #include <SFML/Window/VideoMode.hpp>
 #include <SFML/Window/WindowHandle.hpp>
@@ -239,6 +240,25 @@ inline void setWindowIcon(sf::Window& window, const sf::Image& image) {
 // Drawing into a part of a window: SFML 3 keeps a scissor rectangle in the view, SFML 2.5 leaves
 // OpenGL's scissor test alone, so it is set on the window's context.
 // ---------------------------------------------------------------------------------------------
+
+// Runs `work` with the drawing limit lifted in the current context: OpenGL's scissor test, which
+// limitDrawingTo leaves on (SFML 3 sets it from the view at each draw), clips blits between
+// framebuffers too, and SFML's own copies between textures, such as a font's glyphs moving to a
+// larger texture. The calls are looked up through SFML, as Windows exports only OpenGL 1.1's.
+template <typename Work>
+void outsideDrawingLimit(Work work) {
+    using Query = unsigned char (*)(unsigned);
+    using Switch = void (*)(unsigned);
+    static const auto isEnabled = reinterpret_cast<Query>(sf::Context::getFunction("glIsEnabled"));
+    static const auto enable = reinterpret_cast<Switch>(sf::Context::getFunction("glEnable"));
+    static const auto disable = reinterpret_cast<Switch>(sf::Context::getFunction("glDisable"));
+    constexpr unsigned scissorTest = 0x0C11;
+    const bool scissored = isEnabled != nullptr && enable != nullptr && disable != nullptr &&
+                           sf::Context::getActiveContext() != nullptr && isEnabled(scissorTest) != 0;
+    if (scissored) disable(scissorTest);
+    work();
+    if (scissored) enable(scissorTest);
+}
 
 // Everything drawn into the target from now on, the clear included, reaches only `area` (target
 // pixels from the top-left corner); without an area, the whole target again. A target whose view

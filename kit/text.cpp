@@ -8,7 +8,7 @@
 // fill colour is the style's text colour, so a caller that never sets a colour still draws in it.
 #include "kit/text.hpp"
 
-#include "kit/scene.hpp"
+#include "kit/sfml_compat.hpp"
 
 #include <cmath>
 #include <fstream>
