@@ -254,7 +254,7 @@ void outsideDrawingLimit(Work work) {
     static const auto disable = reinterpret_cast<Switch>(sf::Context::getFunction("glDisable"));
     constexpr unsigned scissorTest = 0x0C11;
     const bool scissored = isEnabled != nullptr && enable != nullptr && disable != nullptr &&
-                           sf::Context::getActiveContext() != nullptr && isEnabled(scissorTest) != 0;
+                           sf::Context::getActiveContextId() != 0 && isEnabled(scissorTest) != 0;
     if (scissored) disable(scissorTest);
     work();
     if (scissored) enable(scissorTest);
