@@ -112,16 +112,20 @@ void addRedrawArea(const sf::IntRect& area) {
 
 // Where the ink of chunks first.. shifted with the picture would not be what the walk draws at
 // the new offset: a frozen chunk shown in one view and not in the other, a line culled in one and drawn in
-// the other, and truncated points that lie below zero in either.
+// the other, and truncated points that lie below zero in either. Each such area is where the
+// ink lies now, so ink that can touch no pixel of the screen now adds none: a run of it is passed
+// over whole, as is a run on the screen in both views, which shifts with the picture.
 void addShiftMismatches(const Page& page, const std::vector<char>& shown, std::size_t first,
                         const PageView& before, const PageView& now) {
+    const sf::IntRect screen({0, 0}, {app.screenWidth, app.screenHeight});
+    auto offScreenNow = [&](const InkExtent& extent) { return !overlaps(extentBounds(extent, now), screen); };
     for (std::size_t i = first; i < page.chunks.size(); ++i) {
         const Chunk& chunk = chunkAt(page, i);
         // The active chunk is shown in every view.
         const bool shownBefore = i == 0 || sampledSegmentsVisible(chunk, before);
         if (!shown[i] && !shownBefore) continue;
         const ChunkExtents* extents = chunkExtents(chunk);
-        if (!extents) continue;
+        if (!extents || offScreenNow(extents->whole)) continue;
         if (shown[i] != shownBefore) {
             addRedrawArea(extentBounds(extents->whole, now));
             continue;
@@ -134,7 +138,7 @@ void addShiftMismatches(const Page& page, const std::vector<char>& shown, std::s
         std::size_t k = 0;
         while (k < segments.size()) {
             if (const std::optional<std::size_t> run = wholeRunAt(chunk, k);
-                run && onScreenInBoth(extents->runs[*run])) {
+                run && (onScreenInBoth(extents->runs[*run]) || offScreenNow(extents->runs[*run]))) {
                 k = std::min(k + extentRunLength, segments.size());
                 continue;
             }
