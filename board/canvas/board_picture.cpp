@@ -142,22 +142,19 @@ void addShiftMismatches(const Page& page, const std::vector<char>& shown, std::s
                 k = std::min(k + extentRunLength, segments.size());
                 continue;
             }
-            sf::IntRect bounds;
-            bool mismatch = false;
+            // Most ink shifts with the picture: only ink that does not has its bounds found.
             if (isFanSegment(segments[k])) {
                 const std::size_t end = fanEnd(segments, k);
-                bounds = fanBounds(segments, k, end, now);
-                mismatch = fanBelowZero(segments, k, end, before) || fanBelowZero(segments, k, end, now);
+                if (fanBelowZero(segments, k, end, before) || fanBelowZero(segments, k, end, now))
+                    addRedrawArea(fanBounds(segments, k, end, now));
                 k = end;
             } else {
                 const ScreenLine line = screenLine(segments[k], now);
                 const ScreenLine earlier = screenLine(segments[k], before);
-                bounds = lineBounds(line);
-                mismatch =
-                    line.drawn != earlier.drawn || line.truncatedBelowZero || earlier.truncatedBelowZero;
+                if (line.drawn != earlier.drawn || line.truncatedBelowZero || earlier.truncatedBelowZero)
+                    addRedrawArea(lineBounds(line));
                 ++k;
             }
-            if (mismatch) addRedrawArea(bounds);
         }
     }
 }
