@@ -609,6 +609,7 @@ TEST(CanvasFrame, APageMovedFromTheKeptCanvasShowsWhatTheWalkDraws) {
                 return captureImage(window);
             };
             const sf::Image before = backBuffer();
+            const bool copied = app.redraw.copiedFrameAreas.has_value();
             finishDrawnFrame();
             presentMainFrame(window);
             if (partsShowable) {
@@ -616,8 +617,11 @@ TEST(CanvasFrame, APageMovedFromTheKeptCanvasShowsWhatTheWalkDraws) {
                 if (extraPanel && samePixels(result.frames.back(), before))
                     result.withheld.push_back(result.frames.size() - 1);
             } else {
+                // Frames are swapped whole here: a frame that is not shown is not swapped, and the
+                // frame drawn stays in the scene, where it cannot be told from one that was shown.
                 EXPECT_TRUE(copyFrame(window, frameCopy));
                 result.frames.push_back(frameCopy.copyToImage());
+                if (extraPanel && copied) result.withheld.push_back(result.frames.size() - 1);
             }
             result.notes.push_back(note);
         };
@@ -657,11 +661,9 @@ TEST(CanvasFrame, APageMovedFromTheKeptCanvasShowsWhatTheWalkDraws) {
     // All but the first frames, the first of each move and of the erasing, those at rest and the
     // few after the panel came.
     EXPECT_GE(moved.moved, static_cast<int>(moved.frames.size()) - 16);
-    if (partsShowable) {
-        EXPECT_TRUE(walked.withheld.empty());
-        ASSERT_EQ(moved.withheld.size(), 1u);
-        EXPECT_EQ(moved.notes[moved.withheld.front()], "glide -19,16");
-    }
+    EXPECT_TRUE(walked.withheld.empty());
+    ASSERT_EQ(moved.withheld.size(), 1u);
+    EXPECT_EQ(moved.notes[moved.withheld.front()], "glide -19,16");
     for (std::size_t f = 0; f < walked.frames.size(); ++f) {
         if (std::find(moved.withheld.begin(), moved.withheld.end(), f) != moved.withheld.end()) continue;
         int differing = 0;
