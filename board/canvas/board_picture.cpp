@@ -114,7 +114,8 @@ void addRedrawArea(const sf::IntRect& area) {
 // the new offset: a frozen chunk shown in one view and not in the other, a line culled in one and drawn in
 // the other, and truncated points that lie below zero in either. Each such area is where the
 // ink lies now, so ink that can touch no pixel of the screen now adds none: a run of it is passed
-// over whole, as is a run on the screen in both views, which shifts with the picture.
+// over whole, as is a run that no view culls or truncates below zero (ink beyond the right or
+// the bottom edge alone), which shifts with the picture.
 void addShiftMismatches(const Page& page, const std::vector<char>& shown, std::size_t first,
                         const PageView& before, const PageView& now) {
     const sf::IntRect screen({0, 0}, {app.screenWidth, app.screenHeight});
@@ -130,15 +131,16 @@ void addShiftMismatches(const Page& page, const std::vector<char>& shown, std::s
             addRedrawArea(extentBounds(extents->whole, now));
             continue;
         }
-        auto onScreenInBoth = [&](const InkExtent& extent) {
-            return pointsOnScreen(extent, before) && pointsOnScreen(extent, now);
+        auto shiftsWithPicture = [&](const InkExtent& extent) {
+            return pointsNeitherCulledNorBelowZero(extent, before) &&
+                   pointsNeitherCulledNorBelowZero(extent, now);
         };
-        if (onScreenInBoth(extents->whole)) continue;
+        if (shiftsWithPicture(extents->whole)) continue;
         const std::vector<Segment>& segments = chunk.segments;
         std::size_t k = 0;
         while (k < segments.size()) {
             if (const std::optional<std::size_t> run = wholeRunAt(chunk, k);
-                run && (onScreenInBoth(extents->runs[*run]) || offScreenNow(extents->runs[*run]))) {
+                run && (shiftsWithPicture(extents->runs[*run]) || offScreenNow(extents->runs[*run]))) {
                 k = std::min(k + extentRunLength, segments.size());
                 continue;
             }
