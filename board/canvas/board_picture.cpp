@@ -112,48 +112,51 @@ void addRedrawArea(const sf::IntRect& area) {
 
 // Where the ink of chunks first.. shifted with the picture would not be what the walk draws at
 // the new offset: a frozen chunk shown in one view and not in the other, a line culled in one and drawn in
-// the other, and truncated points that lie below zero in either.
+// the other, and truncated points that lie below zero in either. Each such area is where the
+// ink lies now, so ink that can touch no pixel of the screen now adds none: a run of it is passed
+// over whole, as is a run that no view culls or truncates below zero (ink beyond the right or
+// the bottom edge alone), which shifts with the picture.
 void addShiftMismatches(const Page& page, const std::vector<char>& shown, std::size_t first,
                         const PageView& before, const PageView& now) {
+    const sf::IntRect screen({0, 0}, {app.screenWidth, app.screenHeight});
+    auto offScreenNow = [&](const InkExtent& extent) { return !overlaps(extentBounds(extent, now), screen); };
     for (std::size_t i = first; i < page.chunks.size(); ++i) {
         const Chunk& chunk = chunkAt(page, i);
         // The active chunk is shown in every view.
         const bool shownBefore = i == 0 || sampledSegmentsVisible(chunk, before);
         if (!shown[i] && !shownBefore) continue;
         const ChunkExtents* extents = chunkExtents(chunk);
-        if (!extents) continue;
+        if (!extents || offScreenNow(extents->whole)) continue;
         if (shown[i] != shownBefore) {
             addRedrawArea(extentBounds(extents->whole, now));
             continue;
         }
-        auto onScreenInBoth = [&](const InkExtent& extent) {
-            return pointsOnScreen(extent, before) && pointsOnScreen(extent, now);
+        auto shiftsWithPicture = [&](const InkExtent& extent) {
+            return pointsNeitherCulledNorBelowZero(extent, before) &&
+                   pointsNeitherCulledNorBelowZero(extent, now);
         };
-        if (onScreenInBoth(extents->whole)) continue;
+        if (shiftsWithPicture(extents->whole)) continue;
         const std::vector<Segment>& segments = chunk.segments;
         std::size_t k = 0;
         while (k < segments.size()) {
             if (const std::optional<std::size_t> run = wholeRunAt(chunk, k);
-                run && onScreenInBoth(extents->runs[*run])) {
+                run && (shiftsWithPicture(extents->runs[*run]) || offScreenNow(extents->runs[*run]))) {
                 k = std::min(k + extentRunLength, segments.size());
                 continue;
             }
-            sf::IntRect bounds;
-            bool mismatch = false;
+            // Most ink shifts with the picture: only ink that does not has its bounds found.
             if (isFanSegment(segments[k])) {
                 const std::size_t end = fanEnd(segments, k);
-                bounds = fanBounds(segments, k, end, now);
-                mismatch = fanBelowZero(segments, k, end, before) || fanBelowZero(segments, k, end, now);
+                if (fanBelowZero(segments, k, end, before) || fanBelowZero(segments, k, end, now))
+                    addRedrawArea(fanBounds(segments, k, end, now));
                 k = end;
             } else {
                 const ScreenLine line = screenLine(segments[k], now);
                 const ScreenLine earlier = screenLine(segments[k], before);
-                bounds = lineBounds(line);
-                mismatch =
-                    line.drawn != earlier.drawn || line.truncatedBelowZero || earlier.truncatedBelowZero;
+                if (line.drawn != earlier.drawn || line.truncatedBelowZero || earlier.truncatedBelowZero)
+                    addRedrawArea(lineBounds(line));
                 ++k;
             }
-            if (mismatch) addRedrawArea(bounds);
         }
     }
 }

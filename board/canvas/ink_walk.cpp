@@ -194,10 +194,11 @@ sf::IntRect extentBounds(const InkExtent& extent, const PageView& view) {
     return boundsOf(box.left, box.top, box.right, box.bottom, widest / 2.0f);
 }
 
-// Every point of the extent lies on the screen: none is culled, none is below zero.
-bool pointsOnScreen(const InkExtent& extent, const PageView& view) {
+// A line is culled only when both its points lie left of and above the screen, or beyond both
+// its right and its bottom edge.
+bool pointsNeitherCulledNorBelowZero(const InkExtent& extent, const PageView& view) {
     const ScreenBox box = screenPointBox(extent, view.offX, view.offY, view.zoom);
-    return box.left >= 0.0f && box.top >= 0.0f && box.right <= view.width && box.bottom <= view.height;
+    return box.left >= 0.0f && box.top >= 0.0f && (box.right <= view.width || box.bottom <= view.height);
 }
 
 std::optional<sf::IntRect> boundsOfAll(const std::vector<Segment>& segments, const PageView& view) {

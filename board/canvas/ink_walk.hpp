@@ -59,8 +59,9 @@ bool fanBelowZero(const std::vector<Segment>& segments, std::size_t first, std::
                   const PageView& view);
 // The pixels any ink of the extent can touch, drawn or not.
 sf::IntRect extentBounds(const InkExtent& extent, const PageView& view);
-// Every point of the extent lies on the screen: none is culled, none is below zero.
-bool pointsOnScreen(const InkExtent& extent, const PageView& view);
+// No point of the extent lies left of or above the screen, nor beyond both its right and its
+// bottom edge: none is below zero, and no line or fan of it is culled.
+bool pointsNeitherCulledNorBelowZero(const InkExtent& extent, const PageView& view);
 // The pixels any of the segments can touch; none without segments.
 std::optional<sf::IntRect> boundsOfAll(const std::vector<Segment>& segments, const PageView& view);
 bool overlaps(const sf::IntRect& a, const sf::IntRect& b);

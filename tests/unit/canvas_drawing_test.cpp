@@ -496,6 +496,46 @@ TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
     }
 }
 
+// The ink that a shift of the picture passes over without looking at its lines: only ink that
+// no view culls and none truncates below zero, beyond the right or the bottom edge alone too,
+// never in the corner beyond both, where the walk culls it.
+TEST(BoardPicture, InkAShiftPassesOverIsNeitherCulledNorBelowZero) {
+    app.book.normalBoard = true;
+    const PageView view{0, 0, 1.0f, 200.0f, 100.0f};
+    auto line = [](std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+        Segment segment;
+        segment.x0 = x0;
+        segment.y0 = y0;
+        segment.x1 = x1;
+        segment.y1 = y1;
+        segment.width = 6.0f;
+        return segment;
+    };
+    struct Case {
+        const char* name;
+        Segment segment;
+        bool passedOver;
+    };
+    for (const Case& c : {Case{"on the screen", line(10, 10, 50, 60), true},
+                          Case{"beyond the right edge", line(210, 10, 250, 60), true},
+                          Case{"beyond the bottom edge", line(10, 110, 50, 160), true},
+                          Case{"beyond both, culled", line(210, 110, 250, 160), false},
+                          Case{"into the corner beyond both", line(210, 50, 250, 160), false},
+                          Case{"left of the screen", line(-40, 10, -5, 60), false},
+                          Case{"above the screen", line(10, -60, 50, -5), false}}) {
+        Chunk chunk;
+        chunk.segments = {c.segment};
+        const ChunkExtents* extents = chunkExtents(chunk);
+        ASSERT_NE(extents, nullptr) << c.name;
+        const bool passed = pointsNeitherCulledNorBelowZero(extents->whole, view);
+        EXPECT_EQ(passed, c.passedOver) << c.name;
+        const ScreenLine shown = screenLine(c.segment, view);
+        const float lowest = std::min({shown.from.x, shown.from.y, shown.to.x, shown.to.y});
+        EXPECT_TRUE(!passed || (shown.drawn && !shown.truncatedBelowZero && lowest >= 0.0f)) << c.name;
+    }
+    app.book = PageBook{};
+}
+
 // The picture's pieces outside the areas drawn anew, and with `within` inside those alone: every
 // pixel shown once, none inside an area drawn anew, none beyond the screen.
 TEST(BoardPicture, PiecesCoverWhatTheAreasLeaveOnce) {
@@ -609,6 +649,7 @@ TEST(CanvasFrame, APageMovedFromTheKeptCanvasShowsWhatTheWalkDraws) {
                 return captureImage(window);
             };
             const sf::Image before = backBuffer();
+            const bool copied = app.redraw.copiedFrameAreas.has_value();
             finishDrawnFrame();
             presentMainFrame(window);
             if (partsShowable) {
@@ -616,8 +657,11 @@ TEST(CanvasFrame, APageMovedFromTheKeptCanvasShowsWhatTheWalkDraws) {
                 if (extraPanel && samePixels(result.frames.back(), before))
                     result.withheld.push_back(result.frames.size() - 1);
             } else {
+                // Frames are swapped whole here: a frame that is not shown is not swapped, and the
+                // frame drawn stays in the scene, where it cannot be told from one that was shown.
                 EXPECT_TRUE(copyFrame(window, frameCopy));
                 result.frames.push_back(frameCopy.copyToImage());
+                if (extraPanel && copied) result.withheld.push_back(result.frames.size() - 1);
             }
             result.notes.push_back(note);
         };
@@ -657,11 +701,9 @@ TEST(CanvasFrame, APageMovedFromTheKeptCanvasShowsWhatTheWalkDraws) {
     // All but the first frames, the first of each move and of the erasing, those at rest and the
     // few after the panel came.
     EXPECT_GE(moved.moved, static_cast<int>(moved.frames.size()) - 16);
-    if (partsShowable) {
-        EXPECT_TRUE(walked.withheld.empty());
-        ASSERT_EQ(moved.withheld.size(), 1u);
-        EXPECT_EQ(moved.notes[moved.withheld.front()], "glide -19,16");
-    }
+    EXPECT_TRUE(walked.withheld.empty());
+    ASSERT_EQ(moved.withheld.size(), 1u);
+    EXPECT_EQ(moved.notes[moved.withheld.front()], "glide -19,16");
     for (std::size_t f = 0; f < walked.frames.size(); ++f) {
         if (std::find(moved.withheld.begin(), moved.withheld.end(), f) != moved.withheld.end()) continue;
         int differing = 0;
