@@ -7,13 +7,13 @@
 // and the same less the present alone.
 // Usage: DISPLAY=... build/bench/drag_frame_loop (bench/private_x_server.sh gives a server)
 #include "kit/scene.hpp"
+#include "bench/process_time.hpp"
 #include "kit/sfml_compat.hpp"
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -22,12 +22,6 @@ namespace {
 constexpr int width = 1920;
 constexpr int height = 1080;
 constexpr int frames = 200;
-
-double processSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 struct Way {
     const char* name;

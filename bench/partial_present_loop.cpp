@@ -8,6 +8,7 @@
 // the window for that part alone before the copy. Printed: the CPU time of all the process's
 // threads per frame and the wall time per frame beside the 16 ms pause between frames.
 // Usage: DISPLAY=... build/bench/partial_present_loop (bench/private_x_server.sh gives a server)
+#include "bench/process_time.hpp"
 #include "kit/sfml_compat.hpp"
 #include "kit/window.hpp"
 
@@ -19,7 +20,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <optional>
 
 namespace {
@@ -30,12 +30,6 @@ constexpr int width = 1920;
 constexpr int height = 1080;
 constexpr int part = 64;
 constexpr int frames = 300;
-
-double processSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 // The framebuffer calls of OpenGL 3, which the system's OpenGL library need not export.
 using GenFramebuffers = void (*)(GLsizei, GLuint*);

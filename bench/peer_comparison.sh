@@ -256,57 +256,36 @@ row() { # title, unit, TivSlate, Xournal++, OpenBoard, load
 }
 echo "| Situation | TivSlate (antialiasing $antialiasing) | Xournal++ | OpenBoard | ratio (÷ Xournal++, ÷ OpenBoard) | load |"
 echo "|---|---|---|---|---|---|"
-for kind in latency busy; do
-  [ "$only" = page ] && break
-  title="pen-to-ink latency, median"
-  [ "$kind" = busy ] && title="pen-to-ink latency, busy machine, median"
-  m=() p=() w=()
-  for program in tivslate xournalpp openboard; do
-    m+=("$(median < "$results/$kind-$program")")
-    p+=("$(percentile 0.95 < "$results/$kind-$program")")
-    w+=("$(percentile 1 < "$results/$kind-$program")")
-  done
-  loadFile=latency-load
-  [ "$kind" = busy ] && loadFile=busy-load
-  row "$title" ms "${m[0]}" "${m[1]}" "${m[2]}" "$(median < "$results/$loadFile-tivslate")"
-  row "${title%median}95th percentile" ms "${p[0]}" "${p[1]}" "${p[2]}" ""
-  row "${title%median}largest" ms "${w[0]}" "${w[1]}" "${w[2]}" ""
-done
-if [ "$only" != page ]; then
-row "pen-to-ink latency, moves at every phase of the board's frame, median" ms \
-  "$(column "$results/phases-tivslate" 2)" "" "" "$(median < "$results/phases-load-tivslate")"
-row "same, largest" ms "$(cut -d' ' -f2 "$results/phases-tivslate" | percentile 1)" "" "" ""
-row "CPU while writing continuously" % "$(column "$results/write-tivslate" 1)" \
-  "$(column "$results/write-xournalpp" 1)" "$(column "$results/write-openboard" 1)" "$(column "$results/write-tivslate" 4)"
-row "screen updates a second while writing" /s "$(column "$results/write-tivslate" 2)" \
-  "$(column "$results/write-xournalpp" 2)" "$(column "$results/write-openboard" 2)" ""
-row "CPU per screen update while writing" core-ms "$(column "$results/write-tivslate" 3)" \
-  "$(column "$results/write-xournalpp" 3)" "$(column "$results/write-openboard" 3)" ""
-row "start → ready" s "$(median < "$results/ready-tivslate")" "$(median < "$results/ready-xournalpp")" \
-  "$(median < "$results/ready-openboard")" ""
-if [ "${#boards[@]}" -gt 1 ]; then
+# The rows of the ink situations for one board's results (tivslate, or other: the second build),
+# their titles marked with `mark`.
+inkRows() {
+  local board=$1 mark=$2 kind title loadFile
   for kind in latency busy; do
-    title="pen-to-ink latency, the other build"
-    [ "$kind" = busy ] && title="pen-to-ink latency, busy machine, the other build"
-    row "$title, median" ms "$(median < "$results/$kind-other")" "$(median < "$results/$kind-xournalpp")" \
-      "$(median < "$results/$kind-openboard")" "$(median < "$results/latency-load-other")"
-    row "$title, 95th percentile" ms "$(percentile 0.95 < "$results/$kind-other")" \
+    title="pen-to-ink latency$mark"
+    loadFile=latency-load
+    [ "$kind" = busy ] && title="pen-to-ink latency, busy machine$mark" && loadFile=busy-load
+    row "$title, median" ms "$(median < "$results/$kind-$board")" "$(median < "$results/$kind-xournalpp")" \
+      "$(median < "$results/$kind-openboard")" "$(median < "$results/$loadFile-$board")"
+    row "$title, 95th percentile" ms "$(percentile 0.95 < "$results/$kind-$board")" \
       "$(percentile 0.95 < "$results/$kind-xournalpp")" "$(percentile 0.95 < "$results/$kind-openboard")" ""
-    row "$title, largest" ms "$(percentile 1 < "$results/$kind-other")" \
+    row "$title, largest" ms "$(percentile 1 < "$results/$kind-$board")" \
       "$(percentile 1 < "$results/$kind-xournalpp")" "$(percentile 1 < "$results/$kind-openboard")" ""
   done
-  row "moves at every phase of the board's frame, the other build, median" ms \
-    "$(column "$results/phases-other" 2)" "" "" "$(median < "$results/phases-load-other")"
-  row "same, largest" ms "$(cut -d' ' -f2 "$results/phases-other" | percentile 1)" "" "" ""
-  row "CPU while writing continuously, the other build" % "$(column "$results/write-other" 1)" \
-    "$(column "$results/write-xournalpp" 1)" "$(column "$results/write-openboard" 1)" "$(column "$results/write-other" 4)"
-  row "screen updates a second while writing, the other build" /s "$(column "$results/write-other" 2)" \
+  row "pen-to-ink latency, moves at every phase of the board's frame$mark, median" ms \
+    "$(column "$results/phases-$board" 2)" "" "" "$(median < "$results/phases-load-$board")"
+  row "same, largest" ms "$(cut -d' ' -f2 "$results/phases-$board" | percentile 1)" "" "" ""
+  row "CPU while writing continuously$mark" % "$(column "$results/write-$board" 1)" \
+    "$(column "$results/write-xournalpp" 1)" "$(column "$results/write-openboard" 1)" "$(column "$results/write-$board" 4)"
+  row "screen updates a second while writing$mark" /s "$(column "$results/write-$board" 2)" \
     "$(column "$results/write-xournalpp" 2)" "$(column "$results/write-openboard" 2)" ""
-  row "CPU per screen update while writing, the other build" core-ms "$(column "$results/write-other" 3)" \
+  row "CPU per screen update while writing$mark" core-ms "$(column "$results/write-$board" 3)" \
     "$(column "$results/write-xournalpp" 3)" "$(column "$results/write-openboard" 3)" ""
-  row "start → ready, the other build" s "$(median < "$results/ready-other")" \
-    "$(median < "$results/ready-xournalpp")" "$(median < "$results/ready-openboard")" ""
-fi
+  row "start → ready$mark" s "$(median < "$results/ready-$board")" "$(median < "$results/ready-xournalpp")" \
+    "$(median < "$results/ready-openboard")" ""
+}
+if [ "$only" != page ]; then
+  inkRows tivslate ""
+  if [ "${#boards[@]}" -gt 1 ]; then inkRows other ", the other build"; fi
 fi
 [ "$only" = ink ] && exit 0
 row "page of 100,000 segments: start → ready" s "$(median < "$results/page-ready-tivslate")" \

@@ -85,6 +85,26 @@ int channelDistance(sf::Color a, sf::Color b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
+// How two frames of the target's size differ: the pixels that differ at all, those that differ by
+// more than rounding (two levels), and the largest difference.
+struct FrameDifference {
+    int differing = 0;
+    int beyondRounding = 0;
+    int largest = 0;
+};
+
+FrameDifference frameDifference(const sf::Image& a, const sf::Image& b) {
+    FrameDifference difference;
+    for (unsigned y = 0; y < targetHeight; ++y)
+        for (unsigned x = 0; x < targetWidth; ++x) {
+            const int distance = channelDistance(pixelAt(a, x, y), pixelAt(b, x, y));
+            difference.differing += distance > 0;
+            difference.beyondRounding += distance > 2;
+            difference.largest = std::max(difference.largest, distance);
+        }
+    return difference;
+}
+
 bool inked(const sf::Image& image, int x, int y) {
     return channelDistance(pixelAt(image, static_cast<unsigned>(x), static_cast<unsigned>(y)), background) >
            8;
@@ -476,22 +496,12 @@ TEST(CanvasFrame, AShiftedOrErasedPictureShowsWhatTheWalkDraws) {
         // Every frame but the first, and one after an erased chunk drops out, from the picture.
         EXPECT_GE(shown.fromPicture, static_cast<int>(shown.frames.size()) - 3) << c.name;
         for (std::size_t f = 0; f < walked.frames.size(); ++f) {
-            int differing = 0;
-            int beyondRounding = 0;
-            int largest = 0;
-            for (unsigned y = 0; y < targetHeight; ++y)
-                for (unsigned x = 0; x < targetWidth; ++x) {
-                    const int distance =
-                        channelDistance(pixelAt(walked.frames[f], x, y), pixelAt(shown.frames[f], x, y));
-                    differing += distance > 0;
-                    beyondRounding += distance > 2;
-                    largest = std::max(largest, distance);
-                }
+            const FrameDifference difference = frameDifference(walked.frames[f], shown.frames[f]);
             const std::string frame =
                 std::string(c.name) + ", frame " + std::to_string(f) + " (" + walked.notes[f] + ")";
-            EXPECT_LE(differing, static_cast<int>(targetWidth * targetHeight / 400)) << frame;
-            EXPECT_LE(beyondRounding, 12) << frame;
-            EXPECT_LE(largest, 40) << frame;
+            EXPECT_LE(difference.differing, static_cast<int>(targetWidth * targetHeight / 400)) << frame;
+            EXPECT_LE(difference.beyondRounding, 12) << frame;
+            EXPECT_LE(difference.largest, 40) << frame;
         }
     }
 }
@@ -706,20 +716,12 @@ TEST(CanvasFrame, APageMovedFromTheKeptCanvasShowsWhatTheWalkDraws) {
     EXPECT_EQ(moved.notes[moved.withheld.front()], "glide -19,16");
     for (std::size_t f = 0; f < walked.frames.size(); ++f) {
         if (std::find(moved.withheld.begin(), moved.withheld.end(), f) != moved.withheld.end()) continue;
-        int differing = 0;
-        int beyondRounding = 0;
-        for (unsigned y = 0; y < targetHeight; ++y)
-            for (unsigned x = 0; x < targetWidth; ++x) {
-                const int distance =
-                    channelDistance(pixelAt(walked.frames[f], x, y), pixelAt(moved.frames[f], x, y));
-                differing += distance > 0;
-                beyondRounding += distance > 2;
-            }
+        const FrameDifference difference = frameDifference(walked.frames[f], moved.frames[f]);
         const std::string note = "frame " + std::to_string(f) + " (" + walked.notes[f] + ")";
         // Where the active chunk's ink crosses frozen ink, its edges are smoothed over the
         // picture's resolved pixels rather than over the frozen ink's samples: a level apart.
-        EXPECT_LE(differing, static_cast<int>(targetWidth * targetHeight / 200)) << note;
-        EXPECT_LE(beyondRounding, 12) << note;
+        EXPECT_LE(difference.differing, static_cast<int>(targetWidth * targetHeight / 200)) << note;
+        EXPECT_LE(difference.beyondRounding, 12) << note;
     }
     kitState.desktop = DesktopInput{};
     app.redraw = RedrawState{};
@@ -772,16 +774,6 @@ TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
         int partial = 0;
         int held = 0;
         std::vector<Segment> saved;
-    };
-    auto differences = [](const sf::Image& a, const sf::Image& b) {
-        std::pair<int, int> counts{0, 0};
-        for (unsigned y = 0; y < targetHeight; ++y)
-            for (unsigned x = 0; x < targetWidth; ++x) {
-                const int distance = channelDistance(pixelAt(a, x, y), pixelAt(b, x, y));
-                counts.first += distance > 0;
-                counts.second += distance > 2;
-            }
-        return counts;
     };
     for (const std::int32_t kind : {softPenKind, hardPenKind}) {
         auto run = [&](Frames mode) {
@@ -882,10 +874,10 @@ TEST(CanvasFrame, StrokesDrawnInThePensPartsShowWhatWholeFramesShow) {
             // All but the presses draw in parts while the pen is down.
             EXPECT_GE(drawn->partial, drawn->held - 3) << kind;
             for (std::size_t f = 0; f < whole.frames.size(); ++f) {
-                const auto [differing, beyondRounding] = differences(whole.frames[f], drawn->frames[f]);
-                EXPECT_LE(differing, static_cast<int>(targetWidth * targetHeight / 400))
+                const FrameDifference difference = frameDifference(whole.frames[f], drawn->frames[f]);
+                EXPECT_LE(difference.differing, static_cast<int>(targetWidth * targetHeight / 400))
                     << "pen kind " << kind << ", frame " << f;
-                EXPECT_EQ(beyondRounding, 0) << "pen kind " << kind << ", frame " << f;
+                EXPECT_EQ(difference.beyondRounding, 0) << "pen kind " << kind << ", frame " << f;
             }
         }
         for (const Run* sampled : {&between, &fromScene}) {
