@@ -636,7 +636,6 @@ TEST(CanvasFrame, APageMovedFromTheKeptCanvasShowsWhatTheWalkDraws) {
         page.chunks.pop_back();
         app.picture.outOfDate = true;
         Run result;
-        sf::Texture frameCopy;
         auto frame = [&](const std::string& note, bool extraPanel) {
             if (walkEveryFrame) app.picture.outOfDate = true;
             app.redraw.frameDriverCalls += 1;
@@ -660,6 +659,9 @@ TEST(CanvasFrame, APageMovedFromTheKeptCanvasShowsWhatTheWalkDraws) {
             };
             const sf::Image before = backBuffer();
             const bool copied = app.redraw.copiedFrameAreas.has_value();
+            // Where frames are swapped whole, the back buffer is not kept after the swap: the frame
+            // is read from the scene before it is shown.
+            const std::optional<sf::Image> drawn = partsShowable ? std::nullopt : sceneImage(window);
             finishDrawnFrame();
             presentMainFrame(window);
             if (partsShowable) {
@@ -667,10 +669,10 @@ TEST(CanvasFrame, APageMovedFromTheKeptCanvasShowsWhatTheWalkDraws) {
                 if (extraPanel && samePixels(result.frames.back(), before))
                     result.withheld.push_back(result.frames.size() - 1);
             } else {
-                // Frames are swapped whole here: a frame that is not shown is not swapped, and the
-                // frame drawn stays in the scene, where it cannot be told from one that was shown.
-                EXPECT_TRUE(copyFrame(window, frameCopy));
-                result.frames.push_back(frameCopy.copyToImage());
+                // A frame that is not shown is not swapped, and the frame drawn stays in the
+                // scene, where it cannot be told from one that was shown.
+                ASSERT_TRUE(drawn.has_value());
+                result.frames.push_back(*drawn);
                 if (extraPanel && copied) result.withheld.push_back(result.frames.size() - 1);
             }
             result.notes.push_back(note);
